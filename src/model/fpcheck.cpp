@@ -1,0 +1,14 @@
+#include "model/fpcheck.h"
+
+#include <cfenv>
+
+namespace fpcheck {
+namespace {
+constexpr int kErrors = FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW;
+}
+
+void Clear() { std::feclearexcept(kErrors); }
+
+bool Raised() { return std::fetestexcept(kErrors) != 0; }
+
+}  // namespace fpcheck

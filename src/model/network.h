@@ -1,0 +1,44 @@
+// The 42-11-10 network: logistic neurons, no bias terms, all in extended precision.
+// Arrays are numbered from 1 as the neurons are; slot 0 is never used.
+#pragma once
+
+#include "model/types.h"
+
+namespace network {
+
+inline constexpr int InputCount = 42;  // 7 rows x 6 columns; input k = (row - 1) * 6 + column
+inline constexpr int HiddenCount = 11;
+inline constexpr int OutputCount = 10;  // output 10 stands for the digit 0
+
+extern Extended Inputs[InputCount + 1];
+extern Extended Hidden[HiddenCount + 1];
+extern Extended Outputs[OutputCount + 1];
+// InputWeights[h][k] joins input k to hidden neuron h.
+extern Extended InputWeights[HiddenCount + 1][InputCount + 1];
+// OutputWeights[o][h] joins hidden neuron h to output neuron o.
+extern Extended OutputWeights[OutputCount + 1][HiddenCount + 1];
+
+// Factor of every weight change in a training step.
+extern Extended LearningRate;
+// A training sample counts as recognised when its own output reaches this value.
+extern Extended RecognitionLimit;
+
+// The logistic function 1 / (e^(-x) + 1). Saturates to 0 where e^(-x) would overflow
+// the extended range, raising no floating-point flag.
+Extended Sigmoid(Extended x);
+
+// Forward pass: all of Hidden from Inputs, then all of Outputs from Hidden. Every
+// sum runs in ascending order with each product added to the running sum.
+void CalculateNeuralNetwork();
+
+// The desired value of output o for a sample with this digit code: 1 or 0.
+Word TargetValue(Word o, Word digit);
+
+// Gives every weight a new value (r - 9999) / 100000, r uniform in [0, 19999).
+void RandomizeWeights();
+
+// Start-up state: seeds the generator from the clock, randomises the weights, loads
+// the (empty) sample slot 1 into the inputs and sets every activation to 1.0.
+void InitializeNeuralNetwork();
+
+}  // namespace network

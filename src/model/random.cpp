@@ -1,0 +1,33 @@
+#include "model/random.h"
+
+#include <cassert>
+#include <chrono>
+#include <random>
+
+namespace rng {
+namespace {
+std::mt19937_64 generator;
+}
+
+void Randomize()
+{
+    const auto now = std::chrono::system_clock::now().time_since_epoch();
+    generator.seed(static_cast<std::uint64_t>(
+        std::chrono::duration_cast<std::chrono::nanoseconds>(now).count()));
+}
+
+void RandSeed(std::uint64_t seed) { generator.seed(seed); }
+
+std::uint32_t Random(std::uint32_t n)
+{
+    assert(n >= 1);
+    // Rejection sampling keeps every value equally likely.
+    const std::uint64_t limit = UINT64_MAX - UINT64_MAX % n;
+    std::uint64_t r;
+    do {
+        r = generator();
+    } while (r >= limit);
+    return static_cast<std::uint32_t>(r % n);
+}
+
+}  // namespace rng

@@ -1,0 +1,18 @@
+// The program's one pseudo-random generator: the weights of a fresh network and the
+// samples that training draws come from the same sequence.
+#pragma once
+
+#include <cstdint>
+
+namespace rng {
+
+// Seeds the generator from the time of day. The program does this once, at start-up.
+void Randomize();
+
+// Seeds the generator with a fixed value, so that tests and benchmarks repeat.
+void RandSeed(std::uint64_t seed);
+
+// A uniformly distributed integer r with 0 <= r < n; n must be at least 1.
+std::uint32_t Random(std::uint32_t n);
+
+}  // namespace rng

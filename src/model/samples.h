@@ -1,0 +1,62 @@
+// The sample store: up to 10000 digit samples read from a sample database (.dcd),
+// split into training samples 1..TrainCount and test samples TrainCount+1..UsedCount.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <system_error>
+
+#include "model/types.h"
+
+namespace samples {
+
+inline constexpr int MaxSamples = 10000;
+inline constexpr int CellCount = 42;
+
+struct SampleRecord {
+    // 1..9 for the digits 1..9, 10 for the digit 0, 0 while the slot never got a code.
+    std::uint8_t Digit = 0;
+    // Cells 1..42, row by row from the top, 0 clear and 1 set; slot 0 is unused.
+    std::array<std::uint8_t, CellCount + 1> Pixels{};
+};
+
+extern SampleRecord Samples[MaxSamples + 1];  // slots 1..10000
+extern Word SampleCount;    // samples read from the last file
+extern Word TrainCount;     // samples 1..TrainCount train
+extern Word UsedCount;      // samples TrainCount+1..UsedCount test
+extern Word CurrentSample;  // the sample shown and fed to the network
+
+// The slot of sample n, or an all-zero record when n lies outside 1..10000 (as
+// CurrentSample may, one past the last sample, after an evaluation pass).
+const SampleRecord& SampleAt(Word n);
+
+// The file could not be opened or read. Carries the path and the system's error.
+class FileError : public std::system_error {
+public:
+    FileError(std::string path, int error);
+    const std::string& Path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
+struct ReadOutcome {
+    // The file holds more samples than the store: only the first 10000 were read.
+    bool Truncated = false;
+};
+
+// Reads the sample database at path into slots 1.. and sets SampleCount, UsedCount
+// and TrainCount (half of the samples, rounded down); CurrentSample is left at the
+// last slot filled, or 0. Calls opened, when given, once the file is open and before
+// its first byte is read. Throws FileError: when the file cannot be opened nothing
+// has changed; when a read fails the slots read so far keep their new bytes,
+// CurrentSample and UsedCount count the samples begun, and SampleCount and
+// TrainCount keep their old values.
+ReadOutcome ReadSampleFile(const std::string& path, const std::function<void()>& opened = {});
+
+// Copies the cells of sample CurrentSample into the network's inputs as 0.0 or 1.0.
+void LoadCurrentSample();
+
+}  // namespace samples

@@ -1,0 +1,25 @@
+// The standard error display: a handler that fails shows one Hungarian message box
+// and the program goes on. No exception ever crosses the Qt event loop.
+#pragma once
+
+#include <QString>
+#include <exception>
+#include <functional>
+
+class QWidget;
+
+namespace ui {
+
+// The Hungarian text that tells the user what went wrong.
+QString ErrorMessage(const std::exception& error);
+
+// Shows message in a modal box over parent. Tests replace the box through
+// SetErrorSink so that nothing modal blocks them.
+void ShowError(QWidget* parent, const QString& message);
+void SetErrorSink(std::function<void(const QString&)> sink);
+
+// Runs handler; whatever it throws is shown by ShowError. What the handler did
+// before the error stays done.
+void RunHandler(QWidget* parent, const std::function<void()>& handler);
+
+}  // namespace ui
