@@ -1,0 +1,99 @@
+// Our canvas: the drawing surface of an image, with the pixel rules the drawing
+// relies on, over a QImage (RGB32).
+//
+//  - MoveTo/LineTo paint the start point and every pixel up to, but not including,
+//    the end point (our own integer stepping; QPainter would paint the end point).
+//  - Rectangle and Ellipse paint the outline in the pen colour and the interior in
+//    the brush colour within x = X1..X2-1, y = Y1..Y2-1; FillRect fills the same
+//    span with the brush colour.
+//  - TextOut paints the whole text cell in the brush colour under the text;
+//    TextRect paints its rectangle in the brush colour and clips the text to it.
+//  - Colours are 0x00BBGGRR values, red in the low byte.
+//  - Everything that falls outside the image is clipped.
+//  - Lock/Unlock is a re-entrant mutex, so that a worker thread's drawing and the
+//    GUI thread's painting of the image never interleave.
+#pragma once
+
+#include <QImage>
+#include <QString>
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+
+namespace view {
+
+using TColor = std::uint32_t;  // 0x00BBGGRR
+
+inline constexpr TColor clWhite = 0x00FFFFFF;
+inline constexpr TColor clBlack = 0x00000000;
+inline constexpr TColor clRed = 0x000000FF;
+inline constexpr TColor clGreen = 0x00008000;
+inline constexpr TColor clBlue = 0x00FF0000;
+
+// Our colour value as a Qt colour, and back.
+QRgb ToRgb(TColor color);
+TColor FromRgb(QRgb rgb);
+
+struct TRect {
+    int Left = 0;
+    int Top = 0;
+    int Right = 0;   // exclusive
+    int Bottom = 0;  // exclusive
+};
+
+class Canvas {
+public:
+    // A white image of the given size.
+    Canvas(int width, int height);
+    // A canvas on a copy of picture, converted to RGB32.
+    explicit Canvas(const QImage& picture);
+
+    Canvas(const Canvas&) = delete;
+    Canvas& operator=(const Canvas&) = delete;
+
+    void Lock() { mutex_.lock(); }
+    void Unlock() { mutex_.unlock(); }
+    // The lock itself, for std::lock_guard / std::unique_lock.
+    std::recursive_mutex& Mutex() { return mutex_; }
+
+    struct {
+        TColor Color = clBlack;
+    } Pen;
+    struct {
+        TColor Color = clWhite;
+    } Brush;
+    struct {
+        TColor Color = clBlack;
+        bool Bold = false;
+    } Font;
+
+    void MoveTo(int x, int y);
+    void LineTo(int x, int y);
+    TColor Pixel(int x, int y) const;  // clWhite... of the pixel; 0 outside the image
+    void SetPixel(int x, int y, TColor color);
+    void Rectangle(int x1, int y1, int x2, int y2);
+    void Ellipse(int x1, int y1, int x2, int y2);
+    void FillRect(const TRect& rect);
+    void TextOut(int x, int y, const QString& text);
+    void TextRect(const TRect& rect, int x, int y, const QString& text);
+
+    int Width() const;
+    int Height() const;
+    TRect ClientRect() const { return {0, 0, Width(), Height()}; }
+
+    // The image. Read it only under the lock while another thread may draw.
+    const QImage& Image() const { return image_; }
+
+    // Grows with every drawing operation, so that a widget can tell cheaply whether
+    // it has something new to show. May be read without the lock.
+    std::uint64_t Changes() const { return changes_.load(std::memory_order_relaxed); }
+
+private:
+    QImage image_;
+    std::recursive_mutex mutex_;
+    std::atomic<std::uint64_t> changes_{0};
+    int penX_ = 0;
+    int penY_ = 0;
+};
+
+}  // namespace view
