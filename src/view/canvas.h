@@ -89,6 +89,14 @@ public:
     std::uint64_t Changes() const { return changes_.load(std::memory_order_relaxed); }
 
 private:
+    bool Inside(int x, int y) const;
+    QRgb* Row(int y);
+    void Drawn();
+    // Fills x1..x2-1, y1..y2-1 clipped to the image.
+    void Fill(int x1, int y1, int x2, int y2, QRgb rgb);
+    // Writes text in the font colour with its cell's top-left corner at (x, y), clipped.
+    void DrawText(const QRect& clip, int x, int y, const QString& text);
+
     QImage image_;
     std::recursive_mutex mutex_;
     std::atomic<std::uint64_t> changes_{0};
