@@ -1,0 +1,47 @@
+// Our flat tool-bar button: 24 x 23 with a 16 x 16 glyph, optionally one of a group of
+// toggles.
+//
+//  - GroupIndex 0: a plain push button; a click runs OnClick.
+//  - GroupIndex n > 0: the buttons with the same parent and the same n form a group.
+//    A click on a button that is up presses it, releases the others of its group and
+//    then runs OnClick. A click on the button that is down releases it when the group
+//    allows all up (AllowAllUp), and otherwise leaves it down; OnClick runs either way.
+//  - SetDown from code presses (or releases) the button, releasing the others of its
+//    group, and runs no handler.
+//  - Down() may be read from any thread: a training run reads the drawing toggles.
+#pragma once
+
+#include <QIcon>
+#include <QToolButton>
+#include <atomic>
+#include <functional>
+
+namespace ui {
+
+class SpeedButton : public QToolButton {
+public:
+    // A button at (left, top) on parent, carrying glyph.
+    SpeedButton(QWidget* parent, int left, int top, const QIcon& glyph);
+
+    int GroupIndex() const { return groupIndex_; }
+    void SetGroupIndex(int index);
+    bool AllowAllUp() const { return allowAllUp_; }
+    void SetAllowAllUp(bool allow) { allowAllUp_ = allow; }
+
+    bool Down() const { return down_.load(); }
+    // Presses or releases the button without running OnClick.
+    void SetDown(bool down);
+
+    // Runs after the group's state has followed the click.
+    std::function<void()> OnClick;
+
+protected:
+    void nextCheckState() override;
+
+private:
+    int groupIndex_ = 0;
+    bool allowAllUp_ = false;
+    std::atomic<bool> down_{false};
+};
+
+}  // namespace ui

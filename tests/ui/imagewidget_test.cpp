@@ -1,0 +1,58 @@
+// The picture control: paints the canvas as it is, picks up new drawing by itself,
+// and forwards presses and clicks in image pixels.
+#include <QTest>
+#include <gtest/gtest.h>
+#include <vector>
+
+#include "ui/imagewidget.h"
+
+namespace {
+
+struct ImageWidgetTest : testing::Test {
+    view::Canvas canvas{40, 30};
+    QWidget window;
+    ui::ImageWidget image{canvas, &window, QRect(5, 7, 40, 30)};
+
+    ImageWidgetTest()
+    {
+        window.resize(60, 50);
+        window.show();
+    }
+    QImage Shown() { return image.grab().toImage(); }
+};
+
+TEST_F(ImageWidgetTest, ShowsTheCanvasAndPicksUpNewDrawingWithinAFrame)
+{
+    EXPECT_EQ(Shown().pixel(10, 10), qRgb(255, 255, 255));
+    {
+        std::lock_guard<std::recursive_mutex> lock(canvas.Mutex());
+        canvas.SetPixel(10, 10, view::clRed);
+    }
+    QTest::qWait(50);
+    EXPECT_EQ(Shown().pixel(10, 10), qRgb(255, 0, 0));
+}
+
+TEST_F(ImageWidgetTest, ForwardsPressesInImagePixelsAndLeftClicksAfterThem)
+{
+    std::vector<QString> events;
+    image.OnMouseDown = [&](int x, int y) { events.push_back(QString("down %1,%2").arg(x).arg(y)); };
+    image.OnClick = [&] { events.push_back("click"); };
+    QTest::mouseClick(&image, Qt::LeftButton, {}, QPoint(12, 20));
+    QTest::mouseClick(&image, Qt::RightButton, {}, QPoint(3, 4));
+    EXPECT_EQ(events, (std::vector<QString>{"down 12,20", "click", "down 3,4"}));
+}
+
+TEST_F(ImageWidgetTest, CutsALargerPictureAtItsEdges)
+{
+    view::Canvas large(80, 60);
+    {
+        std::lock_guard<std::recursive_mutex> lock(large.Mutex());
+        large.SetPixel(39, 29, view::clBlue);
+    }
+    ui::ImageWidget cut(large, &window, QRect(0, 0, 40, 30));
+    const QImage shown = cut.grab().toImage();
+    EXPECT_EQ(shown.size(), QSize(40, 30));
+    EXPECT_EQ(shown.pixel(39, 29), qRgb(0, 0, 255));
+}
+
+}  // namespace

@@ -1,0 +1,76 @@
+// Conversion of the parameter fields: decimals straight to extended precision under
+// any decimal separator, 16-bit wrap, 32-bit integers, empty text and bad text.
+#include <QLocale>
+#include <gtest/gtest.h>
+
+#include "ui/paramfields.h"
+
+namespace {
+
+// Runs a test body under a default locale and restores the previous one.
+struct LocaleScope {
+    QLocale saved;
+    explicit LocaleScope(QLocale::Language language) { QLocale::setDefault(QLocale(language)); }
+    ~LocaleScope() { QLocale::setDefault(saved); }
+};
+
+TEST(ParamFields, DecimalsConvertStraightToExtended)
+{
+    const struct {
+        const char* text;
+        Extended value;
+    } cases[] = {
+        {"0.35", 0.35L}, {"0.1", 0.1L}, {"-2.5", -2.5L}, {"+1.5", 1.5L}, {" 7 ", 7.0L},
+        {"1e3", 1000.0L}, {".5", 0.5L}, {"1e4000", 1e4000L},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ui::StrToFloat(QString::fromLatin1(c.text)), c.value) << c.text;
+    }
+}
+
+TEST(ParamFields, TheUsersDecimalCommaAndThePointBothConvert)
+{
+    LocaleScope hungarian(QLocale::Hungarian);
+    EXPECT_EQ(ui::LearningRateField("0,35"), 0.35L);
+    EXPECT_EQ(ui::LearningRateField("0.35"), 0.35L);
+    EXPECT_THROW(ui::StrToFloat("1,000.5"), ui::ConversionError);
+}
+
+TEST(ParamFields, BadOrOutOfRangeDecimalsAreConversionErrors)
+{
+    for (const char* text : {"abc", "1.2.3", "1,5", "0x10", "inf", "nan", "1e5000", "-1e5000", "1e-5000", " ", "--1", "5%"}) {
+        EXPECT_THROW(ui::StrToFloat(QString::fromLatin1(text)), ui::ConversionError) << text;
+    }
+}
+
+TEST(ParamFields, FieldsConvertAsTheirVariablesHold)
+{
+    EXPECT_EQ(ui::LearningRateField(""), 0.0L);
+    EXPECT_EQ(ui::RecognitionLimitField(""), 0.0L);
+    EXPECT_EQ(ui::RecognitionLimitField("80"), 0.8L);
+    EXPECT_EQ(ui::RecognitionLimitField("95"), 0.95L);
+    EXPECT_EQ(ui::WordField(""), 0);
+    EXPECT_EQ(ui::WordField("70000"), 4464);
+    EXPECT_EQ(ui::WordField("-1"), 65535);
+    EXPECT_EQ(ui::WordField("100"), 100);
+    EXPECT_EQ(ui::IntegerField(""), 0);
+    EXPECT_EQ(ui::IntegerField("-1"), -1);
+    EXPECT_EQ(ui::IntegerField("2147483647"), 2147483647);
+}
+
+TEST(ParamFields, BadIntegersAreConversionErrorsWithAHungarianMessage)
+{
+    for (const char* text : {"abc", "12a", "1.5", "2147483648", "-2147483649", " "}) {
+        EXPECT_THROW(ui::StrToInt(QString::fromLatin1(text)), ui::ConversionError) << text;
+    }
+    try {
+        ui::WordField("hét");
+        FAIL() << "no error";
+    } catch (const ui::ConversionError& error) {
+        EXPECT_EQ(QString::fromUtf8(error.what()),
+                  "A(z) „hét” nem érvényes egész szám "
+                  "(-2147483648 és 2147483647 közötti egész számot várok).");
+    }
+}
+
+}  // namespace
