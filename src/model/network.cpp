@@ -31,21 +31,69 @@ Extended Sigmoid(Extended x)
     return 1.0L / (e + 1.0L);
 }
 
+namespace {
+
+// The weighted sums of neurons first..first+N-1 over the listed inputs, side by side:
+// the chains are independent, so the processor overlaps them.
+template <int N, int Width>
+void Sums(const Extended (*weights)[Width], const Extended* values, const int* active, int activeCount,
+          int first, Extended* sums)
+{
+    Extended acc[N];
+    for (int j = 0; j < N; ++j) {
+        acc[j] = 0.0L;
+    }
+    for (int i = 0; i < activeCount; ++i) {
+        const int k = active[i];
+        const Extended value = values[k];
+        for (int j = 0; j < N; ++j) {
+            acc[j] = weights[first + j][k] * value + acc[j];
+        }
+    }
+    for (int j = 0; j < N; ++j) {
+        sums[first + j] = acc[j];
+    }
+}
+
+// The weighted sums of neurons 1..count, two at a time.
+template <int Width>
+void AllSums(const Extended (*weights)[Width], const Extended* values, const int* active, int activeCount,
+             int count, Extended* sums)
+{
+    int n = 1;
+    for (; n + 1 <= count; n += 2) {
+        Sums<2>(weights, values, active, activeCount, n, sums);
+    }
+    if (n == count) {
+        Sums<1>(weights, values, active, activeCount, n, sums);
+    }
+}
+
+constexpr int kAllHidden[HiddenCount] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
+
+}  // namespace
+
 void CalculateNeuralNetwork()
 {
-    for (int h = 1; h <= HiddenCount; ++h) {
-        Extended sum = 0.0L;
-        for (int k = 1; k <= InputCount; ++k) {
-            sum = InputWeights[h][k] * Inputs[k] + sum;
+    // Inputs that are exactly 0 are skipped, which changes no bit of any sum: their
+    // product with a weight (always finite) is +0 or -0; a sum that starts at +0 never
+    // becomes -0 (x + y is -0 only when both are -0); and adding +0 or -0 leaves every
+    // other value unchanged. The remaining terms are added in the same ascending order.
+    int active[InputCount];
+    int activeCount = 0;
+    for (int k = 1; k <= InputCount; ++k) {
+        if (Inputs[k] != 0.0L) {
+            active[activeCount++] = k;
         }
-        Hidden[h] = Sigmoid(sum);
     }
+    Extended sums[HiddenCount + 1];
+    AllSums(InputWeights, Inputs, active, activeCount, HiddenCount, sums);
+    for (int h = 1; h <= HiddenCount; ++h) {
+        Hidden[h] = Sigmoid(sums[h]);
+    }
+    AllSums(OutputWeights, Hidden, kAllHidden, HiddenCount, OutputCount, sums);
     for (int o = 1; o <= OutputCount; ++o) {
-        Extended sum = 0.0L;
-        for (int h = 1; h <= HiddenCount; ++h) {
-            sum = OutputWeights[o][h] * Hidden[h] + sum;
-        }
-        Outputs[o] = Sigmoid(sum);
+        Outputs[o] = Sigmoid(sums[o]);
     }
 }
 

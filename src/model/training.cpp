@@ -1,5 +1,16 @@
 #include "model/training.h"
 
+#include <algorithm>
+#include <cassert>
+#include <chrono>
+#include <cmath>
+#include <thread>
+
+#include "model/fpcheck.h"
+#include "model/network.h"
+#include "model/random.h"
+#include "model/samples.h"
+
 namespace training {
 
 std::atomic<bool> TrainingActive{false};
@@ -14,14 +25,6 @@ Word RingPos = RingSize;
 bool RingFilled = false;
 Word GraphX = 0;
 
-namespace {
-// The ring starts full of misses, so the error curve starts at its top.
-const bool ringInitialised = [] {
-    ResetTrainingStatistics();
-    return true;
-}();
-}  // namespace
-
 void ResetTrainingStatistics()
 {
     RingFilled = false;
@@ -30,6 +33,277 @@ void ResetTrainingStatistics()
     for (int i = 1; i <= RingSize; ++i) {
         MissRing[i] = 1;
     }
+}
+
+namespace {
+// The ring starts full of misses, so the error curve starts at its top.
+const bool ringInitialised = [] {
+    ResetTrainingStatistics();
+    return true;
+}();
+}  // namespace
+
+namespace {
+
+using network::HiddenCount;
+using network::InputCount;
+using network::OutputCount;
+
+// The miss count at which a run ends is tested only up to this value.
+constexpr int kHighestErrorMinimum = 100;
+
+// The worker thread. At program exit a run still going is stopped and joined, never
+// left to the runtime's terminate.
+struct Worker {
+    std::thread thread;
+    ~Worker()
+    {
+        if (thread.joinable()) {
+            StopRequested = true;
+            thread.join();
+        }
+    }
+} worker;
+
+// The weights that the current step overwrites, kept until the step is known to be
+// free of floating-point errors.
+Extended SavedOutputWeights[OutputCount + 1][HiddenCount + 1];
+Extended SavedInputWeights[HiddenCount + 1][InputCount + 1];
+
+// Sleeps DrawDelay ms (not at all when it is 0 or negative), in short slices so that a
+// stop request cuts the pause short.
+void Pause()
+{
+    using Clock = std::chrono::steady_clock;
+    if (DrawDelay <= 0) {
+        return;
+    }
+    constexpr Clock::duration kSlice = std::chrono::milliseconds(10);
+    const Clock::time_point end = Clock::now() + std::chrono::milliseconds(DrawDelay);
+    for (Clock::time_point now = Clock::now(); now < end && !StopRequested; now = Clock::now()) {
+        std::this_thread::sleep_for(std::min(end - now, kSlice));
+    }
+}
+
+// Step 3's verdict for the sample just passed: 1 when the output of its digit d stays
+// below the limit, 0 when it reaches it. A digit code of 0 has no output: a miss.
+std::uint8_t Missed(Word d)
+{
+    if (d < 1 || d > OutputCount) {
+        return 1;
+    }
+    return network::Outputs[d] < network::RecognitionLimit ? 1 : 0;
+}
+
+// Puts back the weights that Backpropagate overwrote.
+void RestoreWeights(const int* active, int activeCount)
+{
+    using network::InputWeights;
+    using network::OutputWeights;
+    for (int o = 1; o <= OutputCount; ++o) {
+        for (int h = 1; h <= HiddenCount; ++h) {
+            OutputWeights[o][h] = SavedOutputWeights[o][h];
+        }
+    }
+    for (int i = 0; i < activeCount; ++i) {
+        const int k = active[i];
+        for (int h = 1; h <= HiddenCount; ++h) {
+            InputWeights[h][k] = SavedInputWeights[h][k];
+        }
+    }
+}
+
+// Steps 4 to 7 for a sample with digit code d, after the forward pass. Returns false,
+// with every weight as it was, when the arithmetic raised a floating-point error.
+//
+// Each weight gets exactly the value of the plain rule w := LearningRate x delta x
+// activation + w. LearningRate x delta is formed once per neuron: the same product
+// the rule forms first. The input weights of inputs exactly 0 are not touched, which
+// changes no bit: the product is +0 or -0 (the factors are finite whenever no error
+// flag is raised), a weight is never -0 (it starts as +0 or non-zero, and x + y is -0
+// only when both are -0), and adding +0 or -0 leaves every other value unchanged.
+bool Backpropagate(Word d)
+{
+    using network::Hidden;
+    using network::InputWeights;
+    using network::LearningRate;
+    using network::Outputs;
+    using network::OutputWeights;
+
+    Extended outputDelta[OutputCount + 1];
+    for (int o = 1; o <= OutputCount; ++o) {
+        outputDelta[o] = (network::TargetValue(static_cast<Word>(o), d) - Outputs[o]) *
+                         ((1.0L - Outputs[o]) * Outputs[o]);
+    }
+    for (int o = 1; o <= OutputCount; ++o) {
+        const Extended rate = LearningRate * outputDelta[o];
+        for (int h = 1; h <= HiddenCount; ++h) {
+            SavedOutputWeights[o][h] = OutputWeights[o][h];
+            OutputWeights[o][h] = rate * Hidden[h] + OutputWeights[o][h];
+        }
+    }
+    // The hidden error signals use the output weights as this step has just changed them.
+    Extended hiddenRate[HiddenCount + 1];
+    for (int h = 1; h <= HiddenCount; ++h) {
+        Extended s = 0.0L;
+        for (int o = 1; o <= OutputCount; ++o) {
+            s = outputDelta[o] * OutputWeights[o][h] + s;
+        }
+        const Extended hiddenDelta = s * ((1.0L - Hidden[h]) * Hidden[h]);
+        hiddenRate[h] = LearningRate * hiddenDelta;
+    }
+    int active[InputCount];
+    int activeCount = 0;
+    for (int k = 1; k <= InputCount; ++k) {
+        if (network::Inputs[k] != 0.0L) {
+            active[activeCount++] = k;
+        }
+    }
+    for (int i = 0; i < activeCount; ++i) {
+        const int k = active[i];
+        const Extended input = network::Inputs[k];
+        for (int h = 1; h <= HiddenCount; ++h) {
+            SavedInputWeights[h][k] = InputWeights[h][k];
+            InputWeights[h][k] = hiddenRate[h] * input + InputWeights[h][k];
+        }
+    }
+    if (fpcheck::Raised()) {
+        RestoreWeights(active, activeCount);
+        return false;
+    }
+    return true;
+}
+
+// The number of misses among the last 101 results.
+int CountMisses()
+{
+    int count = 0;
+    for (int i = 1; i <= RingSize; ++i) {
+        count += MissRing[i];
+    }
+    return count;
+}
+
+// One training step, numbered as in the description of the loop. missCount receives
+// the miss count when the ring is filled. Returns false when a floating-point error
+// stopped the step before its ring entry and weights changed.
+bool Step(TrainingHost& host, Word& stepCounter, int& missCount)
+{
+    using samples::CurrentSample;
+
+    // 1. A training sample at random, with repetition.
+    CurrentSample = static_cast<Word>(rng::Random(samples::TrainCount) + 1);
+    // 2. The forward pass, drawn when the network toggle is down. The pass runs again
+    // under the floating-point check, with the same result, so that the drawing's own
+    // arithmetic in the toolkit is never taken for an error of ours.
+    if (host.DrawNetworkDown()) {
+        host.EraseEdges();
+        samples::LoadCurrentSample();
+        host.DrawNeuralNetwork();
+        Pause();
+    } else {
+        samples::LoadCurrentSample();
+    }
+    fpcheck::Clear();
+    network::CalculateNeuralNetwork();
+    // 3. The step's result; it enters the ring once the weights have changed without error.
+    const Word d = samples::SampleAt(CurrentSample).Digit;
+    const std::uint8_t miss = Missed(d);
+    // 4 to 7. The error signals and the weight changes.
+    if (!Backpropagate(d)) {
+        return false;
+    }
+    MissRing[RingPos] = miss;
+    // 8. The miss count and the error graph, once the ring holds 101 results.
+    if (RingFilled) {
+        missCount = CountMisses();
+        if (host.DrawGraphDown()) {
+            host.DrawGraphColumn(GraphX, missCount);
+            GraphX = GraphX + 1 > GraphWidth ? 0 : static_cast<Word>(GraphX + 1);
+        }
+    }
+    // 9.
+    ++RingPos;
+    // 10. The bars; the 16-bit counter wraps, so RatioStep 0 first redraws after 65536 steps.
+    ++stepCounter;
+    if (stepCounter == RatioStep) {
+        stepCounter = 1;
+        if (host.DrawBarsDown()) {
+            host.DrawProgressBar();
+        }
+    }
+    // 11.
+    if (RingPos > RingSize) {
+        RingFilled = true;
+        RingPos = 1;
+    }
+    return true;
+}
+
+// The loop: a stop request or the miss count reaching ErrorMinimum, tested between
+// steps, ends it.
+EndReason RunLoop(TrainingHost& host)
+{
+    assert(samples::TrainCount >= 1);
+    if (!std::isfinite(network::LearningRate)) {
+        return EndReason::FloatingPointError;
+    }
+    Word stepCounter = 0;
+    int missCount = -1;  // not known until a step has counted the filled ring
+    for (;;) {
+        if (StopRequested) {
+            return EndReason::StopRequested;
+        }
+        if (missCount >= 0 && ErrorMinimum <= kHighestErrorMinimum && missCount == ErrorMinimum) {
+            return EndReason::ErrorMinimumReached;
+        }
+        if (!Step(host, stepCounter, missCount)) {
+            return EndReason::FloatingPointError;
+        }
+    }
+}
+
+}  // namespace
+
+bool StartTraining(TrainingHost& host)
+{
+    if (samples::TrainCount == 0 || TrainingActive) {
+        return false;
+    }
+    // A previous worker has cleared TrainingActive: at most its RunEnded is returning.
+    JoinTraining();
+    StopRequested = false;
+    TrainingActive = true;
+    try {
+        worker.thread = std::thread([&host] { TrainingThread(host); });
+    } catch (...) {
+        TrainingActive = false;
+        throw;
+    }
+    return true;
+}
+
+void StopTraining() { StopRequested = true; }
+
+void JoinTraining()
+{
+    if (worker.thread.joinable()) {
+        worker.thread.join();
+    }
+}
+
+EndReason TrainingThread(TrainingHost& host)
+{
+    const EndReason reason = RunLoop(host);
+    // The end sequence. The window enables its controls in RunEnded, after everything
+    // here that touches the shared state.
+    host.DrawProgressBar();
+    samples::CurrentSample = 1;
+    samples::LoadCurrentSample();
+    host.RedrawNetworkView();
+    TrainingActive = false;
+    host.RunEnded(reason);
+    return reason;
 }
 
 }  // namespace training

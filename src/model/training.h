@@ -1,5 +1,20 @@
 // Training by online back-propagation in one worker thread, the ring of the latest
 // 101 results, and the state that steers a run.
+//
+// Decisions of this program:
+//  - A training sample whose Digit is 0 (its label was no digit) has no output of its
+//    own: it counts as a miss and is trained towards 0 on all ten outputs.
+//  - A negative DrawDelay means no pause.
+//  - A stop request cuts a drawing pause short, but the step still completes (ring,
+//    weights, graph column, bars) before the run ends; so a huge DrawDelay can never
+//    keep the stop button or the closing window waiting.
+//  - A floating-point invalid operation, division by zero or overflow in a step's
+//    arithmetic (only absurd parameters cause one, e.g. a learning constant of 1e4000)
+//    ends the run: the weights and the ring keep their values from before that step,
+//    the end sequence runs and RunEnded gets EndReason::FloatingPointError. A learning
+//    constant that is not a finite number ends the run the same way before any step.
+//    So no NaN or infinity ever reaches the weights.
+//  - StartTraining refuses while a run is active, so two workers never share the state.
 #pragma once
 
 #include <atomic>
@@ -10,6 +25,8 @@
 namespace training {
 
 inline constexpr int RingSize = 101;
+// Width of the error graph image; its columns run from x = 0 to x = GraphWidth.
+inline constexpr int GraphWidth = 626;
 
 // True from the start command until the worker has finished its end sequence.
 extern std::atomic<bool> TrainingActive;
@@ -27,5 +44,36 @@ extern Word GraphX;                           // x of the next error graph colum
 
 // RingFilled false, GraphX 0, RingPos 101, every ring entry 1 (a miss).
 void ResetTrainingStatistics();
+
+// Why a run ended.
+enum class EndReason { StopRequested, ErrorMinimumReached, FloatingPointError };
+
+// What a run needs of the world around it. Every call comes on the worker thread.
+class TrainingHost {
+public:
+    virtual ~TrainingHost() = default;
+    virtual bool DrawNetworkDown() = 0;  // SpeedButton7, read once per step
+    virtual bool DrawGraphDown() = 0;    // SpeedButton1
+    virtual bool DrawBarsDown() = 0;     // SpeedButton11
+    virtual void EraseEdges() = 0;
+    virtual void DrawNeuralNetwork() = 0;  // runs the forward pass too
+    virtual void DrawGraphColumn(int x, int missCount) = 0;
+    virtual void DrawProgressBar() = 0;  // evaluation + bars
+    virtual void RedrawNetworkView() = 0;
+    // Last call of a run, after TrainingActive has been cleared: the window enables its
+    // controls, beeps and, for a FloatingPointError, says why training stopped.
+    virtual void RunEnded(EndReason reason) = 0;
+};
+
+// The start command's model side: does nothing and returns false when TrainCount is 0
+// (or a run is still active); otherwise clears StopRequested, sets TrainingActive and
+// starts the worker thread.
+bool StartTraining(TrainingHost& host);
+// The stop command: sets StopRequested, nothing else.
+void StopTraining();
+// Waits until the worker thread (if any) has finished. Used when the window closes.
+void JoinTraining();
+// The loop and the end sequence, run on the calling thread (the worker runs this).
+EndReason TrainingThread(TrainingHost& host);
 
 }  // namespace training

@@ -1,0 +1,232 @@
+// The arithmetic of one training step: hand-checked values, the hit test, exactness
+// against the plain order of operations, and the floating-point failure.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+#include "model/network.h"
+#include "model/random.h"
+#include "model/samples.h"
+#include "model/training.h"
+#include "training_fake_host.h"
+
+namespace training_test {
+namespace {
+
+using network::HiddenCount;
+using network::InputCount;
+using network::OutputCount;
+
+void ZeroWeights()
+{
+    std::memset(network::InputWeights, 0, sizeof network::InputWeights);
+    std::memset(network::OutputWeights, 0, sizeof network::OutputWeights);
+}
+
+// With every weight 0 each activation is exactly 0.5, so one step gives exact binary
+// fractions: output deltas +-0.125, output weights +-0.5 x 0.125 x 0.5, hidden deltas
+// from the changed output weights 10 x 0.125 x 0.03125 x 0.25, input weights 0.5 times that.
+struct HandCase {
+    int Digit;
+    Extended OwnOutputWeight;  // output neuron of the digit (for digit 0: output 10)
+};
+
+class HandCheckedStep : public TrainingTest, public ::testing::WithParamInterface<HandCase> {};
+
+TEST_P(HandCheckedStep, ChangesEveryWeightAsTheRuleSays)
+{
+    const HandCase c = GetParam();
+    const std::vector<int> cells{1, 7, 42};
+    UseSamples({{c.Digit, cells}, {5, {2, 3, 4, 5}}}, 1);  // sample 2 is a test sample, never drawn
+    ZeroWeights();
+    network::LearningRate = 0.5L;
+    FakeHost host;
+    host.StopAfter = 1;
+    Run(host);
+
+    const int own = c.Digit == 0 ? OutputCount : c.Digit;
+    for (int o = 1; o <= OutputCount; ++o) {
+        for (int h = 1; h <= HiddenCount; ++h) {
+            EXPECT_EQ(network::OutputWeights[o][h], o == own ? c.OwnOutputWeight : -0.03125L) << o << "," << h;
+        }
+    }
+    for (int h = 1; h <= HiddenCount; ++h) {
+        for (int k = 1; k <= InputCount; ++k) {
+            const bool set = k == 1 || k == 7 || k == 42;
+            EXPECT_EQ(network::InputWeights[h][k], set ? 0.0048828125L : 0.0L) << h << "," << k;
+        }
+    }
+    EXPECT_EQ(training::MissRing[101], 1);  // 0.5 stays below 0.95
+}
+
+INSTANTIATE_TEST_SUITE_P(Digits, HandCheckedStep,
+                         ::testing::Values(HandCase{3, 0.03125L},
+                                           HandCase{10, 0.03125L},
+                                           // no digit: every output is trained towards 0
+                                           HandCase{0, -0.03125L}));
+
+struct HitCase {
+    int Digit;
+    Extended Limit;
+    int Recorded;  // 1 miss, 0 hit
+};
+
+class HitTest : public TrainingTest, public ::testing::WithParamInterface<HitCase> {};
+
+TEST_P(HitTest, OnlyTheOwnOutputReachingTheLimitIsAHit)
+{
+    const HitCase c = GetParam();
+    UseSamples({{c.Digit, {3}}}, 1);
+    ZeroWeights();  // every output is exactly 0.5
+    network::RecognitionLimit = c.Limit;
+    FakeHost host;
+    host.StopAfter = 1;
+    Run(host);
+    EXPECT_EQ(training::MissRing[101], c.Recorded);
+}
+
+INSTANTIATE_TEST_SUITE_P(Limits, HitTest,
+                         ::testing::Values(HitCase{4, 0.5L, 0},  // equal to the limit
+                                           HitCase{4, std::nextafter(0.5L, 1.0L), 1},
+                                           HitCase{4, 0.25L, 0},
+                                           HitCase{0, 0.0L, 1}));  // no digit: always a miss
+
+// The plain step in the order the rules are written, every sum ascending.
+void PlainForwardPass()
+{
+    using namespace network;
+    for (int h = 1; h <= HiddenCount; ++h) {
+        Extended sum = 0.0L;
+        for (int k = 1; k <= InputCount; ++k) {
+            sum = sum + InputWeights[h][k] * Inputs[k];
+        }
+        Hidden[h] = Sigmoid(sum);
+    }
+    for (int o = 1; o <= OutputCount; ++o) {
+        Extended sum = 0.0L;
+        for (int h = 1; h <= HiddenCount; ++h) {
+            sum = sum + OutputWeights[o][h] * Hidden[h];
+        }
+        Outputs[o] = Sigmoid(sum);
+    }
+}
+
+void PlainBackpropagation(Word d)
+{
+    using namespace network;
+    Extended outputDelta[OutputCount + 1];
+    Extended hiddenDelta[HiddenCount + 1];
+    for (int o = 1; o <= OutputCount; ++o) {
+        outputDelta[o] = (TargetValue(static_cast<Word>(o), d) - Outputs[o]) * ((1 - Outputs[o]) * Outputs[o]);
+    }
+    for (int h = 1; h <= HiddenCount; ++h) {
+        for (int o = 1; o <= OutputCount; ++o) {
+            OutputWeights[o][h] = LearningRate * outputDelta[o] * Hidden[h] + OutputWeights[o][h];
+        }
+    }
+    for (int h = 1; h <= HiddenCount; ++h) {
+        Extended s = 0.0L;
+        for (int o = 1; o <= OutputCount; ++o) {
+            s = s + outputDelta[o] * OutputWeights[o][h];
+        }
+        hiddenDelta[h] = s * ((1 - Hidden[h]) * Hidden[h]);
+    }
+    for (int k = 1; k <= InputCount; ++k) {
+        for (int h = 1; h <= HiddenCount; ++h) {
+            InputWeights[h][k] = LearningRate * hiddenDelta[h] * Inputs[k] + InputWeights[h][k];
+        }
+    }
+}
+
+class ExactStep : public TrainingTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(ExactStep, ThousandsOfStepsMatchThePlainOrderBitForBit)
+{
+    constexpr int kSteps = 4000;
+    ReadShippedSamples();
+    samples::Samples[2].Digit = 0;  // a training slot without a digit takes part too
+    training::ErrorMinimum = 101;
+    training::RatioStep = 0;
+    const Weights initial = Weights::Current();
+
+    FakeHost host;
+    host.NetworkDown = GetParam();
+    host.StopAfter = kSteps;
+    rng::RandSeed(7);
+    Run(host);
+    const Weights fast = Weights::Current();
+
+    initial.Restore();
+    rng::RandSeed(7);
+    for (int step = 1; step <= kSteps; ++step) {
+        samples::CurrentSample = static_cast<Word>(rng::Random(samples::TrainCount) + 1);
+        samples::LoadCurrentSample();
+        PlainForwardPass();
+        PlainBackpropagation(samples::Samples[samples::CurrentSample].Digit);
+    }
+    const Weights plain = Weights::Current();
+
+    EXPECT_EQ(host.Steps, kSteps);
+    EXPECT_GT(DifferentWeights(initial, plain), 500);
+    EXPECT_EQ(DifferentWeights(fast, plain), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(NetworkDrawing, ExactStep, ::testing::Bool());
+
+// Remembers the weights and the ring as every step begins.
+class SnapshotHost : public FakeHost {
+public:
+    SnapshotHost() { StepBegins(); }
+    Weights Before;
+    std::uint8_t RingBefore[training::RingSize + 1];
+    void StepBegins() override
+    {
+        Before = Weights::Current();
+        std::memcpy(RingBefore, training::MissRing, sizeof RingBefore);
+    }
+};
+
+struct FailureCase {
+    Extended Rate;
+    int Steps;  // steps begun before the run ended
+};
+
+class FloatingPointFailure : public TrainingTest, public ::testing::WithParamInterface<FailureCase> {};
+
+TEST_P(FloatingPointFailure, EndsTheRunWithTheWeightsFromBeforeTheStep)
+{
+    const FailureCase c = GetParam();
+    ReadShippedSamples();
+    training::ErrorMinimum = 101;
+    network::LearningRate = c.Rate;
+    SnapshotHost host;
+    host.StopAfter = 50;  // a safety net: the first step already fails
+    const EndReason reason = Run(host);
+
+    EXPECT_EQ(reason, EndReason::FloatingPointError);
+    EXPECT_EQ(host.Ended, EndReason::FloatingPointError);
+    EXPECT_EQ(host.Steps, c.Steps);
+    EXPECT_EQ(DifferentWeights(host.Before, Weights::Current()), 0);
+    EXPECT_EQ(std::memcmp(host.RingBefore, training::MissRing, sizeof host.RingBefore), 0);
+    EXPECT_EQ(training::RingPos, 101);
+    for (int h = 1; h <= HiddenCount; ++h) {
+        for (int k = 1; k <= InputCount; ++k) {
+            ASSERT_TRUE(std::isfinite(network::InputWeights[h][k]));
+        }
+    }
+    // the end sequence ran: the bars, sample 1 shown again, then the notice
+    ASSERT_GE(host.Calls.size(), 3u);
+    EXPECT_EQ(host.Calls.back().What, 'e');
+    EXPECT_FALSE(host.Calls.back().Active);
+    EXPECT_EQ(samples::CurrentSample, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(AbsurdLearningConstants, FloatingPointFailure,
+                         ::testing::Values(FailureCase{1e4000L, 1},
+                                           FailureCase{std::numeric_limits<Extended>::infinity(), 0},
+                                           FailureCase{std::numeric_limits<Extended>::quiet_NaN(), 0}));
+
+}  // namespace
+}  // namespace training_test
