@@ -69,7 +69,7 @@ public:
     std::vector<int> BarSteps() const
     {
         std::vector<int> steps;
-        for (std::size_t i = 0; i + 2 < Calls.size(); ++i) {
+        for (std::size_t i = 0; i + 3 < Calls.size(); ++i) {
             if (Calls[i].What == 'b') {
                 steps.push_back(Calls[i].Step);
             }

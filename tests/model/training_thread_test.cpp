@@ -1,0 +1,126 @@
+// The worker thread: the start and stop commands, and a run that draws while another
+// thread reads the images under their locks (run under ThreadSanitizer too).
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cmath>
+#include <cstdint>
+#include <mutex>
+#include <vector>
+
+#include "model/network.h"
+#include "model/samples.h"
+#include "model/training.h"
+#include "training_fake_host.h"
+
+namespace training_test {
+namespace {
+
+// An image as the window holds it: pixels behind a re-entrant lock.
+struct Image {
+    std::recursive_mutex Mutex;
+    std::vector<std::uint32_t> Pixels = std::vector<std::uint32_t>(64 * 64);
+
+    // Paints every pixel with one value, as a whole frame.
+    void Paint(std::uint32_t value)
+    {
+        std::lock_guard lock(Mutex);
+        for (std::uint32_t& p : Pixels) {
+            p = value;
+        }
+    }
+    // True when the image shows one whole frame.
+    bool Whole()
+    {
+        std::lock_guard lock(Mutex);
+        for (std::uint32_t p : Pixels) {
+            if (p != Pixels[0]) {
+                return false;
+            }
+        }
+        return true;
+    }
+};
+
+// Draws frames into the images from the worker; the toggles may change at any time.
+class DrawingHost : public training::TrainingHost {
+public:
+    Image Network, Graph, Bars;
+    std::atomic<bool> NetworkDown{true}, GraphDown{true}, BarsDown{true};
+    std::atomic<int> Frames{0};
+    std::atomic<int> Ends{0};
+    std::atomic<bool> EndedByStop{false};
+
+    bool DrawNetworkDown() override { return NetworkDown; }
+    bool DrawGraphDown() override { return GraphDown; }
+    bool DrawBarsDown() override { return BarsDown; }
+    void EraseEdges() override { Network.Paint(0); }
+    void DrawNeuralNetwork() override
+    {
+        network::CalculateNeuralNetwork();
+        Network.Paint(static_cast<std::uint32_t>(++Frames));
+    }
+    void DrawGraphColumn(int x, int missCount) override
+    {
+        Graph.Paint(static_cast<std::uint32_t>(x * 1000 + missCount));
+    }
+    void DrawProgressBar() override { Bars.Paint(static_cast<std::uint32_t>(Frames)); }
+    void RedrawNetworkView() override { Network.Paint(1); }
+    void RunEnded(EndReason reason) override
+    {
+        EndedByStop = reason == EndReason::StopRequested;
+        ++Ends;
+    }
+};
+
+class TrainingThread : public TrainingTest {};
+
+TEST_F(TrainingThread, StartWithoutTrainingSamplesDoesNothing)
+{
+    UseSamples({{1, {1}}}, 0);
+    training::StopRequested = true;
+    FakeHost host;
+    EXPECT_FALSE(training::StartTraining(host));
+    training::JoinTraining();
+    EXPECT_FALSE(training::TrainingActive);
+    EXPECT_TRUE(training::StopRequested);
+    EXPECT_EQ(host.Steps, 0);
+    EXPECT_FALSE(host.Ended);
+}
+
+TEST_F(TrainingThread, RunDrawsWhileTheWindowReadsTheImagesUntilStopped)
+{
+    ReadShippedSamples();
+    training::ErrorMinimum = 101;
+    training::RatioStep = 10;
+    training::StopRequested = true;  // left over from an earlier stop: the start clears it
+    DrawingHost host;
+    ASSERT_TRUE(training::StartTraining(host));
+    EXPECT_TRUE(training::TrainingActive);
+    EXPECT_FALSE(training::StartTraining(host));  // a second run never starts beside it
+
+    int reads = 0;
+    while (host.Frames < 200 && training::TrainingActive) {
+        EXPECT_TRUE(host.Network.Whole());
+        EXPECT_TRUE(host.Graph.Whole());
+        EXPECT_TRUE(host.Bars.Whole());
+        host.GraphDown = ++reads % 3 != 0;
+        host.BarsDown = reads % 5 != 0;
+    }
+    training::StopTraining();
+    training::JoinTraining();
+
+    EXPECT_GE(host.Frames, 200);
+    EXPECT_FALSE(training::TrainingActive);
+    EXPECT_EQ(host.Ends, 1);
+    EXPECT_TRUE(host.EndedByStop);
+    EXPECT_EQ(samples::CurrentSample, 1);
+    for (int h = 1; h <= network::HiddenCount; ++h) {
+        for (int k = 1; k <= network::InputCount; ++k) {
+            ASSERT_TRUE(std::isfinite(network::InputWeights[h][k]));
+        }
+    }
+}
+
+}  // namespace
+}  // namespace training_test
