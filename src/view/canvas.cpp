@@ -1,11 +1,9 @@
 #include "view/canvas.h"
 
-#include <QPainter>
 #include <algorithm>
 #include <cstdlib>
 #include <vector>
 
-#include "view/viewfont.h"
 
 namespace view {
 
@@ -21,25 +19,26 @@ TColor FromRgb(QRgb rgb)
            static_cast<TColor>(qBlue(rgb)) << 16;
 }
 
-Canvas::Canvas(int width, int height) : image_(width, height, QImage::Format_RGB32)
+Canvas::Canvas(int width, int height) : Canvas(QImage(width, height, QImage::Format_RGB32))
 {
     image_.fill(ToRgb(clWhite));
 }
 
-Canvas::Canvas(const QImage& picture) : image_(picture.convertToFormat(QImage::Format_RGB32))
+Canvas::Canvas(const QImage& picture)
+    : image_(picture.convertToFormat(QImage::Format_RGB32)),
+      width_(image_.width()),
+      height_(image_.height()),
+      stride_(image_.bytesPerLine() / static_cast<qsizetype>(sizeof(QRgb)))
 {
     image_.detach();
 }
-
-int Canvas::Width() const { return image_.width(); }
-int Canvas::Height() const { return image_.height(); }
 
 TColor Canvas::Pixel(int x, int y) const
 {
     if (!Inside(x, y)) {
         return 0;
     }
-    return FromRgb(reinterpret_cast<const QRgb*>(image_.constScanLine(y))[x]);
+    return FromRgb(reinterpret_cast<const QRgb*>(image_.constBits())[y * stride_ + x]);
 }
 
 void Canvas::SetPixel(int x, int y, TColor color)
@@ -47,7 +46,7 @@ void Canvas::SetPixel(int x, int y, TColor color)
     std::lock_guard guard(mutex_);
     Drawn();
     if (Inside(x, y)) {
-        Row(y)[x] = ToRgb(color);
+        Pixels()[y * stride_ + x] = ToRgb(color);
     }
 }
 
@@ -59,8 +58,8 @@ void Canvas::MoveTo(int x, int y)
 }
 
 // Integer stepping along the longer axis (Bresenham): every pixel from the pen
-// position up to, but not including, (x, y). Pixels outside the image are skipped;
-// a line that lies wholly inside is stepped without the per-pixel test.
+// position up to, but not including, (x, y). A line that lies wholly inside the
+// image is stepped by pointer alone; any other tests each pixel.
 void Canvas::LineTo(int x, int y)
 {
     std::lock_guard guard(mutex_);
@@ -73,42 +72,54 @@ void Canvas::LineTo(int x, int y)
     const int dy = std::abs(y - y0);
     const int sx = x >= x0 ? 1 : -1;
     const int sy = y >= y0 ? 1 : -1;
-    const int steps = std::max(dx, dy);
-    if (steps == 0) {
+    const bool xMajor = dx >= dy;
+    // err tracks twice the distance of the minor coordinate from the ideal line,
+    // scaled by the major length.
+    const int major = xMajor ? dx : dy;
+    const int minor = xMajor ? dy : dx;
+    if (major == 0) {
         return;
     }
     const QRgb rgb = ToRgb(Pen.Color);
+    QRgb* const pixels = Pixels();
     // The painted pixels span the major axis up to one step short of the end and the
     // minor axis up to the end itself.
-    const bool inside = Inside(x0, y0) && (dx >= dy ? Inside(x - sx, y) : Inside(x, y - sy));
-    uchar* const bits = image_.bits();
-    const qsizetype stride = image_.bytesPerLine();
-    // With the longer axis as "major", err tracks twice the distance of the minor
-    // coordinate from the ideal line, scaled by the major length.
-    const int major = steps;
-    const int minor = std::min(dx, dy);
-    const bool xMajor = dx >= dy;
-    int err = 2 * minor - major;
+    const bool inside = Inside(x0, y0) && (xMajor ? Inside(x - sx, y) : Inside(x, y - sy));
+    if (inside) {
+        const qsizetype xStep = sx;
+        const qsizetype yStep = sy * stride_;
+        const qsizetype majorStep = xMajor ? xStep : yStep;
+        const qsizetype minorStep = xMajor ? yStep : xStep;
+        QRgb* p = pixels + y0 * stride_ + x0;
+        int err = 2 * minor - major;
+        for (int i = 0; i < major; ++i) {
+            *p = rgb;
+            if (err > 0) {
+                p += minorStep;
+                err -= 2 * major;
+            }
+            err += 2 * minor;
+            p += majorStep;
+        }
+        return;
+    }
+    const int majorX = xMajor ? sx : 0;
+    const int majorY = xMajor ? 0 : sy;
     int px = x0;
     int py = y0;
+    int err = 2 * minor - major;
     for (int i = 0; i < major; ++i) {
-        if (inside || Inside(px, py)) {
-            reinterpret_cast<QRgb*>(bits + py * stride)[px] = rgb;
+        if (Inside(px, py)) {
+            pixels[py * stride_ + px] = rgb;
         }
         if (err > 0) {
-            if (xMajor) {
-                py += sy;
-            } else {
-                px += sx;
-            }
+            px += sx - majorX;
+            py += sy - majorY;
             err -= 2 * major;
         }
         err += 2 * minor;
-        if (xMajor) {
-            px += sx;
-        } else {
-            py += sy;
-        }
+        px += majorX;
+        py += majorY;
     }
 }
 
@@ -190,10 +201,9 @@ void Canvas::TextOut(int x, int y, const QString& text)
 {
     std::lock_guard guard(mutex_);
     Drawn();
-    const QFont font = ViewFont(Font.Bold);
-    const QFontMetrics metrics(font);
-    Fill(x, y, x + metrics.horizontalAdvance(text), y + metrics.height(), ToRgb(Brush.Color));
-    DrawText(QRect(0, 0, Width(), Height()), x, y, text);
+    TextGlyphs& glyphs = Glyphs();
+    Fill(x, y, x + glyphs.Width(text), y + glyphs.Height(), ToRgb(Brush.Color));
+    DrawText(QRect(0, 0, width_, height_), x, y, text);
 }
 
 void Canvas::TextRect(const TRect& rect, int x, int y, const QString& text)
@@ -202,16 +212,11 @@ void Canvas::TextRect(const TRect& rect, int x, int y, const QString& text)
     Drawn();
     Fill(rect.Left, rect.Top, rect.Right, rect.Bottom, ToRgb(Brush.Color));
     const QRect clip = QRect(QPoint(rect.Left, rect.Top), QPoint(rect.Right - 1, rect.Bottom - 1));
-    DrawText(clip.intersected(QRect(0, 0, Width(), Height())), x, y, text);
+    DrawText(clip.intersected(QRect(0, 0, width_, height_)), x, y, text);
 }
 
-bool Canvas::Inside(int x, int y) const
-{
-    return static_cast<unsigned>(x) < static_cast<unsigned>(image_.width()) &&
-           static_cast<unsigned>(y) < static_cast<unsigned>(image_.height());
-}
-
-QRgb* Canvas::Row(int y) { return reinterpret_cast<QRgb*>(image_.scanLine(y)); }
+// Writing through bits() detaches the image first if a reader still shares its data.
+QRgb* Canvas::Pixels() { return reinterpret_cast<QRgb*>(image_.bits()); }
 
 void Canvas::Drawn() { changes_.fetch_add(1, std::memory_order_relaxed); }
 
@@ -219,27 +224,31 @@ void Canvas::Fill(int x1, int y1, int x2, int y2, QRgb rgb)
 {
     x1 = std::max(x1, 0);
     y1 = std::max(y1, 0);
-    x2 = std::min(x2, image_.width());
-    y2 = std::min(y2, image_.height());
-    if (x1 >= x2) {
+    x2 = std::min(x2, width_);
+    y2 = std::min(y2, height_);
+    if (x1 >= x2 || y1 >= y2) {
         return;
     }
-    for (int y = y1; y < y2; ++y) {
-        std::fill(Row(y) + x1, Row(y) + x2, rgb);
+    QRgb* row = Pixels() + y1 * stride_;
+    for (int y = y1; y < y2; ++y, row += stride_) {
+        std::fill(row + x1, row + x2, rgb);
     }
 }
 
 void Canvas::DrawText(const QRect& clip, int x, int y, const QString& text)
 {
-    if (clip.isEmpty()) {
-        return;
+    if (!clip.isEmpty()) {
+        Glyphs().Draw(image_, clip, x, y, text, ToRgb(Font.Color));
     }
-    QPainter painter(&image_);
-    painter.setRenderHint(QPainter::TextAntialiasing, false);
-    painter.setFont(ViewFont(Font.Bold));
-    painter.setPen(QColor(ToRgb(Font.Color)));
-    painter.setClipRect(clip);
-    painter.drawText(QPoint(x, y + QFontMetrics(painter.font()).ascent()), text);
+}
+
+TextGlyphs& Canvas::Glyphs()
+{
+    std::optional<TextGlyphs>& glyphs = glyphs_[Font.Bold ? 1 : 0];
+    if (!glyphs) {
+        glyphs.emplace(Font.Bold);
+    }
+    return *glyphs;
 }
 
 }  // namespace view

@@ -19,6 +19,9 @@
 #include <atomic>
 #include <cstdint>
 #include <mutex>
+#include <optional>
+
+#include "view/textglyphs.h"
 
 namespace view {
 
@@ -77,8 +80,8 @@ public:
     void TextOut(int x, int y, const QString& text);
     void TextRect(const TRect& rect, int x, int y, const QString& text);
 
-    int Width() const;
-    int Height() const;
+    int Width() const { return width_; }
+    int Height() const { return height_; }
     TRect ClientRect() const { return {0, 0, Width(), Height()}; }
 
     // The image. Read it only under the lock while another thread may draw.
@@ -89,19 +92,29 @@ public:
     std::uint64_t Changes() const { return changes_.load(std::memory_order_relaxed); }
 
 private:
-    bool Inside(int x, int y) const;
-    QRgb* Row(int y);
+    bool Inside(int x, int y) const
+    {
+        return static_cast<unsigned>(x) < static_cast<unsigned>(width_) &&
+               static_cast<unsigned>(y) < static_cast<unsigned>(height_);
+    }
+    QRgb* Pixels();
     void Drawn();
     // Fills x1..x2-1, y1..y2-1 clipped to the image.
     void Fill(int x1, int y1, int x2, int y2, QRgb rgb);
     // Writes text in the font colour with its cell's top-left corner at (x, y), clipped.
     void DrawText(const QRect& clip, int x, int y, const QString& text);
+    // The glyphs of the current font style, made on first use.
+    TextGlyphs& Glyphs();
 
     QImage image_;
+    int width_;
+    int height_;
+    qsizetype stride_;  // pixels from one row to the next
     std::recursive_mutex mutex_;
     std::atomic<std::uint64_t> changes_{0};
     int penX_ = 0;
     int penY_ = 0;
+    std::optional<TextGlyphs> glyphs_[2];  // regular, bold
 };
 
 }  // namespace view
