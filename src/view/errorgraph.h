@@ -1,0 +1,18 @@
+// The error graph (Image2): one column per training step, white above the curve and
+// steel blue below it, the curve standing higher the more of the last 101 steps missed.
+#pragma once
+
+#include "view/canvas.h"
+
+namespace view {
+
+inline constexpr TColor clSteelBlue = 0x00966432;
+
+// White image with three blue grid lines at y = 75, 50 and 25; leaves the pen black.
+void ResetErrorGraph(Canvas& image2);
+// Paints the column at x for missCount (0..101) misses: the black cursor at x + 1,
+// white from the top down to the curve row L = 100 - missCount, steel blue from the
+// bottom up to it, and the three grid pixels. The curve pixel (x, L) keeps its colour.
+void DrawErrorGraphColumn(Canvas& image2, int x, int missCount);
+
+}  // namespace view

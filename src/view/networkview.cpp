@@ -1,0 +1,277 @@
+#include "view/networkview.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <mutex>
+
+#include "model/network.h"
+#include "model/samples.h"
+#include "model/training.h"
+
+namespace view {
+
+bool SplashShown = true;
+
+namespace {
+
+using network::HiddenCount;
+using network::Inputs;
+using network::OutputCount;
+
+constexpr int kRows = 7;
+constexpr int kColumns = 6;
+
+// Rounds y half to even and clamps it to -255..255; NaN gives 0. The clamping comes
+// before the conversion, so no value is out of the integer's range.
+int ClampLevel(Extended y)
+{
+    if (std::isnan(y)) {
+        return 0;
+    }
+    if (y >= 255.0L) {
+        return 255;
+    }
+    if (y <= -255.0L) {
+        return -255;
+    }
+    return static_cast<int>(std::nearbyint(y));
+}
+
+int InputIndex(int r, int c) { return (r - 1) * kColumns + c; }
+
+// The digit code of the current sample: 1..10, or 0 while its slot has none.
+int CurrentDigit() { return samples::SampleAt(samples::CurrentSample).Digit; }
+
+// A digit code as the view writes it: 10 stands for the digit 0.
+QString DigitText(int code) { return QString::number(code == 10 ? 0 : code); }
+
+void InputLine(Canvas& image1, int r, int c, int h)
+{
+    image1.MoveTo(30 * c + 22, 30 * r + 72);
+    image1.LineTo(332, 30 * h + 12);
+}
+
+// The colour of output o's bar and circle at level v.
+TColor OutputColour(int o, int v) { return o == CurrentDigit() ? TargetColour(v) : LevelColour(v); }
+
+// The bar length p: 100 * output rounded half to even, kept within the box's 0..100
+// also for values no sigmoid gives (NaN counts as 0).
+int BarLength(Extended output)
+{
+    const Extended percent = 100.0L * output;
+    if (std::isnan(percent) || percent <= 0.0L) {
+        return 0;
+    }
+    if (percent >= 100.0L) {
+        return 100;
+    }
+    return static_cast<int>(std::nearbyint(percent));
+}
+
+// Steps 1 to 7 of the drawing: the lines, the output boxes and the bars.
+void DrawLinesAndBars(Canvas& image1)
+{
+    std::lock_guard lock(image1.Mutex());
+    image1.Brush.Color = clWhite;
+    for (int r = 1; r <= kRows; ++r) {
+        for (int c = 1; c <= kColumns; ++c) {
+            const int k = InputIndex(r, c);
+            for (int h = 1; h <= HiddenCount; ++h) {
+                const int v = LineLevel(network::InputWeights[h][k], Inputs[k]);
+                image1.Pen.Color = LevelColour(v);
+                if (v != 0) {
+                    InputLine(image1, r, c, h);
+                }
+            }
+        }
+    }
+    network::CalculateNeuralNetwork();
+    for (int h = 1; h <= HiddenCount; ++h) {
+        for (int o = 1; o <= OutputCount; ++o) {
+            const int v = LineLevel(network::OutputWeights[o][h], network::Hidden[h]);
+            image1.Pen.Color = LevelColour(v);
+            if (v != 0) {
+                image1.MoveTo(332, 30 * h + 12);
+                image1.LineTo(462, 30 * o + 32);
+            }
+        }
+    }
+    image1.Pen.Color = clBlack;
+    image1.Brush.Color = clWhite;
+    for (int o = 1; o <= OutputCount; ++o) {
+        const int y = 30 * o;
+        image1.Font.Color = clBlack;
+        image1.Brush.Color = clWhite;
+        image1.MoveTo(475, y + 32);
+        image1.LineTo(485, y + 32);
+        image1.Rectangle(485, y + 20, 587, y + 45);
+        const QString text = PercentText(network::Outputs[o]);
+        image1.TextOut(520, y + 26, text);
+        image1.Brush.Color = OutputColour(o, Level(network::Outputs[o]));
+        const TRect bar{486, y + 21, 487 + BarLength(network::Outputs[o]), y + 44};
+        image1.FillRect(bar);
+        image1.Font.Color = clWhite;
+        image1.TextRect(bar, 520, y + 26, text);
+    }
+}
+
+// Steps 9 to 12: the neurons over the lines, with the output labels.
+void DrawNeurons(Canvas& image1)
+{
+    std::lock_guard lock(image1.Mutex());
+    for (int h = 1; h <= HiddenCount; ++h) {
+        image1.Brush.Color = LevelColour(Level(network::Hidden[h]));
+        image1.Ellipse(320, 30 * h, 345, 30 * h + 25);
+    }
+    for (int o = 1; o <= OutputCount; ++o) {
+        const int v = Level(network::Outputs[o]);
+        image1.Brush.Color = OutputColour(o, v);
+        image1.Ellipse(450, 30 * o + 20, 475, 30 * o + 45);
+        const bool white = (o == CurrentDigit() && v >= 128) || v > 150;
+        image1.Font.Color = white ? clWhite : clBlack;
+        image1.TextOut(459, 30 * o + 26, DigitText(o));
+    }
+    image1.Brush.Color = clWhite;
+}
+
+}  // namespace
+
+int Level(Extended x)
+{
+    // Beyond +-1 the level is clamped anyway; testing first keeps 256 * x from overflowing.
+    if (std::isnan(x)) {
+        return 0;
+    }
+    if (x >= 1.0L || x <= -1.0L) {
+        return x > 0.0L ? 255 : -255;
+    }
+    return ClampLevel(256.0L * x);
+}
+
+int LineLevel(Extended weight, Extended activation)
+{
+    if (std::isnan(weight) || std::isnan(activation) || weight == 0.0L || activation == 0.0L) {
+        return 0;
+    }
+    const bool positive = (weight > 0.0L) == (activation > 0.0L);
+    if (std::isinf(weight) || std::isinf(activation)) {
+        return positive ? 255 : -255;
+    }
+    // Far beyond any trained value (256 * w) * a could overflow: the same product is
+    // then formed from the mantissas and scaled by the exponents, which is exact.
+    constexpr Extended kLarge = 1e2000L;
+    if (std::fabs(weight) > kLarge || std::fabs(activation) > kLarge) {
+        int weightExponent = 0;
+        int activationExponent = 0;
+        const Extended product = 256.0L * std::frexp(weight, &weightExponent) *
+                                 std::frexp(activation, &activationExponent);
+        const int exponent = weightExponent + activationExponent;
+        if (exponent > 16) {
+            return positive ? 255 : -255;
+        }
+        return ClampLevel(std::ldexp(product, exponent));
+    }
+    return ClampLevel(256.0L * weight * activation);
+}
+
+TColor LevelColour(int v)
+{
+    v = std::clamp(v, -255, 255);
+    if (v > 0) {
+        return static_cast<TColor>(0xFFFFFF - v * 0x010100);
+    }
+    return static_cast<TColor>(0xFFFFFF + v * 0x000101);
+}
+
+TColor TargetColour(int v)
+{
+    const auto u = static_cast<TColor>(std::clamp(v, 0, 255));
+    return (255 - u) | (255 - u / 2) << 8 | (255 - u) << 16;
+}
+
+QString PercentText(Extended output)
+{
+    char buffer[64];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, 100.0L * output,
+                                      std::chars_format::fixed, 2);
+    QString text = QString::fromLatin1(buffer, result.ptr - buffer);
+    return text.rightJustified(4, u' ') + QStringLiteral(" %");
+}
+
+void DrawNeuralNetwork(Canvas& image1)
+{
+    DrawLinesAndBars(image1);
+    DrawInput(image1);
+    DrawNeurons(image1);
+}
+
+void DrawInput(Canvas& image1)
+{
+    std::lock_guard lock(image1.Mutex());
+    const bool test = samples::CurrentSample > samples::TrainCount;
+    for (int r = 1; r <= kRows; ++r) {
+        for (int c = 1; c <= kColumns; ++c) {
+            const bool set = Inputs[InputIndex(r, c)] == 1.0L;
+            image1.Brush.Color = !set ? clWhite : test ? clRed : clGreen;
+            image1.Rectangle(30 * c, 30 * r + 60, 30 * c + 25, 30 * r + 85);
+        }
+    }
+    image1.Brush.Color = clWhite;
+    image1.Font.Color = clBlack;
+    const QString pad = QStringLiteral("    ");
+    image1.TextOut(30, 30, u'#' + QString::number(samples::CurrentSample) + pad);
+    image1.TextOut(30, 50, DigitText(CurrentDigit()) + pad);
+}
+
+void EraseEdges(Canvas& image1)
+{
+    std::lock_guard lock(image1.Mutex());
+    image1.Pen.Color = clWhite;
+    for (int r = 1; r <= kRows; ++r) {
+        for (int c = 1; c <= kColumns; ++c) {
+            if (Inputs[InputIndex(r, c)] == 0.0L) {
+                continue;
+            }
+            for (int h = 1; h <= HiddenCount; ++h) {
+                InputLine(image1, r, c, h);
+            }
+        }
+    }
+}
+
+void RedrawNetworkView(Canvas& image1)
+{
+    {
+        std::lock_guard lock(image1.Mutex());
+        image1.FillRect(image1.ClientRect());
+    }
+    DrawNeuralNetwork(image1);
+}
+
+void Image1MouseDown(Canvas& image1, int x, int y)
+{
+    if (training::TrainingActive || SplashShown) {
+        return;
+    }
+    EraseEdges(image1);
+    for (int r = 1; r <= kRows; ++r) {
+        for (int c = 1; c <= kColumns; ++c) {
+            if (30 * c < x && x < 30 * c + 25 && 30 * r + 60 < y && y < 30 * r + 85) {
+                Extended& cell = Inputs[InputIndex(r, c)];
+                cell = 1.0L - cell;
+            }
+        }
+    }
+    DrawNeuralNetwork(image1);
+}
+
+void Image1Click(Canvas& image1)
+{
+    if (SplashShown) {
+        RedrawNetworkView(image1);
+        SplashShown = false;
+    }
+}
+
+}  // namespace view

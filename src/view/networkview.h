@@ -1,0 +1,39 @@
+// The network view (Image1): the input grid of the current sample, the hidden and
+// output neurons, every connection with a non-zero level, and the output bars. It is
+// also the input editor: a press on a cell toggles it.
+#pragma once
+
+#include "model/types.h"
+#include "view/canvas.h"
+
+namespace view {
+
+// True until the first click has replaced the start-up picture by the network.
+extern bool SplashShown;
+
+// 256 * x rounded half to even and clamped to -255..255; NaN gives 0.
+int Level(Extended x);
+// The level of a line: (256 * weight) * activation, rounded and clamped like Level.
+int LineLevel(Extended weight, Extended activation);
+// White at 0, towards red for positive levels and towards blue for negative ones.
+TColor LevelColour(int v);
+// White at 0 towards green at 255, for the output of the current sample's digit.
+TColor TargetColour(int v);
+// The percentage text of an output: fixed-point with two decimals, then " %".
+QString PercentText(Extended output);
+
+// Runs the forward pass and draws every element of the view over what is there.
+void DrawNeuralNetwork(Canvas& image1);
+// Draws the 42 input cells, the sample number and its digit.
+void DrawInput(Canvas& image1);
+// Paints white the input-to-hidden lines of every input that is not 0.
+void EraseEdges(Canvas& image1);
+// Fills (0, 0, 626, 396) with the brush, then draws the whole network.
+void RedrawNetworkView(Canvas& image1);
+// A press at (x, y): toggles the input cell under it (strictly inside its outline)
+// and redraws; refused while training runs or the start-up picture is shown.
+void Image1MouseDown(Canvas& image1, int x, int y);
+// The first click wipes the start-up picture and draws the network; later ones do nothing.
+void Image1Click(Canvas& image1);
+
+}  // namespace view

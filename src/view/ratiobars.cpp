@@ -1,0 +1,73 @@
+#include "view/ratiobars.h"
+
+#include <cmath>
+#include <mutex>
+
+#include "model/evaluation.h"
+
+namespace view {
+
+std::uint8_t RatioColumn = 1;
+
+namespace {
+
+constexpr int kHeight = 65;
+
+Extended Percentage(Extended level)
+{
+    if (std::isnan(level) || level <= 0.0L) {
+        return 0.0L;
+    }
+    return level >= 100.0L ? 100.0L : level;
+}
+
+// Trunc(level * 65 / 100): multiplied first, divided after, truncated toward zero.
+int BarHeight(Extended level) { return static_cast<int>(level * kHeight / 100.0L); }
+
+}  // namespace
+
+void DrawRatioColumn(Canvas& image, int c, Extended pc, Extended pw)
+{
+    pc = Percentage(pc);
+    pw = Percentage(pw);
+    const int hc = BarHeight(pc);
+    const int hw = BarHeight(pw);
+    const int left = 15 * c - 15;
+    const int right = 15 * c - 1;
+    std::lock_guard lock(image.Mutex());
+    // The marker at the left edge of the next column, painted over by the next call.
+    image.Pen.Color = clBlack;
+    image.MoveTo(15 * c, 0);
+    image.LineTo(15 * c, kHeight);
+    // The higher bar first and the lower one over it. The white above reaches one row
+    // into the higher bar, so that bar shows h - 1 coloured rows.
+    const bool correctHigher = pw < pc;
+    const TColor firstColour = correctHigher ? clGreen : clRed;
+    const TColor secondColour = correctHigher ? clRed : clGreen;
+    const int first = correctHigher ? hc : hw;
+    const int second = correctHigher ? hw : hc;
+    image.Brush.Color = firstColour;
+    image.FillRect({left, kHeight - first, right, kHeight});
+    image.Brush.Color = secondColour;
+    image.FillRect({left, kHeight - second, right, kHeight});
+    image.Brush.Color = clWhite;
+    image.FillRect({left, 0, right, kHeight + 1 - first});
+}
+
+void DrawProgressBar(Canvas& image3, Canvas& image4, Canvas& image5)
+{
+    const evaluation::RatioLevels levels = evaluation::EvaluateSamples();
+    DrawRatioColumn(image3, RatioColumn, levels.Training.Correct, levels.Training.Wrong);
+    DrawRatioColumn(image4, RatioColumn, levels.Test.Correct, levels.Test.Wrong);
+    DrawRatioColumn(image5, RatioColumn, levels.All.Correct, levels.All.Wrong);
+    RatioColumn = RatioColumn >= 9 ? 1 : static_cast<std::uint8_t>(RatioColumn + 1);
+}
+
+void ClearRatioImages(Canvas& image3, Canvas& image4, Canvas& image5)
+{
+    for (Canvas* image : {&image3, &image4, &image5}) {
+        image->FillRect({0, 0, 135, kHeight});
+    }
+}
+
+}  // namespace view

@@ -1,0 +1,26 @@
+// The hit-ratio bars (Image3 training, Image4 test, Image5 all samples): one narrow
+// column per evaluation, the mean output of the right digit (green) against the mean
+// largest output of a wrong digit (red), nine columns side by side.
+#pragma once
+
+#include <cstdint>
+
+#include "model/types.h"
+#include "view/canvas.h"
+
+namespace view {
+
+// The column (1..9) that the next DrawProgressBar paints. Starts at 1.
+extern std::uint8_t RatioColumn;
+
+// Paints column c of one ratio image for the correct level pc and the wrong level pw
+// (percentages), under the image's lock. A level that is NaN counts as 0, and levels
+// are kept within 0..100 before they become heights.
+void DrawRatioColumn(Canvas& image, int c, Extended pc, Extended pw);
+// Evaluates every used sample and paints column RatioColumn in the three images
+// (training, test, all), each under its own lock, then advances RatioColumn.
+void DrawProgressBar(Canvas& image3, Canvas& image4, Canvas& image5);
+// Fills the three images with their brush colour (white).
+void ClearRatioImages(Canvas& image3, Canvas& image4, Canvas& image5);
+
+}  // namespace view
