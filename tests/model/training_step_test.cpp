@@ -11,6 +11,7 @@
 #include "model/samples.h"
 #include "model/training.h"
 #include "training_fake_host.h"
+#include "training_plain_step.h"
 
 namespace training_test {
 namespace {
@@ -93,53 +94,6 @@ INSTANTIATE_TEST_SUITE_P(Limits, HitTest,
                                            HitCase{4, 0.25L, 0},
                                            HitCase{0, 0.0L, 1}));  // no digit: always a miss
 
-// The plain step in the order the rules are written, every sum ascending.
-void PlainForwardPass()
-{
-    using namespace network;
-    for (int h = 1; h <= HiddenCount; ++h) {
-        Extended sum = 0.0L;
-        for (int k = 1; k <= InputCount; ++k) {
-            sum = sum + InputWeights[h][k] * Inputs[k];
-        }
-        Hidden[h] = Sigmoid(sum);
-    }
-    for (int o = 1; o <= OutputCount; ++o) {
-        Extended sum = 0.0L;
-        for (int h = 1; h <= HiddenCount; ++h) {
-            sum = sum + OutputWeights[o][h] * Hidden[h];
-        }
-        Outputs[o] = Sigmoid(sum);
-    }
-}
-
-void PlainBackpropagation(Word d)
-{
-    using namespace network;
-    Extended outputDelta[OutputCount + 1];
-    Extended hiddenDelta[HiddenCount + 1];
-    for (int o = 1; o <= OutputCount; ++o) {
-        outputDelta[o] = (TargetValue(static_cast<Word>(o), d) - Outputs[o]) * ((1 - Outputs[o]) * Outputs[o]);
-    }
-    for (int h = 1; h <= HiddenCount; ++h) {
-        for (int o = 1; o <= OutputCount; ++o) {
-            OutputWeights[o][h] = LearningRate * outputDelta[o] * Hidden[h] + OutputWeights[o][h];
-        }
-    }
-    for (int h = 1; h <= HiddenCount; ++h) {
-        Extended s = 0.0L;
-        for (int o = 1; o <= OutputCount; ++o) {
-            s = s + outputDelta[o] * OutputWeights[o][h];
-        }
-        hiddenDelta[h] = s * ((1 - Hidden[h]) * Hidden[h]);
-    }
-    for (int k = 1; k <= InputCount; ++k) {
-        for (int h = 1; h <= HiddenCount; ++h) {
-            InputWeights[h][k] = LearningRate * hiddenDelta[h] * Inputs[k] + InputWeights[h][k];
-        }
-    }
-}
-
 class ExactStep : public TrainingTest, public ::testing::WithParamInterface<bool> {};
 
 TEST_P(ExactStep, ThousandsOfStepsMatchThePlainOrderBitForBit)
@@ -161,10 +115,7 @@ TEST_P(ExactStep, ThousandsOfStepsMatchThePlainOrderBitForBit)
     initial.Restore();
     rng::RandSeed(7);
     for (int step = 1; step <= kSteps; ++step) {
-        samples::CurrentSample = static_cast<Word>(rng::Random(samples::TrainCount) + 1);
-        samples::LoadCurrentSample();
-        PlainForwardPass();
-        PlainBackpropagation(samples::Samples[samples::CurrentSample].Digit);
+        PlainStep(static_cast<Word>(rng::Random(samples::TrainCount) + 1));
     }
     const Weights plain = Weights::Current();
 
