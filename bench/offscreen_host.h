@@ -1,0 +1,81 @@
+// A training run's surroundings without a window: the three drawing toggles as given,
+// a stop after a fixed number of steps, and, when drawing, the program's own view
+// functions on five offscreen canvases sized as the window's images.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+#include "model/training.h"
+#include "view/canvas.h"
+#include "view/errorgraph.h"
+#include "view/networkview.h"
+#include "view/ratiobars.h"
+
+namespace bench {
+
+struct Toggles {
+    bool Network = false;  // SpeedButton7
+    bool Graph = false;    // SpeedButton1
+    bool Bars = false;     // SpeedButton11
+};
+
+class OffscreenHost : public training::TrainingHost {
+public:
+    // Without drawing the toggles are all up and the end sequence draws nothing, so no
+    // application object is needed; with it, a QGuiApplication must exist.
+    OffscreenHost(Toggles toggles, bool drawing) : toggles_(drawing ? toggles : Toggles{}), drawing_(drawing)
+    {
+        if (drawing_) {
+            view::SplashShown = false;
+            view::ResetErrorGraph(Image2);
+            view::ClearRatioImages(Image3, Image4, Image5);
+        }
+    }
+
+    std::uint64_t StepLimit = 0;   // a stop is requested during this step (0: never)
+    std::uint64_t Steps = 0;       // steps begun
+    std::function<void()> OnStep;  // called as each step begins, its sample drawn
+
+    view::Canvas Image1{626, 396};
+    view::Canvas Image2{626, 100};
+    view::Canvas Image3{135, 65};
+    view::Canvas Image4{135, 65};
+    view::Canvas Image5{135, 65};
+
+    bool DrawNetworkDown() override
+    {
+        ++Steps;
+        if (OnStep) {
+            OnStep();
+        }
+        if (Steps == StepLimit) {
+            training::StopRequested = true;
+        }
+        return toggles_.Network;
+    }
+    bool DrawGraphDown() override { return toggles_.Graph; }
+    bool DrawBarsDown() override { return toggles_.Bars; }
+    void EraseEdges() override { view::EraseEdges(Image1); }
+    void DrawNeuralNetwork() override { view::DrawNeuralNetwork(Image1); }
+    void DrawGraphColumn(int x, int missCount) override { view::DrawErrorGraphColumn(Image2, x, missCount); }
+    void DrawProgressBar() override
+    {
+        if (drawing_) {
+            view::DrawProgressBar(Image3, Image4, Image5);
+        }
+    }
+    void RedrawNetworkView() override
+    {
+        if (drawing_) {
+            view::RedrawNetworkView(Image1);
+        }
+    }
+    void RunEnded(training::EndReason) override {}
+
+private:
+    Toggles toggles_;
+    bool drawing_;
+};
+
+}  // namespace bench
