@@ -28,6 +28,15 @@ void ShowError(QWidget* parent, const QString& message)
     QMessageBox::critical(parent, QStringLiteral("Hiba"), message);
 }
 
+void ShowNotice(QWidget* parent, const QString& message)
+{
+    if (errorSink) {
+        errorSink(message);
+        return;
+    }
+    QMessageBox::information(parent, QStringLiteral("Figyelem"), message);
+}
+
 void SetErrorSink(std::function<void(const QString&)> sink) { errorSink = std::move(sink); }
 
 void RunHandler(QWidget* parent, const std::function<void()>& handler)

@@ -18,6 +18,9 @@ QString ErrorMessage(const std::exception& error);
 void ShowError(QWidget* parent, const QString& message);
 void SetErrorSink(std::function<void(const QString&)> sink);
 
+// Shows an informative message (not an error) over parent, through the same sink.
+void ShowNotice(QWidget* parent, const QString& message);
+
 // Runs handler; whatever it throws is shown by ShowError. What the handler did
 // before the error stays done.
 void RunHandler(QWidget* parent, const std::function<void()>& handler);

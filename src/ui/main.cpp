@@ -1,12 +1,20 @@
+// Start-up: the application, the main window (its FormCreate runs as it is built), the
+// hidden About box, then the message loop until the main window closes.
 #include <QApplication>
-#include <QWidget>
+#include <clocale>
+
+#include "ui/aboutbox.h"
+#include "ui/mainwindow.h"
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    QWidget window;
-    window.setWindowTitle(QStringLiteral("Számjegy felismerés mesterséges neuronhálózattal"));
-    window.setFixedSize(792, 554);
-    window.show();
+    // QApplication takes the user's locale for the C library too; numbers are read and
+    // written by our own code, so the C library keeps the "C" numeric rules.
+    std::setlocale(LC_NUMERIC, "C");
+    ui::TForm1 form1;
+    ui::TForm2 form2(&form1);
+    ui::Form2 = &form2;
+    form1.show();
     return app.exec();
 }

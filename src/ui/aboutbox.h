@@ -1,0 +1,28 @@
+// The About box: the start-up picture; a click on it closes the box.
+#pragma once
+
+#include <QDialog>
+
+#include "view/canvas.h"
+
+namespace ui {
+
+class ImageWidget;
+
+class TForm2 : public QDialog {
+public:
+    explicit TForm2(QWidget* parent = nullptr);
+
+    // Closes the box, which ends its modal display.
+    void Image1Click();
+
+    ImageWidget* Image1 = nullptr;
+
+private:
+    view::Canvas picture_;
+};
+
+// The one About box, created hidden at start-up and shown again and again.
+extern TForm2* Form2;
+
+}  // namespace ui

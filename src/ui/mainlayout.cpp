@@ -1,0 +1,260 @@
+// The form's controls at their places, with their start states and hints.
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QStatusBar>
+
+#include "ui/glyphs.h"
+#include "ui/hints.h"
+#include "ui/imagewidget.h"
+#include "ui/mainwindow.h"
+#include "ui/speedbutton.h"
+#include "ui/spinedit.h"
+
+namespace ui {
+namespace {
+
+// A spacer of the tool bar: a panel without bevel or caption.
+void Spacer(QWidget* bar, const char* name, int left, int width)
+{
+    auto* panel = new QWidget(bar);
+    panel->setObjectName(QString::fromLatin1(name));
+    panel->setGeometry(left, 2, width, 23);
+}
+
+// A separator of the tool bar: a two-pixel vertical line.
+void Separator(QWidget* bar, const char* name, int left)
+{
+    auto* line = new QFrame(bar);
+    line->setObjectName(QString::fromLatin1(name));
+    line->setFrameStyle(QFrame::VLine | QFrame::Sunken);
+    line->setGeometry(left, 2, 2, 23);
+}
+
+SpeedButton* Button(QWidget* bar, const char* name, int left, Glyph glyph, const char* hint)
+{
+    auto* button = new SpeedButton(bar, left, 2, MakeGlyph(glyph));
+    button->setObjectName(QString::fromLatin1(name));
+    SetHint(button, QString::fromUtf8(hint));
+    return button;
+}
+
+QLabel* Label(QWidget* parent, const char* name, int left, int top, const char* caption, const char* hint = "")
+{
+    auto* label = new QLabel(QString::fromUtf8(caption), parent);
+    label->setObjectName(QString::fromLatin1(name));
+    label->move(left, top);
+    label->adjustSize();
+    SetHint(label, QString::fromUtf8(hint));
+    return label;
+}
+
+QFrame* Panel(QWidget* parent, const char* name, const QRect& geometry)
+{
+    auto* panel = new QFrame(parent);
+    panel->setObjectName(QString::fromLatin1(name));
+    panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    panel->setGeometry(geometry);
+    return panel;
+}
+
+QLineEdit* Edit(QWidget* parent, const char* name, int top, const char* text, const char* hint)
+{
+    auto* edit = new QLineEdit(QString::fromLatin1(text), parent);
+    edit->setObjectName(QString::fromLatin1(name));
+    edit->setGeometry(85, top, 56, 21);
+    SetHint(edit, QString::fromUtf8(hint));
+    return edit;
+}
+
+SpinEdit* Spin(QWidget* parent, const char* name, int top, const char* hint)
+{
+    auto* spin = new SpinEdit(parent);
+    spin->setObjectName(QString::fromLatin1(name));
+    spin->setGeometry(85, top, 56, 22);
+    spin->SetMinValue(0);
+    spin->SetMaxValue(1);
+    spin->setEnabled(false);
+    SetHint(spin, QString::fromUtf8(hint));
+    return spin;
+}
+
+ImageWidget* Image(view::Canvas& canvas, QWidget* parent, const char* name, const QRect& geometry, const char* hint)
+{
+    auto* image = new ImageWidget(canvas, parent, geometry);
+    image->setObjectName(QString::fromLatin1(name));
+    SetHint(image, QString::fromUtf8(hint));
+    return image;
+}
+
+constexpr const char* kTrainCountHint =
+    "Tanuló minta szám | A tanuláshoz használt (a bemeneti file elején található és zölddel jelölt) minták száma";
+constexpr const char* kTestCountHint = "Teszt minta szám | A teszteléshez használt (pirossal jelölt) minták száma";
+constexpr const char* kSampleCountHint = "Összes minta | Az összes beolvasott minták száma";
+constexpr const char* kRatioHint = "Találati arányok| Találati arányok ";
+
+}  // namespace
+
+void TForm1::CreateControls()
+{
+    auto* client = new QWidget(this);
+    client->setObjectName(QStringLiteral("Form1Client"));
+    client->setFixedSize(792, 554);
+    setCentralWidget(client);
+
+    CreateToolBar(client);
+    auto* bevel1 = new QFrame(client);
+    bevel1->setObjectName(QStringLiteral("Bevel1"));
+    bevel1->setFrameStyle(QFrame::HLine | QFrame::Sunken);
+    bevel1->setGeometry(0, 29, 792, 2);
+
+    Image1 = Image(image1_, client, "Image1", QRect(5, 35, 626, 396),
+                   "Neuronhálózat | A mesterséges neuronhálózat aktuális állapota");
+    Image1->setCursor(Qt::PointingHandCursor);
+    Image1->setFocusPolicy(Qt::StrongFocus);
+    Image2 = Image(image2_, client, "Image2", QRect(5, 435, 626, 100),
+                   "Hibafüggvény | Az utolsó 100 véletlen mintavételnél (a tanulóminták közül) a felismerés "
+                   "ennyi százalékban volt sikeres");
+    CreateParameterPanel(client);
+    CreateRatioPanel(client);
+
+    StatusBar1 = new QStatusBar(client);
+    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+    StatusBar1->setSizeGripEnabled(false);
+    StatusBar1->setGeometry(0, 535, 792, 19);
+
+    CreateMenu();
+}
+
+void TForm1::CreateToolBar(QWidget* client)
+{
+    ToolBar1 = new QWidget(client);
+    ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
+    ToolBar1->setGeometry(0, 0, 792, 29);
+    QWidget* bar = ToolBar1;
+
+    Spacer(bar, "Panel3", 0, 10);
+    SpeedButton9 = Button(bar, "SpeedButton9", 10, Glyph::Open, "Megnyitás | Mintákat tartalmazó adatbázis megnyitása");
+    Spacer(bar, "Panel6", 34, 4);
+    Separator(bar, "Bevel3", 38);
+    Spacer(bar, "Panel9", 40, 4);
+    SpeedButton3 = Button(bar, "SpeedButton3", 44, Glyph::Start, "Tanulás | Tanulás megkezdése");
+    SpeedButton6 = Button(bar, "SpeedButton6", 68, Glyph::Stop, "Tanulás megállítása");
+    Spacer(bar, "Panel8", 92, 4);
+    Separator(bar, "Bevel2", 96);
+    Spacer(bar, "Panel2", 98, 4);
+    SpeedButton7 = Button(bar, "SpeedButton7", 102, Glyph::DrawNetwork,
+                          "Neuronháló kirajzolás | A neuronháló kirajzolása tanuláskor (lassítja a tanulást!)");
+    SpeedButton1 = Button(bar, "SpeedButton1", 126, Glyph::ErrorGraph,
+                          "Hibafüggvény grafikon | A hibafüggvény grafikonjának kirajzolása tanuláskor");
+    SpeedButton11 = Button(bar, "SpeedButton11", 150, Glyph::HitRatio,
+                           "Találati arányok | A helyes és helytelen találati arányok kiírása bizonyos lépészám "
+                           "után tanuláskor");
+    Spacer(bar, "Panel5", 174, 4);
+    Separator(bar, "Bevel5", 178);
+    Spacer(bar, "Panel1", 180, 4);
+    SpeedButton2 = Button(bar, "SpeedButton2", 184, Glyph::Previous, "Elôzô | Az elôzô minta");
+    SpeedButton4 = Button(bar, "SpeedButton4", 208, Glyph::Next, "Következô | A következô minta");
+    Spacer(bar, "Panel10", 232, 4);
+    Separator(bar, "Bevel4", 236);
+    Spacer(bar, "Panel11", 238, 4);
+    SpeedButton10 = Button(bar, "SpeedButton10", 242, Glyph::AllSamples,
+                           "Összes minta | A elôzô és a következô gombok mind a tanulóminták, mind a tesztminták "
+                           "között mozognak");
+    SpeedButton8 = Button(bar, "SpeedButton8", 266, Glyph::TrainingSamples,
+                          "Tanulóminták | A elôzô és a következô gombok csak a tanulóminták között mozognak");
+    SpeedButton5 = Button(bar, "SpeedButton5", 290, Glyph::TestSamples,
+                          "Tesztminták | A elôzô és a következô gombok csak a tesztminták között mozognak");
+
+    const struct {
+        SpeedButton* button;
+        int group;
+        bool allowAllUp;
+        bool down;
+    } groups[] = {
+        {SpeedButton7, 1, true, false}, {SpeedButton1, 2, true, true},   {SpeedButton11, 4, true, true},
+        {SpeedButton10, 3, false, true}, {SpeedButton8, 3, false, false}, {SpeedButton5, 3, false, false},
+    };
+    for (const auto& g : groups) {
+        g.button->SetGroupIndex(g.group);
+        g.button->SetAllowAllUp(g.allowAllUp);
+        g.button->SetDown(g.down);
+    }
+    BrowseMode = 1;  // agrees with SpeedButton10 down
+    SpeedButton3->setEnabled(false);
+    SpeedButton2->setEnabled(false);
+    SpeedButton4->setEnabled(false);
+}
+
+void TForm1::CreateParameterPanel(QWidget* client)
+{
+    Panel4 = Panel(client, "Panel4", QRect(635, 35, 155, 211));
+    Label(Panel4, "Label1", 10, 10, "Összes minta:", kSampleCountHint);
+    Label3 = Label(Panel4, "Label3", 85, 10, "0", kSampleCountHint);
+    QFont bold = Label3->font();
+    bold.setBold(true);
+    Label3->setFont(bold);
+    Label3->setMinimumWidth(56);
+    Label(Panel4, "Label2", 10, 35, "Tanulóminta:", kTrainCountHint);
+    SpinEdit1 = Spin(Panel4, "SpinEdit1", 30, kTrainCountHint);
+    Label(Panel4, "Label4", 10, 60, "Tesztminta:", kTestCountHint);
+    SpinEdit2 = Spin(Panel4, "SpinEdit2", 55, kTestCountHint);
+    Label(Panel4, "Label5", 10, 85, "Éta:", "Tanulási konstans | Tanuláskor a súlymódosításokat szorzó konstans");
+    Edit1 = Edit(Panel4, "Edit1", 80, "0.35", "Tanulási konstans | Tanuláskor a súlymódosításokat szorzó konstans");
+    const char* recognitionHint =
+        "Felismerési minimum | Egy karakter felismertnek tekinthetô, ha a megfelelô kimeneti neuron tüzelése "
+        "nagyobb, mint ez a konstans";
+    Label(Panel4, "Label6", 10, 110, "Felismerés:", recognitionHint);
+    Edit2 = Edit(Panel4, "Edit2", 105, "95", recognitionHint);
+    const char* errorHint =
+        "Hibafüggvény minimum | A hibafüggvény minimum értéke, amikor a tanulás már abbahagyható ";
+    Label(Panel4, "Label7", 10, 135, "Hibafüggvény:", errorHint);
+    Edit3 = Edit(Panel4, "Edit3", 130, "0", errorHint);
+    Label(Panel4, "Label9", 10, 160, "Késleltetés:",
+          "Késleltetés kirajzolásnál | Tanuláskor, a neuronháló kirajzolásakor ennyi ms-ig nem történik újabb "
+          "kirajzolás (a megfigyelhetôség miatt)");
+    Edit4 = Edit(Panel4, "Edit4", 155, "0",
+                 "Késleltetés kirajzolásnál | Tanuláskor, a neuronháló kirajzolása után ennyi ms-ig nem történik "
+                 "újabb kirajzolás (a megfigyelhetôség miatt)");
+    const char* ratioStepHint =
+        "Találatkiírás lépésszáma | Tanuláskor, ennyi minta felismertetése után aktualizálódnak a találati "
+        "arányokat mutató téglalapok";
+    Label(Panel4, "Label10", 10, 185, "Találatkiírás:", ratioStepHint);
+    Edit5 = Edit(Panel4, "Edit5", 180, "100", ratioStepHint);
+
+    QWidget::setTabOrder(SpinEdit1, SpinEdit2);
+    QWidget::setTabOrder(SpinEdit2, Edit1);
+    QWidget::setTabOrder(Edit1, Edit2);
+    QWidget::setTabOrder(Edit2, Edit3);
+    QWidget::setTabOrder(Edit3, Edit4);
+    QWidget::setTabOrder(Edit4, Edit5);
+}
+
+void TForm1::CreateRatioPanel(QWidget* client)
+{
+    Panel7 = Panel(client, "Panel7", QRect(635, 250, 155, 285));
+    QPalette black = Panel7->palette();
+    black.setColor(QPalette::WindowText, Qt::black);
+    Label(Panel7, "Label8", 10, 10, "Tanulóminták:")->setPalette(black);
+    Image3 = Image(image3_, Panel7, "Image3", QRect(10, 30, 135, 65),
+                   (QByteArray(kRatioHint) + "a tanulóminták esetében").constData());
+    Label(Panel7, "Label12", 10, 100, "Tesztminták:")->setPalette(black);
+    Image4 = Image(image4_, Panel7, "Image4", QRect(10, 120, 135, 65),
+                   (QByteArray(kRatioHint) + "a tesztminták esetében").constData());
+    Label(Panel7, "Label13", 10, 190, "Összes minta:");
+    Image5 = Image(image5_, Panel7, "Image5", QRect(10, 210, 135, 65),
+                   (QByteArray(kRatioHint) + "az összes mintánál").constData());
+}
+
+void TForm1::CreateMenu()
+{
+    QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
+    Exit1 = file->addAction(QStringLiteral("&Exit"));
+    Exit1->setObjectName(QStringLiteral("Exit1"));
+    QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
+    About1 = help->addAction(QStringLiteral("&About"));
+    About1->setObjectName(QStringLiteral("About1"));
+}
+
+}  // namespace ui

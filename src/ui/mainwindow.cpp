@@ -1,0 +1,208 @@
+#include "ui/mainwindow.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScreen>
+#include <QShortcut>
+#include <QStatusBar>
+#include <mutex>
+
+#include "model/network.h"
+#include "model/samples.h"
+#include "ui/aboutbox.h"
+#include "ui/errordisplay.h"
+#include "ui/hints.h"
+#include "ui/imagewidget.h"
+#include "ui/paramfields.h"
+#include "ui/speedbutton.h"
+#include "ui/spinedit.h"
+#include "view/errorgraph.h"
+#include "view/networkview.h"
+#include "view/ratiobars.h"
+#include "view/splash.h"
+
+namespace ui {
+
+QString MainCaption() { return QStringLiteral("Számjegy felismerés mesterséges neuronhálózattal"); }
+
+namespace {
+
+// The sample database chosen in a file dialog: only existing files, ".dcd" added
+// when the name has no extension; an empty text when the user cancels.
+QString ExecuteOpenDialog(QWidget* parent)
+{
+    QFileDialog dialog(parent);
+    dialog.setNameFilter(QStringLiteral("Digital Character Database (*.dcd)"));
+    dialog.setDefaultSuffix(QStringLiteral("dcd"));
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+        return {};
+    }
+    return dialog.selectedFiles().constFirst();
+}
+
+}  // namespace
+
+TForm1::TForm1(QWidget* parent)
+    : QMainWindow(parent),
+      image1_(view::StartupPicture().copy(0, 0, 626, 396)),
+      image2_(626, 100),
+      image3_(135, 65),
+      image4_(135, 65),
+      image5_(135, 65)
+{
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(MainCaption());
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    // 10 pixels keep the longest label of the parameter panel clear of its editor.
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(10);
+    setFont(font);
+    OpenDialog1 = [this] { return ExecuteOpenDialog(this); };
+    Beep = [] { QApplication::beep(); };
+
+    CreateControls();
+    setFixedSize(sizeHint());
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        move(screen->availableGeometry().center() - rect().center());
+    }
+    Hints = new HintTracker(this);
+    BindEvents();
+    FormCreate();
+}
+
+TForm1::~TForm1()
+{
+    delete Hints;
+    training::StopTraining();
+    training::JoinTraining();
+}
+
+void TForm1::BindEvents()
+{
+    const auto handler = [this](void (TForm1::*method)()) {
+        return [this, method] { RunHandler(this, [this, method] { (this->*method)(); }); };
+    };
+    SpeedButton9->OnClick = handler(&TForm1::SpeedButton9Click);
+    SpeedButton3->OnClick = handler(&TForm1::SpeedButton3Click);
+    SpeedButton6->OnClick = handler(&TForm1::SpeedButton6Click);
+    SpeedButton2->OnClick = handler(&TForm1::SpeedButton2Click);
+    SpeedButton4->OnClick = handler(&TForm1::SpeedButton4Click);
+    SpeedButton10->OnClick = handler(&TForm1::SpeedButton10Click);
+    SpeedButton8->OnClick = handler(&TForm1::SpeedButton8Click);
+    SpeedButton5->OnClick = handler(&TForm1::SpeedButton5Click);
+    SpinEdit1->OnChange = [run = handler(&TForm1::SpinEdit1Change)](SpinEdit*) { run(); };
+    SpinEdit2->OnChange = [run = handler(&TForm1::SpinEdit2Change)](SpinEdit*) { run(); };
+    const auto dblClick = [this](SpinEdit* sender) { RunHandler(this, [this, sender] { SpinEdit1DblClick(sender); }); };
+    SpinEdit1->OnDblClick = dblClick;
+    SpinEdit2->OnDblClick = dblClick;
+    connect(Edit1, &QLineEdit::textChanged, this, handler(&TForm1::Edit1Change));
+    connect(Edit2, &QLineEdit::textChanged, this, handler(&TForm1::Edit2Change));
+    connect(Edit3, &QLineEdit::textChanged, this, handler(&TForm1::Edit3Change));
+    connect(Edit4, &QLineEdit::textChanged, this, handler(&TForm1::Edit4Change));
+    connect(Edit5, &QLineEdit::textChanged, this, handler(&TForm1::Edit5Change));
+    Image1->OnMouseDown = [this](int x, int y) { RunHandler(this, [this, x, y] { Image1MouseDown(x, y); }); };
+    Image1->OnClick = handler(&TForm1::Image1Click);
+    // Left and right step through the samples while the network view has the focus.
+    Image1->OnKey = [this](int key) {
+        if (key == Qt::Key_Left || key == Qt::Key_Right) {
+            (key == Qt::Key_Left ? SpeedButton2 : SpeedButton4)->click();
+            return true;
+        }
+        return false;
+    };
+    connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_O), this), &QShortcut::activated, SpeedButton9,
+            &SpeedButton::click);
+    connect(Exit1, &QAction::triggered, this, handler(&TForm1::Exit1Click));
+    connect(About1, &QAction::triggered, this, handler(&TForm1::About1Click));
+}
+
+void TForm1::Exit1Click() { close(); }
+
+void TForm1::FormCreate()
+{
+    Hints->OnHint = [this] { DisplayHint(); };
+    samples::UsedCount = samples::SampleCount;
+    samples::CurrentSample = 1;
+    training::ResetTrainingStatistics();
+    network::InitializeNeuralNetwork();
+    {
+        std::lock_guard<std::recursive_mutex> lock(image1_.Mutex());
+        image1_.Font.Bold = true;
+    }
+    view::ResetErrorGraph(image2_);
+    view::ClearRatioImages(image3_, image4_, image5_);
+}
+
+void TForm1::DrawNeuralNetwork() { view::DrawNeuralNetwork(image1_); }
+
+void TForm1::CalculateNeuralNetwork() { network::CalculateNeuralNetwork(); }
+
+void TForm1::EraseEdges() { view::EraseEdges(image1_); }
+
+void TForm1::DrawInput() { view::DrawInput(image1_); }
+
+void TForm1::DrawProgressBar() { view::DrawProgressBar(image3_, image4_, image5_); }
+
+void TForm1::RedrawNetworkView() { view::RedrawNetworkView(image1_); }
+
+void TForm1::DisplayHint()
+{
+    const QString text = LongHint(Hints->Hint());
+    if (text.isEmpty()) {
+        StatusBar1->clearMessage();
+    } else {
+        StatusBar1->showMessage(text);
+    }
+}
+
+void TForm1::Image1MouseDown(int x, int y) { view::Image1MouseDown(image1_, x, y); }
+
+// The first click replaces the start-up picture by the network; during a run the
+// worker owns the view, so the click waits until the run is over.
+void TForm1::Image1Click()
+{
+    if (!runActive_) {
+        view::Image1Click(image1_);
+    }
+}
+
+// The parameter fields store their text on every change; a text that does not convert
+// throws before anything is stored.
+void TForm1::Edit1Change() { network::LearningRate = LearningRateField(Edit1->text()); }
+
+void TForm1::Edit2Change()
+{
+    network::RecognitionLimit = RecognitionLimitField(Edit2->text());
+    DrawNeuralNetwork();
+}
+
+void TForm1::Edit3Change() { training::ErrorMinimum = WordField(Edit3->text()); }
+
+void TForm1::Edit4Change() { training::DrawDelay = IntegerField(Edit4->text()); }
+
+void TForm1::Edit5Change() { training::RatioStep = WordField(Edit5->text()); }
+
+void TForm1::About1Click()
+{
+    if (Form2 != nullptr) {
+        Form2->exec();
+    }
+}
+
+void TForm1::closeEvent(QCloseEvent* event)
+{
+    if (runActive_) {
+        closing_ = true;
+        training::StopTraining();
+        training::JoinTraining();
+    }
+    event->accept();
+}
+
+}  // namespace ui

@@ -1,0 +1,159 @@
+// The main window: the tool bar, the network view, the error graph, the parameter and
+// hit-ratio panels, the status bar and the menu, with every command's handler. It owns
+// the five images and is the training run's host: the worker draws straight into the
+// images, and the end of a run reaches the window as a queued call.
+#pragma once
+
+#include <QMainWindow>
+#include <cstdint>
+#include <functional>
+
+#include "model/training.h"
+#include "view/canvas.h"
+
+class QAction;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QStatusBar;
+
+namespace ui {
+
+class HintTracker;
+class ImageWidget;
+class SpeedButton;
+class SpinEdit;
+
+// How previous and next move: 1 all samples, 2 training samples only, 3 test samples only.
+extern std::uint8_t BrowseMode;
+
+// The window's caption without a file.
+QString MainCaption();
+
+class TForm1 : public QMainWindow, public training::TrainingHost {
+public:
+    // Builds the window and runs FormCreate.
+    explicit TForm1(QWidget* parent = nullptr);
+    // Stops and waits for a run that is still going before the images go away.
+    ~TForm1() override;
+
+    // The handlers and operations, in the order of the form's declaration.
+    void Exit1Click();
+    void FormCreate();
+    void DrawNeuralNetwork() override;
+    void CalculateNeuralNetwork();
+    void EraseEdges() override;
+    void DrawInput();
+    void DrawProgressBar() override;
+    void DisplayHint();
+    void SpeedButton4Click();
+    void SpeedButton2Click();
+    void Image1MouseDown(int x, int y);
+    void SpeedButton3Click();
+    void SpeedButton6Click();
+    void SpinEdit1Change();
+    void SpinEdit2Change();
+    void Edit1Change();
+    void Edit2Change();
+    void Edit3Change();
+    void SpeedButton8Click();
+    void SpeedButton5Click();
+    void SpeedButton10Click();
+    void SpeedButton9Click();
+    void SpinEdit1DblClick(SpinEdit* sender);
+    void Edit4Change();
+    void Edit5Change();
+    void Image1Click();
+    void About1Click();
+
+    // The rest of the training host: the drawing toggles, the full redraw, one graph
+    // column (all on the worker thread) and the end of a run.
+    bool DrawNetworkDown() override;
+    bool DrawGraphDown() override;
+    bool DrawBarsDown() override;
+    void DrawGraphColumn(int x, int missCount) override;
+    void RedrawNetworkView() override;
+    void RunEnded(training::EndReason reason) override;
+
+    // True from the start command until the window has taken the end of the run.
+    bool RunActive() const { return runActive_; }
+
+    // OpenDialog1: returns the chosen file's full path, or an empty text when the user
+    // cancels. Tests replace it to open files without the modal dialog.
+    std::function<QString()> OpenDialog1;
+    // The system's default beep at the end of a run; tests replace it to observe it.
+    std::function<void()> Beep;
+
+    // The images the window shows and the training run draws on.
+    view::Canvas& Image1Canvas() { return image1_; }
+    view::Canvas& Image2Canvas() { return image2_; }
+
+    // The controls, named as on the form.
+    QWidget* ToolBar1 = nullptr;
+    SpeedButton* SpeedButton1 = nullptr;
+    SpeedButton* SpeedButton2 = nullptr;
+    SpeedButton* SpeedButton3 = nullptr;
+    SpeedButton* SpeedButton4 = nullptr;
+    SpeedButton* SpeedButton5 = nullptr;
+    SpeedButton* SpeedButton6 = nullptr;
+    SpeedButton* SpeedButton7 = nullptr;
+    SpeedButton* SpeedButton8 = nullptr;
+    SpeedButton* SpeedButton9 = nullptr;
+    SpeedButton* SpeedButton10 = nullptr;
+    SpeedButton* SpeedButton11 = nullptr;
+    ImageWidget* Image1 = nullptr;
+    ImageWidget* Image2 = nullptr;
+    ImageWidget* Image3 = nullptr;
+    ImageWidget* Image4 = nullptr;
+    ImageWidget* Image5 = nullptr;
+    QFrame* Panel4 = nullptr;
+    QFrame* Panel7 = nullptr;
+    QLabel* Label3 = nullptr;
+    SpinEdit* SpinEdit1 = nullptr;
+    SpinEdit* SpinEdit2 = nullptr;
+    QLineEdit* Edit1 = nullptr;
+    QLineEdit* Edit2 = nullptr;
+    QLineEdit* Edit3 = nullptr;
+    QLineEdit* Edit4 = nullptr;
+    QLineEdit* Edit5 = nullptr;
+    QStatusBar* StatusBar1 = nullptr;
+    QAction* Exit1 = nullptr;
+    QAction* About1 = nullptr;
+    HintTracker* Hints = nullptr;
+
+protected:
+    // Closing during a run stops the run and waits for its end sequence first.
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    // Places every control as the form lays them out (mainlayout.cpp).
+    void CreateControls();
+    void CreateToolBar(QWidget* client);
+    void CreateParameterPanel(QWidget* client);
+    void CreateRatioPanel(QWidget* client);
+    void CreateMenu();
+    // Binds the controls' events to the handlers.
+    void BindEvents();
+
+    // EraseEdges, LoadCurrentSample, DrawNeuralNetwork: how every move shows a sample.
+    void ShowCurrentSample();
+    // The end of a run on the GUI thread: controls back, beep, and a message for a
+    // floating-point failure.
+    void EndRun(training::EndReason reason);
+    // Enables or disables what a run must not meet: the step buttons, the start
+    // button, the parameter panel, the open button and the browse-mode buttons.
+    void SetRunControls(bool enabled);
+    // The state of a store without samples: every count 0, slot 1 empty and shown,
+    // start, previous, next and both editors disabled, the editors showing 0.
+    void ShowNoSamples();
+
+    view::Canvas image1_;
+    view::Canvas image2_;
+    view::Canvas image3_;
+    view::Canvas image4_;
+    view::Canvas image5_;
+    bool runActive_ = false;
+    bool closing_ = false;
+};
+
+}  // namespace ui
