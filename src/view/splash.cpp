@@ -107,8 +107,8 @@ void PaintNetwork(QPainter& painter, std::mt19937& random)
     }
     for (const auto& nodes : layers) {
         for (const QPointF& node : nodes) {
-            painter.setPen(QPen(QColor(220, 240, 255, 90), 1.5));
-            painter.setBrush(QColor(120, 190, 240, 50));
+            painter.setPen(QPen(QColor(220, 240, 255, 110), 1.5));
+            painter.setBrush(QColor(22, 70, 110, 230));
             painter.drawEllipse(node, 9, 9);
         }
     }
@@ -122,7 +122,7 @@ void PaintTitle(QPainter& painter)
                              QStringLiteral("mesterséges neuronhálózattal")};
     QFont font(QStringLiteral("DejaVu Sans"));
     font.setBold(true);
-    font.setPixelSize(34);
+    font.setPixelSize(30);
     const QFontMetrics metrics(font);
     const int lineHeight = metrics.height() + 14;
     const int top = kVisibleHeight / 2 - lineHeight + metrics.ascent() - 10;
