@@ -82,9 +82,8 @@ void CalculateNeuralNetwork()
     int active[InputCount];
     int activeCount = 0;
     for (int k = 1; k <= InputCount; ++k) {
-        if (Inputs[k] != 0.0L) {
-            active[activeCount++] = k;
-        }
+        active[activeCount] = k;  // kept only when the input is set; no branch to mispredict
+        activeCount += Inputs[k] != 0.0L;
     }
     Extended sums[HiddenCount + 1];
     AllSums(InputWeights, Inputs, active, activeCount, HiddenCount, sums);

@@ -4,6 +4,7 @@
 #include <cassert>
 #include <chrono>
 #include <cmath>
+#include <cstring>
 #include <thread>
 
 #include "model/fpcheck.h"
@@ -95,6 +96,10 @@ std::uint8_t Missed(Word d)
     return network::Outputs[d] < network::RecognitionLimit ? 1 : 0;
 }
 
+// Copies a weight bit for bit as plain memory: much cheaper than the x87's 80-bit
+// load and store.
+void CopyWeight(Extended& to, const Extended& from) { std::memcpy(&to, &from, sizeof from); }
+
 // Puts back the weights that Backpropagate overwrote.
 void RestoreWeights(const int* active, int activeCount)
 {
@@ -102,13 +107,13 @@ void RestoreWeights(const int* active, int activeCount)
     using network::OutputWeights;
     for (int o = 1; o <= OutputCount; ++o) {
         for (int h = 1; h <= HiddenCount; ++h) {
-            OutputWeights[o][h] = SavedOutputWeights[o][h];
+            CopyWeight(OutputWeights[o][h], SavedOutputWeights[o][h]);
         }
     }
     for (int i = 0; i < activeCount; ++i) {
         const int k = active[i];
         for (int h = 1; h <= HiddenCount; ++h) {
-            InputWeights[h][k] = SavedInputWeights[h][k];
+            CopyWeight(InputWeights[h][k], SavedInputWeights[h][k]);
         }
     }
 }
@@ -138,7 +143,7 @@ bool Backpropagate(Word d)
     for (int o = 1; o <= OutputCount; ++o) {
         const Extended rate = LearningRate * outputDelta[o];
         for (int h = 1; h <= HiddenCount; ++h) {
-            SavedOutputWeights[o][h] = OutputWeights[o][h];
+            CopyWeight(SavedOutputWeights[o][h], OutputWeights[o][h]);
             OutputWeights[o][h] = rate * Hidden[h] + OutputWeights[o][h];
         }
     }
@@ -155,15 +160,14 @@ bool Backpropagate(Word d)
     int active[InputCount];
     int activeCount = 0;
     for (int k = 1; k <= InputCount; ++k) {
-        if (network::Inputs[k] != 0.0L) {
-            active[activeCount++] = k;
-        }
+        active[activeCount] = k;  // kept only when the input is set; no branch to mispredict
+        activeCount += network::Inputs[k] != 0.0L;
     }
     for (int i = 0; i < activeCount; ++i) {
         const int k = active[i];
         const Extended input = network::Inputs[k];
         for (int h = 1; h <= HiddenCount; ++h) {
-            SavedInputWeights[h][k] = InputWeights[h][k];
+            CopyWeight(SavedInputWeights[h][k], InputWeights[h][k]);
             InputWeights[h][k] = hiddenRate[h] * input + InputWeights[h][k];
         }
     }
@@ -204,7 +208,9 @@ bool Step(TrainingHost& host, Word& stepCounter, int& missCount)
     } else {
         samples::LoadCurrentSample();
     }
-    fpcheck::Clear();
+    if (fpcheck::Raised()) {  // clearing costs more than testing; the flags are sticky
+        fpcheck::Clear();
+    }
     network::CalculateNeuralNetwork();
     // 3. The step's result; it enters the ring once the weights have changed without error.
     const Word d = samples::SampleAt(CurrentSample).Digit;
