@@ -1,0 +1,185 @@
+// The window as it starts: layout, captions, enabled controls, group states, the
+// pictures, hints in tooltip and status bar, the menu, the About box and Exit.
+#include <QCoreApplication>
+#include <QEnterEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QTimer>
+
+#include "ui/aboutbox.h"
+#include "ui/imagewidget.h"
+#include "view/splash.h"
+#include "window_fixture.h"
+
+namespace {
+
+using uitest::WindowTest;
+
+QWidget* Control(ui::TForm1& form, const char* name) { return form.findChild<QWidget*>(QString::fromLatin1(name)); }
+
+TEST_F(WindowTest, StartsAsAFixedCentredWindowWithItsCaption)
+{
+    EXPECT_EQ(form->windowTitle(), "Számjegy felismerés mesterséges neuronhálózattal");
+    EXPECT_EQ(form->centralWidget()->size(), QSize(792, 554));
+    EXPECT_EQ(form->minimumSize(), form->maximumSize());
+    EXPECT_FALSE(form->windowFlags() & Qt::WindowMaximizeButtonHint);
+    EXPECT_TRUE(form->windowFlags() & Qt::WindowMinimizeButtonHint);
+}
+
+TEST_F(WindowTest, PlacesEveryControlAsTheFormLaysThemOut)
+{
+    const struct {
+        const char* name;
+        QRect geometry;
+    } cases[] = {
+        {"ToolBar1", {0, 0, 792, 29}},       {"Bevel1", {0, 29, 792, 2}},
+        {"Panel3", {0, 2, 10, 23}},          {"SpeedButton9", {10, 2, 24, 23}},
+        {"Bevel3", {38, 2, 2, 23}},          {"SpeedButton3", {44, 2, 24, 23}},
+        {"SpeedButton6", {68, 2, 24, 23}},   {"Bevel2", {96, 2, 2, 23}},
+        {"SpeedButton7", {102, 2, 24, 23}},  {"SpeedButton1", {126, 2, 24, 23}},
+        {"SpeedButton11", {150, 2, 24, 23}}, {"Bevel5", {178, 2, 2, 23}},
+        {"SpeedButton2", {184, 2, 24, 23}},  {"SpeedButton4", {208, 2, 24, 23}},
+        {"Panel11", {238, 2, 4, 23}},        {"SpeedButton10", {242, 2, 24, 23}},
+        {"SpeedButton8", {266, 2, 24, 23}},  {"SpeedButton5", {290, 2, 24, 23}},
+        {"Image1", {5, 35, 626, 396}},       {"Image2", {5, 435, 626, 100}},
+        {"Panel4", {635, 35, 155, 211}},     {"SpinEdit1", {85, 30, 56, 22}},
+        {"SpinEdit2", {85, 55, 56, 22}},     {"Edit1", {85, 80, 56, 21}},
+        {"Edit5", {85, 180, 56, 21}},        {"Panel7", {635, 250, 155, 285}},
+        {"Image3", {10, 30, 135, 65}},       {"Image4", {10, 120, 135, 65}},
+        {"Image5", {10, 210, 135, 65}},      {"StatusBar1", {0, 535, 792, 19}},
+    };
+    for (const auto& c : cases) {
+        const QWidget* control = Control(*form, c.name);
+        ASSERT_NE(control, nullptr) << c.name;
+        EXPECT_EQ(control->geometry(), c.geometry) << c.name;
+    }
+    EXPECT_EQ(Control(*form, "Label10")->pos(), QPoint(10, 185));
+    EXPECT_EQ(Control(*form, "Label3")->pos(), QPoint(85, 10));
+}
+
+TEST_F(WindowTest, StartsWithoutSamples)
+{
+    EXPECT_FALSE(form->SpeedButton2->isEnabled());
+    EXPECT_FALSE(form->SpeedButton3->isEnabled());
+    EXPECT_FALSE(form->SpeedButton4->isEnabled());
+    EXPECT_FALSE(form->SpinEdit1->isEnabled());
+    EXPECT_FALSE(form->SpinEdit2->isEnabled());
+    EXPECT_TRUE(form->SpeedButton6->isEnabled());
+    EXPECT_TRUE(form->SpeedButton9->isEnabled());
+    EXPECT_TRUE(form->Panel4->isEnabled());
+    EXPECT_EQ(form->Label3->text(), "0");
+    for (ui::SpinEdit* spin : {form->SpinEdit1, form->SpinEdit2}) {
+        EXPECT_EQ(spin->Text(), "0");
+        EXPECT_EQ(spin->MinValue(), 0);
+        EXPECT_EQ(spin->MaxValue(), 1);
+    }
+    const QLineEdit* edits[] = {form->Edit1, form->Edit2, form->Edit3, form->Edit4, form->Edit5};
+    const char* texts[] = {"0.35", "95", "0", "0", "100"};
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(edits[i]->text(), texts[i]);
+    }
+    EXPECT_EQ(network::LearningRate, 0.35L);  // the handlers did not run
+    EXPECT_EQ(samples::CurrentSample, 1);
+    EXPECT_EQ(training::RingPos, training::RingSize);
+}
+
+TEST_F(WindowTest, ToggleGroupsStartAsOnTheForm)
+{
+    EXPECT_FALSE(form->SpeedButton7->Down());
+    EXPECT_TRUE(form->SpeedButton1->Down());
+    EXPECT_TRUE(form->SpeedButton11->Down());
+    EXPECT_TRUE(form->SpeedButton10->Down());
+    EXPECT_FALSE(form->SpeedButton8->Down());
+    EXPECT_FALSE(form->SpeedButton5->Down());
+    EXPECT_EQ(ui::BrowseMode, 1);
+    EXPECT_EQ(form->SpeedButton10->GroupIndex(), 3);
+    EXPECT_FALSE(form->SpeedButton10->AllowAllUp());
+    EXPECT_TRUE(form->SpeedButton7->AllowAllUp());
+}
+
+TEST_F(WindowTest, ShowsTheStartupPictureAndTheEmptyGraph)
+{
+    const QImage expected = view::StartupPicture().copy(0, 0, 626, 396).convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(form->Image1Canvas().Image(), expected);
+    EXPECT_TRUE(view::SplashShown);
+    EXPECT_TRUE(form->Image1Canvas().Font.Bold);
+    view::Canvas& graph = form->Image2Canvas();
+    EXPECT_EQ(graph.Pixel(10, 75), view::clBlue);
+    EXPECT_EQ(graph.Pixel(10, 74), view::clWhite);
+}
+
+TEST_F(WindowTest, TheFirstClickOnThePictureShowsTheNetwork)
+{
+    QTest::mouseClick(form->Image1, Qt::LeftButton, {}, QPoint(300, 200));
+    EXPECT_FALSE(view::SplashShown);
+    EXPECT_EQ(form->Image1Canvas().Pixel(620, 390), view::clWhite);
+}
+
+void Enter(QWidget* w)
+{
+    QEnterEvent event(QPointF(1, 1), QPointF(1, 1), QPointF(1, 1));
+    QCoreApplication::sendEvent(w, &event);
+}
+
+void Leave(QWidget* w)
+{
+    QEvent event(QEvent::Leave);
+    QCoreApplication::sendEvent(w, &event);
+}
+
+TEST_F(WindowTest, HintsShowInTooltipAndStatusBar)
+{
+    EXPECT_EQ(form->StatusBar1->currentMessage(), "");
+    EXPECT_EQ(form->SpeedButton9->toolTip(), "Megnyitás ");
+    Enter(form->SpeedButton9);
+    EXPECT_EQ(form->StatusBar1->currentMessage(), " Mintákat tartalmazó adatbázis megnyitása");
+    Leave(form->SpeedButton9);
+    Enter(Control(*form, "Panel6"));  // a spacer: no hint
+    EXPECT_EQ(form->StatusBar1->currentMessage(), "");
+    EXPECT_EQ(form->SpeedButton6->toolTip(), "Tanulás megállítása");
+    Enter(form->SpeedButton6);
+    EXPECT_EQ(form->StatusBar1->currentMessage(), "Tanulás megállítása");
+    EXPECT_EQ(form->Image3->toolTip(), "Találati arányok");
+    Enter(Control(*form, "Label7"));
+    EXPECT_EQ(form->StatusBar1->currentMessage(),
+              " A hibafüggvény minimum értéke, amikor a tanulás már abbahagyható ");
+    Leave(Control(*form, "Label7"));
+    EXPECT_EQ(form->StatusBar1->currentMessage(), "");  // on Panel4
+}
+
+TEST_F(WindowTest, MenuHoldsExitAndAbout)
+{
+    const QList<QAction*> menus = form->menuBar()->actions();
+    ASSERT_EQ(menus.size(), 2);
+    EXPECT_EQ(menus[0]->text(), "&File");
+    EXPECT_EQ(menus[1]->text(), "&Help");
+    EXPECT_EQ(form->Exit1->text(), "&Exit");
+    EXPECT_EQ(form->About1->text(), "&About");
+}
+
+TEST_F(WindowTest, TheAboutBoxIsModalAndClosesOnAClickOnItsPicture)
+{
+    ui::TForm2 about(form.get());
+    ui::Form2 = &about;
+    bool shown = false;
+    QTimer::singleShot(0, [&] {
+        shown = about.isVisible() && about.isModal();
+        QTest::mouseClick(about.Image1, Qt::LeftButton, {}, QPoint(100, 100));
+    });
+    form->About1->trigger();
+    ui::Form2 = nullptr;
+    EXPECT_TRUE(shown);
+    EXPECT_FALSE(about.isVisible());
+    EXPECT_EQ(about.windowTitle(), "About");
+    EXPECT_EQ(about.size(), QSize(621, 397));
+}
+
+TEST_F(WindowTest, ExitClosesTheWindow)
+{
+    form->Exit1->trigger();
+    EXPECT_FALSE(form->isVisible());
+}
+
+}  // namespace

@@ -1,0 +1,164 @@
+// The open command through its dialog seam: the counts and editors after a good file,
+// a file of one sample, an empty file, a file beyond the store, a cancelled dialog, an
+// unreadable file, a second open, and the browse mode's effect on the current sample.
+#include <QLabel>
+#include <algorithm>
+#include <iterator>
+
+#include "ui/imagewidget.h"
+#include "window_fixture.h"
+
+namespace {
+
+using uitest::WindowTest;
+
+// A copy of all input weights, to tell whether the network was restarted.
+std::vector<Extended> Weights()
+{
+    std::vector<Extended> weights;
+    for (const auto& row : network::InputWeights) {
+        weights.insert(weights.end(), std::begin(row), std::end(row));
+    }
+    return weights;
+}
+
+void ExpectEditor(const ui::SpinEdit* spin, const char* text, int min, int max)
+{
+    EXPECT_EQ(spin->Text(), text) << spin->objectName().toStdString();
+    EXPECT_EQ(spin->MinValue(), min) << spin->objectName().toStdString();
+    EXPECT_EQ(spin->MaxValue(), max) << spin->objectName().toStdString();
+}
+
+bool SampleControlsEnabled(const ui::TForm1& form)
+{
+    return form.SpeedButton2->isEnabled() && form.SpeedButton3->isEnabled() && form.SpeedButton4->isEnabled() &&
+           form.SpinEdit1->isEnabled() && form.SpinEdit2->isEnabled();
+}
+
+bool SampleControlsDisabled(const ui::TForm1& form)
+{
+    return !form.SpeedButton2->isEnabled() && !form.SpeedButton3->isEnabled() && !form.SpeedButton4->isEnabled() &&
+           !form.SpinEdit1->isEnabled() && !form.SpinEdit2->isEnabled();
+}
+
+TEST_F(WindowTest, OpeningSevenSamplesSplitsThemThreeAndFour)
+{
+    const QString path = WriteSamples(7);
+    Open(path);
+    EXPECT_EQ(form->windowTitle(), "Számjegy felismerés mesterséges neuronhálózattal [" + path + "]");
+    EXPECT_EQ(form->Label3->text(), "7");
+    ExpectEditor(form->SpinEdit1, "3", 0, 3);
+    ExpectEditor(form->SpinEdit2, "4", 1, 4);
+    EXPECT_TRUE(SampleControlsEnabled(*form));
+    EXPECT_EQ(samples::TrainCount, 3);
+    EXPECT_EQ(samples::UsedCount, 7);
+    EXPECT_EQ(samples::CurrentSample, 1);
+    EXPECT_TRUE(InputsHold(1));
+    EXPECT_EQ(view::RatioColumn, 2);  // one column of bars drawn
+    EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(WindowTest, OneSampleIsATestSampleAndCannotBeTrained)
+{
+    Open(WriteSamples(1));
+    ExpectEditor(form->SpinEdit1, "0", 0, 0);
+    ExpectEditor(form->SpinEdit2, "1", 1, 1);
+    EXPECT_EQ(samples::TrainCount, 0);
+    EXPECT_EQ(samples::UsedCount, 1);
+    form->SpeedButton3->click();
+    EXPECT_FALSE(form->RunActive());
+    EXPECT_FALSE(training::TrainingActive);
+    EXPECT_TRUE(form->SpeedButton3->isEnabled());
+}
+
+TEST_F(WindowTest, AnEmptyFileLeavesNoSamplesAndSaysSo)
+{
+    Open(WriteSamples(7));
+    const QString empty = WriteSamples(0);
+    messages.clear();
+    Open(empty);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_TRUE(messages[0].contains("egyetlen mintát sem")) << messages[0].toStdString();
+    EXPECT_EQ(samples::SampleCount, 0);
+    EXPECT_EQ(samples::TrainCount, 0);
+    EXPECT_EQ(samples::UsedCount, 0);
+    EXPECT_EQ(samples::CurrentSample, 1);
+    EXPECT_EQ(form->Label3->text(), "0");
+    EXPECT_TRUE(SampleControlsDisabled(*form));
+    EXPECT_EQ(form->SpinEdit1->Text(), "0");
+    EXPECT_EQ(form->SpinEdit2->Text(), "0");
+    EXPECT_TRUE(std::all_of(std::begin(network::Inputs) + 1, std::end(network::Inputs),
+                            [](Extended x) { return x == 0.0L; }));
+    form->SpeedButton5->click();  // no test samples: refused
+    EXPECT_TRUE(form->SpeedButton10->Down());
+}
+
+TEST_F(WindowTest, AFileBeyondTheStoreIsReadUpTo10000SamplesAndSaysSo)
+{
+    Open(WriteSamples(samples::MaxSamples + 1));
+    EXPECT_EQ(samples::SampleCount, samples::MaxSamples);
+    EXPECT_EQ(form->Label3->text(), "10000");
+    ExpectEditor(form->SpinEdit1, "5000", 0, 5000);
+    ExpectEditor(form->SpinEdit2, "5000", 1, 5000);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_TRUE(messages[0].contains("a többit nem")) << messages[0].toStdString();
+}
+
+TEST_F(WindowTest, CancellingTheDialogChangesNothing)
+{
+    const std::vector<Extended> before = Weights();
+    const std::uint64_t graphChanges = form->Image2Canvas().Changes();
+    Open(QString());
+    EXPECT_EQ(Weights(), before);
+    EXPECT_EQ(form->Image2Canvas().Changes(), graphChanges);
+    EXPECT_EQ(form->windowTitle(), ui::MainCaption());
+    EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(WindowTest, AnUnreadableFileShowsTheErrorAndKeepsTheSamples)
+{
+    Open(WriteSamples(7));
+    const QString caption = form->windowTitle();
+    const std::vector<Extended> before = Weights();
+    Open(dir.filePath("nincs ilyen.dcd"));
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_TRUE(messages[0].contains("nincs ilyen.dcd")) << messages[0].toStdString();
+    EXPECT_EQ(form->windowTitle(), caption);
+    EXPECT_EQ(samples::SampleCount, 7);
+    EXPECT_EQ(samples::UsedCount, 7);
+    EXPECT_EQ(form->Label3->text(), "7");
+    EXPECT_NE(Weights(), before);  // the steps before the reading took effect
+    EXPECT_TRUE(SampleControlsEnabled(*form));
+}
+
+TEST_F(WindowTest, OpeningAgainRestartsTheNetworkAndTheStatistics)
+{
+    const QString path = WriteSamples(7);
+    Open(path);
+    training::GraphX = 40;
+    training::RingFilled = true;
+    const std::vector<Extended> first = Weights();
+    Open(path);
+    EXPECT_NE(Weights(), first);
+    EXPECT_EQ(training::GraphX, 0);
+    EXPECT_FALSE(training::RingFilled);
+    EXPECT_EQ(samples::TrainCount, 3);
+    EXPECT_EQ(samples::UsedCount, 7);
+}
+
+TEST_F(WindowTest, InTestModeTheCurrentSampleFollowsTheTrainingCountEditor)
+{
+    // Seven samples: the editor's number changes from 0 to 3, so the handler moves to
+    // the first test sample; a second open shows the same numbers and moves nothing.
+    const QString path = WriteSamples(7);
+    form->SpeedButton5->SetDown(true);
+    ui::BrowseMode = 3;
+    Open(path);
+    EXPECT_EQ(samples::CurrentSample, 4);
+    EXPECT_TRUE(InputsHold(4));
+    Open(path);
+    EXPECT_EQ(samples::CurrentSample, 1);
+    EXPECT_TRUE(InputsHold(1));
+}
+
+}  // namespace

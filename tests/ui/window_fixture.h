@@ -1,0 +1,104 @@
+// A fresh main window for each test, with the program's state back at its start
+// values, the open dialog replaced by a chosen path, the beep counted and the message
+// boxes collected instead of shown.
+#pragma once
+
+#include <QFile>
+#include <QLocale>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <memory>
+#include <vector>
+
+#include "model/network.h"
+#include "model/samples.h"
+#include "model/training.h"
+#include "ui/errordisplay.h"
+#include "ui/mainwindow.h"
+#include "ui/speedbutton.h"
+#include "ui/spinedit.h"
+#include "view/networkview.h"
+#include "view/ratiobars.h"
+
+namespace uitest {
+
+// Cell k of test sample n is set when (k + n) is a multiple of 3, so every sample
+// differs from its neighbours; its digit is n mod 10 (the code 10 for 0).
+inline bool CellSet(int n, int k) { return (k + n) % 3 == 0; }
+
+class WindowTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        samples::SampleCount = 0;
+        samples::TrainCount = 0;
+        samples::UsedCount = 0;
+        samples::CurrentSample = 1;
+        samples::Samples[1] = samples::SampleRecord{};
+        view::SplashShown = true;
+        view::RatioColumn = 1;
+        network::LearningRate = 0.35L;
+        network::RecognitionLimit = 0.95L;
+        training::ErrorMinimum = 0;
+        training::DrawDelay = 0;
+        training::RatioStep = 100;
+        ui::SetErrorSink([this](const QString& message) { messages.push_back(message); });
+        form = std::make_unique<ui::TForm1>();
+        form->OpenDialog1 = [this] { return chosen; };
+        form->Beep = [this] { ++beeps; };
+        form->show();
+    }
+    void TearDown() override
+    {
+        form.reset();
+        ui::SetErrorSink({});
+    }
+
+    // A sample database of count test samples in the temporary folder.
+    QString WriteSamples(int count)
+    {
+        QByteArray text;
+        for (int n = 1; n <= count; ++n) {
+            text += static_cast<char>('0' + n % 10);
+            text += "\r\n";
+            for (int k = 1; k <= samples::CellCount; ++k) {
+                text += CellSet(n, k) ? '#' : '.';
+                if (k % 6 == 0) {
+                    text += "\r\n";
+                }
+            }
+        }
+        const QString path = dir.filePath(QStringLiteral("minták %1.dcd").arg(count));
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text);
+        return path;
+    }
+
+    // The open command with path chosen in its dialog.
+    void Open(const QString& path)
+    {
+        chosen = path;
+        form->SpeedButton9->click();
+    }
+
+    // True when the network's inputs hold test sample n.
+    static bool InputsHold(int n)
+    {
+        for (int k = 1; k <= samples::CellCount; ++k) {
+            if (network::Inputs[k] != (CellSet(n, k) ? 1.0L : 0.0L)) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    std::unique_ptr<ui::TForm1> form;
+    QString chosen;
+    int beeps = 0;
+    std::vector<QString> messages;
+    QTemporaryDir dir;
+};
+
+}  // namespace uitest
