@@ -49,6 +49,7 @@ void BM_DrawNeuralNetwork(benchmark::State& state)
 {
     TrainedLookingNetwork();
     view::Canvas image1(626, 396);
+    image1.Font.Bold = true;
     for (auto _ : state) {
         view::DrawNeuralNetwork(image1);
     }
@@ -101,9 +102,10 @@ int WritePictures(const std::string& folder)
     for (int k = 1; k <= network::InputCount; ++k) {
         network::Inputs[k] = (k % 4 == 0 || k % 7 == 1) ? 1.0L : 0.0L;
     }
-    view::Canvas image1(view::StartupPicture());
+    view::Canvas image1(view::StartupPicture().copy(0, 0, 626, 396));
+    image1.Font.Bold = true;
     view::RedrawNetworkView(image1);
-    const bool written = image1.Image().copy(0, 0, 626, 396).save(QString::fromStdString(folder + "/network.png")) &&
+    const bool written = image1.Image().save(QString::fromStdString(folder + "/network.png")) &&
                          view::StartupPicture().save(QString::fromStdString(folder + "/startup.png"));
     return written ? 0 : 1;
 }

@@ -4,7 +4,6 @@
 #include <cstdlib>
 #include <vector>
 
-
 namespace view {
 
 QRgb ToRgb(TColor color)

@@ -8,10 +8,13 @@
 //    span with the brush colour.
 //  - TextOut paints the whole text cell in the brush colour under the text;
 //    TextRect paints its rectangle in the brush colour and clips the text to it.
+//    Text is the view font (bold or not) without antialiasing, written from glyph
+//    masks that QPainter renders once per character.
 //  - Colours are 0x00BBGGRR values, red in the low byte.
 //  - Everything that falls outside the image is clipped.
 //  - Lock/Unlock is a re-entrant mutex, so that a worker thread's drawing and the
-//    GUI thread's painting of the image never interleave.
+//    GUI thread's painting of the image never interleave. Every operation also
+//    takes it itself, so one made outside a drawing section is never seen half done.
 #pragma once
 
 #include <QImage>
