@@ -37,14 +37,12 @@ void ResetTrainingStatistics()
 }
 
 namespace {
+
 // The ring starts full of misses, so the error curve starts at its top.
 const bool ringInitialised = [] {
     ResetTrainingStatistics();
     return true;
 }();
-}  // namespace
-
-namespace {
 
 using network::HiddenCount;
 using network::InputCount;
