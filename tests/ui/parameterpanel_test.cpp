@@ -1,0 +1,86 @@
+// The parameter fields as the user types: every edit stores, Edit2 redraws the
+// network, bad text leaves the variable and the text alone and says why, and the
+// decimal comma of a Hungarian locale works beside the point.
+#include <QLineEdit>
+
+#include "window_fixture.h"
+
+namespace {
+
+using uitest::WindowTest;
+
+// Replaces the field's text key by key, the first key typing over the selected old
+// text (an empty text deletes it); letters that QTest::keyClicks cannot type (such as
+// "é") go as single key events.
+void Type(QLineEdit* edit, const QString& text)
+{
+    edit->selectAll();
+    if (text.isEmpty()) {
+        QTest::keyClick(edit, Qt::Key_Delete);
+    }
+    for (const QChar ch : text) {
+        QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+    }
+}
+
+TEST_F(WindowTest, EveryEditStoresItsField)
+{
+    Type(form->Edit2, "80");
+    EXPECT_EQ(network::RecognitionLimit, 0.8L);
+    Type(form->Edit1, "0.5");
+    EXPECT_EQ(network::LearningRate, 0.5L);
+    Type(form->Edit3, "70000");
+    EXPECT_EQ(training::ErrorMinimum, 4464);
+    Type(form->Edit5, "70000");
+    EXPECT_EQ(training::RatioStep, 4464);
+    Type(form->Edit1, "");
+    EXPECT_EQ(network::LearningRate, 0.0L);
+    EXPECT_TRUE(messages.empty());
+    Type(form->Edit4, "-1");  // "-" alone is no number yet: one message on the way
+    EXPECT_EQ(training::DrawDelay, -1);
+    EXPECT_EQ(messages.size(), 1u);
+}
+
+TEST_F(WindowTest, EmptyingTheRecognitionFieldStoresZeroAndRedrawsTheNetwork)
+{
+    const std::uint64_t before = form->Image1Canvas().Changes();
+    form->Edit2->clear();
+    EXPECT_EQ(network::RecognitionLimit, 0.0L);
+    EXPECT_GT(form->Image1Canvas().Changes(), before);
+}
+
+TEST_F(WindowTest, TextThatDoesNotConvertKeepsTheVariableAndTheText)
+{
+    Type(form->Edit3, "7");
+    const std::uint64_t before = form->Image1Canvas().Changes();
+    Type(form->Edit3, "hét");
+    EXPECT_EQ(training::ErrorMinimum, 7);
+    EXPECT_EQ(form->Edit3->text(), "hét");
+    ASSERT_EQ(messages.size(), 3u);  // one for every edit
+    EXPECT_EQ(messages.back(), "A(z) „hét” nem érvényes egész szám "
+                               "(-2147483648 és 2147483647 közötti egész számot várok).");
+    messages.clear();
+    Type(form->Edit2, "9x");
+    EXPECT_EQ(network::RecognitionLimit, 0.09L);
+    EXPECT_EQ(messages.size(), 1u);
+    Type(form->Edit2, "1e5000");
+    EXPECT_EQ(network::RecognitionLimit, 1e498L);  // "1e500" was the last number on the way
+    EXPECT_TRUE(messages.back().contains("tartományon")) << messages.back().toStdString();
+    EXPECT_GT(form->Image1Canvas().Changes(), before);
+}
+
+TEST_F(WindowTest, TheDecimalCommaOfTheUsersLocaleAndThePointBothWork)
+{
+    const QLocale saved;
+    QLocale::setDefault(QLocale(QLocale::Hungarian));
+    Type(form->Edit1, "0,35");
+    const Extended comma = network::LearningRate;
+    Type(form->Edit1, "0.25");
+    const Extended point = network::LearningRate;
+    QLocale::setDefault(saved);
+    EXPECT_EQ(comma, 0.35L);
+    EXPECT_EQ(point, 0.25L);
+    EXPECT_TRUE(messages.empty());
+}
+
+}  // namespace

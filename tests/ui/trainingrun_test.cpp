@@ -1,0 +1,95 @@
+// A training run started and stopped from the window: what is disabled during the run
+// and enabled after it, the end redraw and beep, a run that fails on floating point,
+// and closing the window while a run is going.
+#include <QLineEdit>
+
+#include "ui/imagewidget.h"
+#include "window_fixture.h"
+
+namespace {
+
+class TrainingRunTest : public uitest::WindowTest {
+protected:
+    void SetUp() override
+    {
+        uitest::WindowTest::SetUp();
+        Open(QStringLiteral(SZ_DATA_DIR "/optdigits-7x6.dcd"));
+        ASSERT_GT(samples::TrainCount, 0);
+    }
+    // The controls a run must not meet, each true when enabled.
+    std::vector<bool> RunControls() const
+    {
+        std::vector<bool> enabled;
+        for (const QWidget* w : std::initializer_list<const QWidget*>{
+                 form->SpeedButton2, form->SpeedButton4, form->SpeedButton3, form->Panel4, form->SpeedButton9,
+                 form->SpeedButton10, form->SpeedButton8, form->SpeedButton5}) {
+            enabled.push_back(w->isEnabled());
+        }
+        return enabled;
+    }
+    bool WaitForEnd() { return QTest::qWaitFor([this] { return !form->RunActive(); }, 20000); }
+};
+
+TEST_F(TrainingRunTest, ARunDisablesWhatItOwnsAndGivesItBackWithABeep)
+{
+    training::ErrorMinimum = 101;  // only the stop button ends this run
+    form->SpeedButton3->click();
+    EXPECT_TRUE(form->RunActive());
+    EXPECT_TRUE(training::TrainingActive);
+    EXPECT_EQ(RunControls(), std::vector<bool>(8, false));
+    EXPECT_TRUE(form->SpeedButton6->isEnabled());
+    EXPECT_TRUE(form->SpeedButton7->isEnabled());
+
+    // The first click on the start-up picture waits for the end of the run.
+    QTest::mouseClick(form->Image1, Qt::LeftButton, {}, QPoint(300, 200));
+    EXPECT_TRUE(view::SplashShown);
+
+    QTest::qWait(200);
+    const std::uint64_t viewBefore = form->Image1Canvas().Changes();
+    form->SpeedButton6->click();
+    ASSERT_TRUE(WaitForEnd());
+    EXPECT_FALSE(training::TrainingActive);
+    EXPECT_EQ(RunControls(), std::vector<bool>(8, true));
+    EXPECT_EQ(beeps, 1);
+    EXPECT_TRUE(messages.empty());
+    EXPECT_EQ(samples::CurrentSample, 1);
+    EXPECT_GT(form->Image1Canvas().Changes(), viewBefore);  // redrawn at the end
+    EXPECT_GT(training::GraphX, 0);                          // the error graph was drawn
+}
+
+TEST_F(TrainingRunTest, AFloatingPointFailureEndsTheRunAndSaysWhy)
+{
+    form->Edit1->setText("1e4000");
+    form->SpeedButton3->click();
+    ASSERT_TRUE(WaitForEnd());
+    EXPECT_EQ(beeps, 1);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_TRUE(messages[0].contains("lebegőpontos hiba")) << messages[0].toStdString();
+    EXPECT_EQ(RunControls(), std::vector<bool>(8, true));
+}
+
+TEST_F(TrainingRunTest, ClosingTheWindowStopsTheRunAndWaitsForIt)
+{
+    training::ErrorMinimum = 101;
+    form->SpeedButton7->SetDown(true);  // the worker draws the network in every step
+    form->SpeedButton3->click();
+    QTest::qWait(100);
+    form->close();
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_FALSE(training::TrainingActive);
+    QTest::qWait(50);  // the end of the run arrives after the window closed
+    EXPECT_EQ(beeps, 0);
+    EXPECT_TRUE(messages.empty());
+    form.reset();
+}
+
+TEST_F(TrainingRunTest, DestroyingTheWindowDuringARunIsSafe)
+{
+    training::ErrorMinimum = 101;
+    form->SpeedButton3->click();
+    QTest::qWait(50);
+    form.reset();
+    EXPECT_FALSE(training::TrainingActive);
+}
+
+}  // namespace
