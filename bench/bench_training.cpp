@@ -191,7 +191,10 @@ int main(int argc, char** argv)
         benchmark::RegisterBenchmark(("FANN" + suffix).c_str(), Fann, db);
 #endif
     }
-    benchmark::RegisterBenchmark("default settings/10000", DefaultSettings, kGenerated)->Unit(benchmark::kMillisecond);
+    // The bar evaluation runs on two threads: count the time on the wall.
+    benchmark::RegisterBenchmark("default settings/10000", DefaultSettings, kGenerated)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
     benchmark::RegisterBenchmark("network drawing/shipped", NetworkDrawing, kShipped)->Unit(benchmark::kMillisecond);
 
     RatioReporter reporter;

@@ -1,33 +1,87 @@
 #include "model/evaluation.h"
 
+#include <algorithm>
+#include <system_error>
+#include <thread>
+
 #include "model/network.h"
 #include "model/samples.h"
 
 namespace evaluation {
 namespace {
 
+using network::OutputCount;
+
+// What one sample adds to the sums of its group.
+struct Contribution {
+    Extended Correct = 0.0L;
+    Extended Wrong = 0.0L;
+};
+
+// Per sample, filled before anything is added, so that the samples can be evaluated
+// on two threads and still be summed in sample order, bit for bit as one thread would.
+Contribution contributions[samples::MaxSamples + 1];
+
+Contribution Score(int digit, const Extended* outputs)
+{
+    Contribution c;
+    if (digit >= 1 && digit <= OutputCount) {
+        c.Correct = outputs[digit];
+    }
+    for (int i = 1; i <= OutputCount; ++i) {
+        if (i != digit && outputs[i] > c.Wrong) {
+            c.Wrong = outputs[i];
+        }
+    }
+    return c;
+}
+
+void EvaluateRange(int first, int last)
+{
+    Extended inputs[network::InputCount + 1];
+    Extended hidden[network::HiddenCount + 1];
+    Extended outputs[OutputCount + 1];
+    for (int n = first; n <= last; ++n) {
+        const samples::SampleRecord& sample = samples::SampleAt(static_cast<Word>(n));
+        for (int k = 1; k <= network::InputCount; ++k) {
+            inputs[k] = sample.Pixels[k];
+        }
+        network::ForwardPass(inputs, hidden, outputs);
+        contributions[n] = Score(sample.Digit, outputs);
+    }
+}
+
+// Below this many samples a second thread costs more than it saves.
+constexpr int kTwoThreadsFrom = 512;
+
+void EvaluateAll(int count)
+{
+    if (count >= kTwoThreadsFrom) {
+        const int middle = count / 2;
+        try {
+            std::thread second(EvaluateRange, middle + 1, count);
+            EvaluateRange(1, middle);
+            second.join();
+            return;
+        } catch (const std::system_error&) {
+            // No thread to be had: one thread does it all.
+        }
+    }
+    EvaluateRange(1, count);
+}
+
 struct Sums {
     Extended Correct = 0.0L;
     Extended Wrong = 0.0L;
 };
 
-// Adds the current sample's outputs to the sums of its group.
-void EvaluateCurrent(Sums& sums)
+Sums Add(Sums sums, int first, int last)
 {
-    using network::Outputs;
-    samples::LoadCurrentSample();
-    network::CalculateNeuralNetwork();
-    const int d = samples::SampleAt(samples::CurrentSample).Digit;
-    if (d >= 1 && d <= network::OutputCount) {
-        sums.Correct += Outputs[d];
+    for (int n = first; n <= last; ++n) {
+        sums.Correct += contributions[n].Correct;
+        sums.Wrong += contributions[n].Wrong;
     }
-    Extended largest = 0.0L;
-    for (int i = 1; i <= network::OutputCount; ++i) {
-        if (i != d && Outputs[i] > largest) {
-            largest = Outputs[i];
-        }
-    }
-    sums.Wrong += largest;
+    return sums;
 }
 
 Levels Mean(const Sums& sums, Word count)
@@ -42,23 +96,15 @@ Levels Mean(const Sums& sums, Word count)
 
 RatioLevels EvaluateSamples()
 {
-    using samples::CurrentSample;
     using samples::TrainCount;
     using samples::UsedCount;
 
-    Sums training;
-    Sums test;
-    if (TrainCount >= 1) {
-        for (CurrentSample = 1; CurrentSample <= TrainCount; ++CurrentSample) {
-            EvaluateCurrent(training);
-        }
-    }
+    const int last = std::max(TrainCount, UsedCount);
+    EvaluateAll(last);
+
+    const Sums training = Add({}, 1, TrainCount);
+    const Sums test = Add({}, TrainCount + 1, UsedCount);
     Sums all = training;
-    if (UsedCount >= TrainCount + 1) {
-        for (CurrentSample = TrainCount + 1; CurrentSample <= UsedCount; ++CurrentSample) {
-            EvaluateCurrent(test);
-        }
-    }
     all.Correct += test.Correct;
     all.Wrong += test.Wrong;
 
@@ -66,6 +112,14 @@ RatioLevels EvaluateSamples()
     levels.Training = Mean(training, TrainCount);
     levels.Test = UsedCount != TrainCount ? Mean(test, static_cast<Word>(UsedCount - TrainCount)) : Levels{};
     levels.All = Mean(all, UsedCount);
+
+    // The network and the current sample end as the last pass of one thread leaves them.
+    if (last >= 1) {
+        samples::CurrentSample = static_cast<Word>(last);
+        samples::LoadCurrentSample();
+        network::CalculateNeuralNetwork();
+        samples::CurrentSample = static_cast<Word>(last + 1);
+    }
     return levels;
 }
 

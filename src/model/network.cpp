@@ -73,7 +73,7 @@ constexpr int kAllHidden[HiddenCount] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
 
 }  // namespace
 
-void CalculateNeuralNetwork()
+void ForwardPass(const Extended* inputs, Extended* hidden, Extended* outputs)
 {
     // Inputs that are exactly 0 are skipped, which changes no bit of any sum: their
     // product with a weight (always finite) is +0 or -0; a sum that starts at +0 never
@@ -83,18 +83,20 @@ void CalculateNeuralNetwork()
     int activeCount = 0;
     for (int k = 1; k <= InputCount; ++k) {
         active[activeCount] = k;  // kept only when the input is set; no branch to mispredict
-        activeCount += Inputs[k] != 0.0L;
+        activeCount += inputs[k] != 0.0L;
     }
     Extended sums[HiddenCount + 1];
-    AllSums(InputWeights, Inputs, active, activeCount, HiddenCount, sums);
+    AllSums(InputWeights, inputs, active, activeCount, HiddenCount, sums);
     for (int h = 1; h <= HiddenCount; ++h) {
-        Hidden[h] = Sigmoid(sums[h]);
+        hidden[h] = Sigmoid(sums[h]);
     }
-    AllSums(OutputWeights, Hidden, kAllHidden, HiddenCount, OutputCount, sums);
+    AllSums(OutputWeights, hidden, kAllHidden, HiddenCount, OutputCount, sums);
     for (int o = 1; o <= OutputCount; ++o) {
-        Outputs[o] = Sigmoid(sums[o]);
+        outputs[o] = Sigmoid(sums[o]);
     }
 }
+
+void CalculateNeuralNetwork() { ForwardPass(Inputs, Hidden, Outputs); }
 
 Word TargetValue(Word o, Word digit) { return o == digit ? 1 : 0; }
 

@@ -31,6 +31,10 @@ Extended Sigmoid(Extended x);
 // sum runs in ascending order with each product added to the running sum.
 void CalculateNeuralNetwork();
 
+// The same forward pass on arrays of the caller's (numbered from 1), with the
+// network's weights; several threads may run it at once while the weights stay.
+void ForwardPass(const Extended* inputs, Extended* hidden, Extended* outputs);
+
 // The desired value of output o for a sample with this digit code: 1 or 0.
 Word TargetValue(Word o, Word digit);
 

@@ -1,0 +1,117 @@
+// The evaluation behind the hit-ratio bars: exact sums in sample order, however many
+// threads compute the passes, and the state that a plain pass leaves behind.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "model/evaluation.h"
+#include "model/network.h"
+#include "model/random.h"
+#include "model/samples.h"
+
+namespace {
+
+using evaluation::Levels;
+using evaluation::RatioLevels;
+
+bool SameBits(Extended a, Extended b) { return std::memcmp(&a, &b, 10) == 0; }
+
+// One pass over the samples, one after the other, as written out in words.
+RatioLevels PlainEvaluation()
+{
+    using namespace samples;
+    Extended sums[4] = {};  // training correct, training wrong, test correct, test wrong
+    auto evaluate = [&](Extended& correct, Extended& wrong) {
+        LoadCurrentSample();
+        network::CalculateNeuralNetwork();
+        const int d = SampleAt(CurrentSample).Digit;
+        if (d >= 1 && d <= 10) {
+            correct += network::Outputs[d];
+        }
+        Extended largest = 0.0L;
+        for (int i = 1; i <= 10; ++i) {
+            if (i != d && network::Outputs[i] > largest) {
+                largest = network::Outputs[i];
+            }
+        }
+        wrong += largest;
+    };
+    if (TrainCount >= 1) {
+        for (CurrentSample = 1; CurrentSample <= TrainCount; ++CurrentSample) {
+            evaluate(sums[0], sums[1]);
+        }
+    }
+    Extended allCorrect = sums[0];
+    Extended allWrong = sums[1];
+    if (UsedCount >= TrainCount + 1) {
+        for (CurrentSample = TrainCount + 1; CurrentSample <= UsedCount; ++CurrentSample) {
+            evaluate(sums[2], sums[3]);
+        }
+    }
+    allCorrect += sums[2];
+    allWrong += sums[3];
+    RatioLevels levels;
+    if (TrainCount > 0) {
+        levels.Training = {sums[0] / TrainCount * 100.0L, sums[1] / TrainCount * 100.0L};
+    }
+    if (UsedCount != TrainCount) {
+        const Word tests = UsedCount - TrainCount;
+        levels.Test = {sums[2] / tests * 100.0L, sums[3] / tests * 100.0L};
+    }
+    if (UsedCount > 0) {
+        levels.All = {allCorrect / UsedCount * 100.0L, allWrong / UsedCount * 100.0L};
+    }
+    return levels;
+}
+
+struct State {
+    RatioLevels levels;
+    Word current;
+    Extended inputs[network::InputCount + 1];
+    Extended outputs[network::OutputCount + 1];
+};
+
+State Capture(const RatioLevels& levels)
+{
+    State s{levels, samples::CurrentSample, {}, {}};
+    std::memcpy(s.inputs, network::Inputs, sizeof s.inputs);
+    std::memcpy(s.outputs, network::Outputs, sizeof s.outputs);
+    return s;
+}
+
+void ExpectSame(const Levels& a, const Levels& b, const char* group)
+{
+    EXPECT_TRUE(SameBits(a.Correct, b.Correct)) << group << " correct";
+    EXPECT_TRUE(SameBits(a.Wrong, b.Wrong)) << group << " wrong";
+}
+
+TEST(EvaluateSamples, EqualsOnePlainPassBitForBit)
+{
+    samples::ReadSampleFile(SZ_DATA_DIR "/optdigits-7x6.dcd");
+    samples::Samples[5].Digit = 0;  // a sample whose label was no digit
+    rng::RandSeed(21);
+    network::RandomizeWeights();
+
+    // Enough samples for two threads, a few for one, and the odd splits.
+    const struct {
+        Word train;
+        Word used;
+    } splits[] = {{898, 1797}, {1797, 1797}, {0, 1797}, {3, 7}, {0, 0}, {1, 1}, {0, 1}};
+    for (const auto& split : splits) {
+        SCOPED_TRACE(testing::Message() << split.train << " training, " << split.used << " used");
+        samples::TrainCount = split.train;
+        samples::UsedCount = split.used;
+        samples::CurrentSample = 77;
+        const State plain = Capture(PlainEvaluation());
+        samples::CurrentSample = 77;
+        const State fast = Capture(evaluation::EvaluateSamples());
+        ExpectSame(fast.levels.Training, plain.levels.Training, "training");
+        ExpectSame(fast.levels.Test, plain.levels.Test, "test");
+        ExpectSame(fast.levels.All, plain.levels.All, "all");
+        EXPECT_EQ(fast.current, plain.current);
+        EXPECT_EQ(std::memcmp(fast.inputs, plain.inputs, sizeof fast.inputs), 0);
+        EXPECT_EQ(std::memcmp(fast.outputs, plain.outputs, sizeof fast.outputs), 0);
+    }
+}
+
+}  // namespace
