@@ -3,7 +3,6 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
-#include <algorithm>
 #include <cmath>
 #include <mutex>
 
@@ -26,28 +25,23 @@ void ImageWidget::RefreshIfChanged()
     }
 }
 
-int ImageWidget::Scale() const { return std::max(1, static_cast<int>(std::floor(devicePixelRatioF()))); }
-
 void ImageWidget::paintEvent(QPaintEvent* /*event*/)
 {
+    // Without smooth transformation the painter maps every image pixel to whole device
+    // pixels (never blends neighbours), so the drawing stays sharp on any screen.
     QPainter painter(this);
-    const qreal ratio = devicePixelRatioF();
-    const int scale = Scale();
-    painter.fillRect(rect(), palette().window());
-    painter.scale(1.0 / ratio, 1.0 / ratio);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
     std::lock_guard<std::recursive_mutex> lock(canvas_.Mutex());
     painted_ = canvas_.Changes();
-    const QImage& image = canvas_.Image();
-    painter.drawImage(QRect(0, 0, image.width() * scale, image.height() * scale), image);
+    painter.drawImage(QPoint(0, 0), canvas_.Image());
 }
 
 void ImageWidget::mousePressEvent(QMouseEvent* event)
 {
-    const qreal factor = devicePixelRatioF() / Scale();
     leftPressed_ = event->button() == Qt::LeftButton;
     if (OnMouseDown) {
-        OnMouseDown(static_cast<int>(std::floor(event->position().x() * factor)),
-                    static_cast<int>(std::floor(event->position().y() * factor)));
+        OnMouseDown(static_cast<int>(std::floor(event->position().x())),
+                    static_cast<int>(std::floor(event->position().y())));
     }
 }
 

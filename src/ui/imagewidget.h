@@ -2,7 +2,8 @@
 // looks for new drawing at display rate (about 60 times a second), so a worker thread
 // that draws never waits for the screen and many drawings coalesce into one repaint.
 // The image is drawn from its top-left corner, unscaled and cut at the control's
-// edges; on a high-DPI screen each image pixel covers a whole number of device pixels.
+// edges, one image pixel per logical pixel; on a high-DPI screen each image pixel
+// covers whole device pixels and is never blended with its neighbours.
 #pragma once
 
 #include <QTimer>
@@ -38,9 +39,6 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    // Device pixels per image pixel: the whole part of the device pixel ratio, at least 1.
-    int Scale() const;
-
     view::Canvas& canvas_;
     QTimer timer_;
     std::uint64_t painted_ = 0;
