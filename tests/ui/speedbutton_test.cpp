@@ -25,9 +25,15 @@ struct SpeedButtonTest : testing::Test {
         toggle.SetGroupIndex(2);
         toggle.SetAllowAllUp(true);
         a.SetDown(true);
-        a.OnClick = [this] { log += "a" + States() + " "; };
-        b.OnClick = [this] { log += "b" + States() + " "; };
-        toggle.OnClick = [this] { log += std::string("t") + (toggle.Down() ? "1" : "0") + " "; };
+        a.OnClick = [this] { Note('a', States()); };
+        b.OnClick = [this] { Note('b', States()); };
+        toggle.OnClick = [this] { Note('t', toggle.Down() ? "1" : "0"); };
+    }
+    void Note(char button, const std::string& states)
+    {
+        log += button;
+        log += states;
+        log += ' ';
     }
     std::string States() const
     {
