@@ -174,14 +174,14 @@ void TForm1::CreateToolBar(QWidget* client)
         bool down;
     } groups[] = {
         {SpeedButton7, 1, true, false}, {SpeedButton1, 2, true, true},   {SpeedButton11, 4, true, true},
-        {SpeedButton10, 3, false, true}, {SpeedButton8, 3, false, false}, {SpeedButton5, 3, false, false},
+        {SpeedButton10, 3, false, true},  {SpeedButton8, 3, false, false}, {SpeedButton5, 3, false, false},
     };
     for (const auto& g : groups) {
         g.button->SetGroupIndex(g.group);
         g.button->SetAllowAllUp(g.allowAllUp);
         g.button->SetDown(g.down);
     }
-    BrowseMode = 1;  // agrees with SpeedButton10 down
+    SetBrowseMode(1);  // a new window browses all samples, with SpeedButton10 down
     SpeedButton3->setEnabled(false);
     SpeedButton2->setEnabled(false);
     SpeedButton4->setEnabled(false);

@@ -135,6 +135,8 @@ private:
     // Binds the controls' events to the handlers.
     void BindEvents();
 
+    // Sets BrowseMode and presses its button, so the two always agree.
+    void SetBrowseMode(std::uint8_t mode);
     // EraseEdges, LoadCurrentSample, DrawNeuralNetwork: how every move shows a sample.
     void ShowCurrentSample();
     // The end of a run on the GUI thread: controls back, beep, and a message for a

@@ -15,6 +15,13 @@ using samples::SampleCount;
 using samples::TrainCount;
 using samples::UsedCount;
 
+void TForm1::SetBrowseMode(std::uint8_t mode)
+{
+    BrowseMode = mode;
+    SpeedButton* buttons[] = {SpeedButton10, SpeedButton8, SpeedButton5};
+    buttons[mode - 1]->SetDown(true);
+}
+
 void TForm1::ShowCurrentSample()
 {
     EraseEdges();
@@ -60,21 +67,14 @@ void TForm1::SpeedButton2Click()
     ShowCurrentSample();
 }
 
-void TForm1::SpeedButton10Click()
-{
-    BrowseMode = 1;
-}
+void TForm1::SpeedButton10Click() { BrowseMode = 1; }
 
-// A mode without samples is refused: the button of the current mode goes down again.
+// A mode without samples is refused: the button of the current mode goes down again
+// (the click has pressed this one).
 void TForm1::SpeedButton8Click()
 {
     if (TrainCount == 0) {
-        if (BrowseMode == 1) {
-            SpeedButton10->SetDown(true);
-        }
-        if (BrowseMode == 3) {
-            SpeedButton5->SetDown(true);
-        }
+        SetBrowseMode(BrowseMode);
         return;
     }
     BrowseMode = 2;
@@ -87,12 +87,7 @@ void TForm1::SpeedButton8Click()
 void TForm1::SpeedButton5Click()
 {
     if (UsedCount == TrainCount) {
-        if (BrowseMode == 1) {
-            SpeedButton10->SetDown(true);
-        }
-        if (BrowseMode == 2) {
-            SpeedButton8->SetDown(true);
-        }
+        SetBrowseMode(BrowseMode);
         return;
     }
     BrowseMode = 3;
@@ -115,14 +110,12 @@ void TForm1::SpinEdit1Change()
     UsedCount = static_cast<Word>(UsedCount + (TrainCount - oldTrainCount));
     SpinEdit2->SetValue(static_cast<Word>(UsedCount - TrainCount));
     if (TrainCount == UsedCount && BrowseMode == 3) {
-        BrowseMode = 2;
-        SpeedButton8->SetDown(true);
+        SetBrowseMode(2);
         DrawInput();
         return;
     }
     if (TrainCount == 0 && BrowseMode == 2) {
-        BrowseMode = 3;
-        SpeedButton5->SetDown(true);
+        SetBrowseMode(3);
         DrawInput();
         return;
     }
@@ -142,8 +135,7 @@ void TForm1::SpinEdit2Change()
     UsedCount = static_cast<Word>(TrainCount + SpinEdit2->Value());
     SpinEdit1->SetMaxValue(static_cast<Word>(SampleCount - (UsedCount - TrainCount)));
     if (UsedCount == TrainCount && BrowseMode == 3) {
-        BrowseMode = 2;
-        SpeedButton8->SetDown(true);
+        SetBrowseMode(2);
     }
     if (CurrentSample > UsedCount) {
         CurrentSample = UsedCount == 0 ? Word{1} : UsedCount;
@@ -163,13 +155,11 @@ void TForm1::SpinEdit1DblClick(SpinEdit* sender)
     if (sender->objectName() == QStringLiteral("SpinEdit2")) {
         CurrentSample = static_cast<Word>(CurrentSample + TrainCount);
         if (BrowseMode == 2) {
-            SpeedButton5->SetDown(true);
-            BrowseMode = 3;
+            SetBrowseMode(3);
         }
     }
     if (sender->objectName() == QStringLiteral("SpinEdit1") && BrowseMode == 3) {
-        SpeedButton8->SetDown(true);
-        BrowseMode = 2;
+        SetBrowseMode(2);
     }
     if (CurrentSample > UsedCount) {
         CurrentSample = UsedCount;
