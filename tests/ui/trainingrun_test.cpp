@@ -33,6 +33,7 @@ protected:
 TEST_F(TrainingRunTest, ARunDisablesWhatItOwnsAndGivesItBackWithABeep)
 {
     training::ErrorMinimum = 101;  // only the stop button ends this run
+    const std::uint64_t graphBefore = form->Image2Canvas().Changes();
     form->SpeedButton3->click();
     EXPECT_TRUE(form->RunActive());
     EXPECT_TRUE(training::TrainingActive);
@@ -54,7 +55,7 @@ TEST_F(TrainingRunTest, ARunDisablesWhatItOwnsAndGivesItBackWithABeep)
     EXPECT_TRUE(messages.empty());
     EXPECT_EQ(samples::CurrentSample, 1);
     EXPECT_GT(form->Image1Canvas().Changes(), viewBefore);  // redrawn at the end
-    EXPECT_GT(training::GraphX, 0);                          // the error graph was drawn
+    EXPECT_GT(form->Image2Canvas().Changes(), graphBefore);  // the error graph was drawn
 }
 
 TEST_F(TrainingRunTest, AFloatingPointFailureEndsTheRunAndSaysWhy)
