@@ -1,4 +1,5 @@
 // The start and stop commands and the window's side of a training run.
+#include <QFrame>
 #include <QMetaObject>
 
 #include "model/samples.h"
@@ -7,13 +8,11 @@
 #include "ui/speedbutton.h"
 #include "view/errorgraph.h"
 
-#include <QFrame>
-
 namespace ui {
 
 void TForm1::SpeedButton3Click()
 {
-    if (samples::TrainCount == 0 || runActive_) {
+    if (samples::TrainCount == 0) {
         return;
     }
     runActive_ = true;
@@ -28,10 +27,9 @@ void TForm1::SpeedButton6Click() { training::StopTraining(); }
 
 void TForm1::SetRunControls(bool enabled)
 {
-    for (QWidget* control : {static_cast<QWidget*>(SpeedButton2), static_cast<QWidget*>(SpeedButton4),
-                             static_cast<QWidget*>(SpeedButton3), static_cast<QWidget*>(Panel4),
-                             static_cast<QWidget*>(SpeedButton9), static_cast<QWidget*>(SpeedButton10),
-                             static_cast<QWidget*>(SpeedButton8), static_cast<QWidget*>(SpeedButton5)}) {
+    const std::initializer_list<QWidget*> controls = {SpeedButton2, SpeedButton4,  SpeedButton3, Panel4,
+                                                      SpeedButton9, SpeedButton10, SpeedButton8, SpeedButton5};
+    for (QWidget* control : controls) {
         control->setEnabled(enabled);
     }
 }

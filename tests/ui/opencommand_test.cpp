@@ -131,6 +131,21 @@ TEST_F(WindowTest, AnUnreadableFileShowsTheErrorAndKeepsTheSamples)
     EXPECT_TRUE(SampleControlsEnabled(*form));
 }
 
+TEST_F(WindowTest, AReadErrorAfterTheFileOpenedLeavesNoSamplesRatherThanAMixture)
+{
+    Open(WriteSamples(7));
+    // Opens like any file, but reading its first byte fails (address 0 is not mapped).
+    Open(QStringLiteral("/proc/self/mem"));
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_TRUE(messages[0].contains("/proc/self/mem")) << messages[0].toStdString();
+    EXPECT_EQ(form->windowTitle(), ui::MainCaption() + " [/proc/self/mem]");
+    EXPECT_EQ(samples::SampleCount, 0);
+    EXPECT_EQ(samples::TrainCount, 0);
+    EXPECT_EQ(samples::UsedCount, 0);
+    EXPECT_EQ(form->Label3->text(), "0");
+    EXPECT_TRUE(SampleControlsDisabled(*form));
+}
+
 TEST_F(WindowTest, OpeningAgainRestartsTheNetworkAndTheStatistics)
 {
     const QString path = WriteSamples(7);
