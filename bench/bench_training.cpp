@@ -150,7 +150,7 @@ public:
         for (const Run& run : runs) {
             const auto rate = run.counters.find("items_per_second");
             if (rate != run.counters.end()) {
-                Rates[run.benchmark_name()] = rate->second;
+                Rates[run.run_name.function_name] = rate->second;  // without "/real_time"
             }
         }
         ConsoleReporter::ReportRuns(runs);

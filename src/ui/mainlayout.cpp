@@ -44,8 +44,10 @@ QLabel* Label(QWidget* parent, const char* name, int left, int top, const char* 
 {
     auto* label = new QLabel(QString::fromUtf8(caption), parent);
     label->setObjectName(QString::fromLatin1(name));
-    label->move(left, top);
     label->adjustSize();
+    // Two spare pixels above and below: the accents of capitals (Ö, É) reach past the
+    // font's ascent, and a label cut to its text height would clip them.
+    label->setGeometry(left, top - 2, label->width(), label->height() + 4);
     SetHint(label, QString::fromUtf8(hint));
     return label;
 }
