@@ -1,6 +1,9 @@
 // Start-up: the application, the main window (its FormCreate runs as it is built), the
 // hidden About box, then the message loop until the main window closes.
 #include <QApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 #include <clocale>
 
 #include "ui/aboutbox.h"
@@ -12,6 +15,13 @@ int main(int argc, char** argv)
     // QApplication takes the user's locale for the C library too; numbers are read and
     // written by our own code, so the C library keeps the "C" numeric rules.
     std::setlocale(LC_NUMERIC, "C");
+    // The whole program speaks Hungarian, so Qt's own texts (the file dialog, the
+    // buttons of message boxes, the editors' context menus) do too, whatever the locale.
+    QTranslator qtTexts;
+    if (qtTexts.load(QLocale(QLocale::Hungarian), QStringLiteral("qtbase"), QStringLiteral("_"),
+                     QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        QApplication::installTranslator(&qtTexts);
+    }
     ui::TForm1 form1;
     ui::TForm2 form2(&form1);
     ui::Form2 = &form2;
