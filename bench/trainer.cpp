@@ -31,6 +31,11 @@
 
 namespace {
 
+constexpr const char* kUsage =
+    "trainer FILE.dcd [--seed N] [--rate X] [--limit PERCENT] [--error-minimum N]\n"
+    "        [--delay MS] [--ratio-step N] [--steps N] [--draw network,graph,bars]\n"
+    "        [--dump OUT] [--samples]";
+
 struct Options {
     std::string File;
     std::uint64_t Seed = 1;
@@ -93,7 +98,10 @@ Options Parse(int argc, char** argv)
             }
             return argv[++i];
         };
-        if (arg == "--seed") {
+        if (arg == "--help" || arg == "-h") {
+            std::puts(kUsage);
+            std::exit(0);
+        } else if (arg == "--seed") {
             options.Seed = Number<std::uint64_t>(arg, value());
         } else if (arg == "--rate") {
             options.Rate = Number<Extended>(arg, value());
@@ -120,7 +128,7 @@ Options Parse(int argc, char** argv)
         }
     }
     if (options.File.empty()) {
-        Fail("adjon meg egy mintafájlt (.dcd)");
+        Fail(std::string("adjon meg egy mintafájlt (.dcd)\n") + kUsage);
     }
     if (!options.Steps && options.ErrorMinimum > 100) {
         Fail("--steps nélkül a hibaminimum legfeljebb 100 lehet, különben a tanítás sosem ér véget");
