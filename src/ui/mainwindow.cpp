@@ -36,6 +36,7 @@ QString ExecuteOpenDialog(QWidget* parent)
 {
     QFileDialog dialog(parent);
     dialog.setNameFilter(QStringLiteral("Digital Character Database (*.dcd)"));
+    dialog.setOption(QFileDialog::HideNameFilterDetails);  // shows "Digital Character Database"
     dialog.setDefaultSuffix(QStringLiteral("dcd"));
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);

@@ -99,7 +99,9 @@ void SpinEdit::RunChange()
 
 bool SpinEdit::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == lineEdit() && event->type() == QEvent::MouseButtonDblClick && OnDblClick) {
+    // A disabled editor takes no double-click: the filter sees the event before Qt
+    // would drop it.
+    if (watched == lineEdit() && event->type() == QEvent::MouseButtonDblClick && isEnabled() && OnDblClick) {
         OnDblClick(this);
     }
     return QAbstractSpinBox::eventFilter(watched, event);

@@ -17,9 +17,17 @@ void TForm1::SpeedButton3Click()
     }
     runActive_ = true;
     SetRunControls(false);
-    if (!training::StartTraining(*this)) {
+    auto giveBack = [this] {
         runActive_ = false;
         SetRunControls(true);
+    };
+    try {
+        if (!training::StartTraining(*this)) {
+            giveBack();
+        }
+    } catch (...) {
+        giveBack();  // no worker thread to be had: the controls come back, the error shows
+        throw;
     }
 }
 

@@ -192,6 +192,9 @@ TColor TargetColour(int v)
 
 QString PercentText(Extended output)
 {
+    if (std::isnan(output)) {
+        output = 0.0L;  // like its level: the view never shows "nan"
+    }
     char buffer[64];
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, 100.0L * output,
                                       std::chars_format::fixed, 2);

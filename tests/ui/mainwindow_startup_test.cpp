@@ -55,8 +55,9 @@ TEST_F(WindowTest, PlacesEveryControlAsTheFormLaysThemOut)
         ASSERT_NE(control, nullptr) << c.name;
         EXPECT_EQ(control->geometry(), c.geometry) << c.name;
     }
-    EXPECT_EQ(Control(*form, "Label10")->pos(), QPoint(10, 185));
-    EXPECT_EQ(Control(*form, "Label3")->pos(), QPoint(85, 10));
+    // A label's box starts two pixels above its place, room for the accents of capitals.
+    EXPECT_EQ(Control(*form, "Label10")->pos(), QPoint(10, 185 - 2));
+    EXPECT_EQ(Control(*form, "Label3")->pos(), QPoint(85, 10 - 2));
 }
 
 TEST_F(WindowTest, StartsWithoutSamples)

@@ -151,6 +151,12 @@ TEST_F(SpinEditTest, DoubleClickRunsItsHandlerWithTheSender)
     edit.show();
     QTest::mouseDClick(edit.lineEdit(), Qt::LeftButton);
     EXPECT_EQ(sender, "SpinEdit2");
+
+    // Disabled (no file yet, or a run going on), it takes no double-click.
+    sender.clear();
+    edit.setEnabled(false);
+    QTest::mouseDClick(edit.lineEdit(), Qt::LeftButton);
+    EXPECT_TRUE(sender.isEmpty());
 }
 
 }  // namespace

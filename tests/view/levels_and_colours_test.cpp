@@ -79,7 +79,7 @@ TEST(PercentText, TwoDecimalsAPointAndAPercentSign)
 {
     const std::pair<Extended, const char*> cases[] = {
         {0.5L, "50.00 %"}, {0.0L, "0.00 %"}, {1.0L, "100.00 %"}, {0.071L, "7.10 %"}, {0.99999L, "100.00 %"},
-        {0.00004L, "0.00 %"},
+        {0.00004L, "0.00 %"}, {std::numeric_limits<Extended>::quiet_NaN(), "0.00 %"},
     };
     for (const auto& [output, text] : cases) {
         EXPECT_EQ(view::PercentText(output).toStdString(), text);
