@@ -3,12 +3,12 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "model/network.h"
 #include "model/random.h"
 #include "model/samples.h"
+#include "random_database.h"
 
 namespace {
 
@@ -27,21 +27,11 @@ void BM_CalculateNeuralNetwork(benchmark::State& state)
 }
 BENCHMARK(BM_CalculateNeuralNetwork);
 
-// A database of 10000 random samples in CR LF lines, written once.
+// The generated database of 10000 samples, written once.
 std::string TenThousandSampleFile()
 {
     const auto path = std::filesystem::temp_directory_path() / "szamjegy-bench-10000.dcd";
-    std::ofstream out(path, std::ios::binary);
-    rng::RandSeed(2);
-    for (int s = 0; s < samples::MaxSamples; ++s) {
-        out << static_cast<char>('0' + rng::Random(10)) << "\r\n";
-        for (int row = 0; row < 7; ++row) {
-            for (int col = 0; col < 6; ++col) {
-                out << (rng::Random(2) ? '#' : '.');
-            }
-            out << "\r\n";
-        }
-    }
+    bench::WriteRandomDatabase(path.string());
     return path.string();
 }
 

@@ -10,7 +10,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
@@ -20,6 +19,7 @@
 #include "model/samples.h"
 #include "model/training.h"
 #include "offscreen_host.h"
+#include "random_database.h"
 #include "training_plain_step.h"
 
 #ifdef SZ_HAVE_FANN
@@ -33,21 +33,7 @@ const char* const kDatabaseNames[] = {"shipped", "10000"};
 
 std::string GeneratedPath() { return (std::filesystem::temp_directory_path() / "szamjegy-bench-training.dcd").string(); }
 
-// 10000 random samples: a random digit, each cell set with probability one half.
-void WriteGeneratedDatabase()
-{
-    std::ofstream out(GeneratedPath(), std::ios::binary);
-    rng::RandSeed(2);
-    for (int s = 0; s < samples::MaxSamples; ++s) {
-        out << static_cast<char>('0' + rng::Random(10)) << "\r\n";
-        for (int row = 0; row < 7; ++row) {
-            for (int col = 0; col < 6; ++col) {
-                out << (rng::Random(2) ? '#' : '.');
-            }
-            out << "\r\n";
-        }
-    }
-}
+void WriteGeneratedDatabase() { bench::WriteRandomDatabase(GeneratedPath()); }
 
 // The database read, the parameters at their defaults, fresh statistics and weights.
 void Prepare(Database database)
