@@ -1,7 +1,6 @@
 // Forward passes per second, and the time to read a full 10000-sample database.
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <string>
 

@@ -20,7 +20,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "model/evaluation.h"
 #include "model/network.h"
@@ -184,15 +183,6 @@ double OwnDigitLargest(Word first, Word last)
     return 100.0 * right / (last - first + 1);
 }
 
-int MissCount()
-{
-    int count = 0;
-    for (int i = 1; i <= training::RingSize; ++i) {
-        count += training::MissRing[i];
-    }
-    return count;
-}
-
 }  // namespace
 
 int main(int argc, char** argv)
@@ -258,7 +248,7 @@ int main(int argc, char** argv)
     }
     const evaluation::RatioLevels levels = evaluation::EvaluateSamples();
     std::printf("steps: %llu\nsteps per second: %.0f\nmiss count: %d\n", static_cast<unsigned long long>(host.Steps),
-                seconds > 0 ? host.Steps / seconds : 0.0, MissCount());
+                seconds > 0 ? host.Steps / seconds : 0.0, training::CountMisses());
     std::printf("training levels: correct %.4Lf wrong %.4Lf\n", levels.Training.Correct, levels.Training.Wrong);
     std::printf("test levels: correct %.4Lf wrong %.4Lf\n", levels.Test.Correct, levels.Test.Wrong);
     std::printf("all levels: correct %.4Lf wrong %.4Lf\n", levels.All.Correct, levels.All.Wrong);

@@ -12,19 +12,19 @@ namespace {
 
 using network::OutputCount;
 
-// What one sample adds to the sums of its group.
-struct Contribution {
+// What one sample adds to the sums of its group, and those sums.
+struct Sums {
     Extended Correct = 0.0L;
     Extended Wrong = 0.0L;
 };
 
 // Per sample, filled before anything is added, so that the samples can be evaluated
 // on two threads and still be summed in sample order, bit for bit as one thread would.
-Contribution contributions[samples::MaxSamples + 1];
+Sums contributions[samples::MaxSamples + 1];
 
-Contribution Score(int digit, const Extended* outputs)
+Sums Score(int digit, const Extended* outputs)
 {
-    Contribution c;
+    Sums c;
     if (digit >= 1 && digit <= OutputCount) {
         c.Correct = outputs[digit];
     }
@@ -69,11 +69,6 @@ void EvaluateAll(int count)
     }
     EvaluateRange(1, count);
 }
-
-struct Sums {
-    Extended Correct = 0.0L;
-    Extended Wrong = 0.0L;
-};
 
 Sums Add(Sums sums, int first, int last)
 {

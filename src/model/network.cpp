@@ -73,6 +73,16 @@ constexpr int kAllHidden[HiddenCount] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
 
 }  // namespace
 
+int ActiveInputs(const Extended* inputs, int* active)
+{
+    int count = 0;
+    for (int k = 1; k <= InputCount; ++k) {
+        active[count] = k;  // kept only when the input is set; no branch to mispredict
+        count += inputs[k] != 0.0L;
+    }
+    return count;
+}
+
 void ForwardPass(const Extended* inputs, Extended* hidden, Extended* outputs)
 {
     // Inputs that are exactly 0 are skipped, which changes no bit of any sum: their
@@ -80,11 +90,7 @@ void ForwardPass(const Extended* inputs, Extended* hidden, Extended* outputs)
     // becomes -0 (x + y is -0 only when both are -0); and adding +0 or -0 leaves every
     // other value unchanged. The remaining terms are added in the same ascending order.
     int active[InputCount];
-    int activeCount = 0;
-    for (int k = 1; k <= InputCount; ++k) {
-        active[activeCount] = k;  // kept only when the input is set; no branch to mispredict
-        activeCount += inputs[k] != 0.0L;
-    }
+    const int activeCount = ActiveInputs(inputs, active);
     Extended sums[HiddenCount + 1];
     AllSums(InputWeights, inputs, active, activeCount, HiddenCount, sums);
     for (int h = 1; h <= HiddenCount; ++h) {

@@ -35,6 +35,10 @@ void CalculateNeuralNetwork();
 // network's weights; several threads may run it at once while the weights stay.
 void ForwardPass(const Extended* inputs, Extended* hidden, Extended* outputs);
 
+// Writes the numbers of the inputs that are not exactly 0 into active (room for
+// InputCount), in ascending order, and returns how many there are.
+int ActiveInputs(const Extended* inputs, int* active);
+
 // The desired value of output o for a sample with this digit code: 1 or 0.
 Word TargetValue(Word o, Word digit);
 

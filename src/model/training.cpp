@@ -36,6 +36,15 @@ void ResetTrainingStatistics()
     }
 }
 
+int CountMisses()
+{
+    int count = 0;
+    for (int i = 1; i <= RingSize; ++i) {
+        count += MissRing[i];
+    }
+    return count;
+}
+
 namespace {
 
 // The ring starts full of misses, so the error curve starts at its top.
@@ -156,11 +165,7 @@ bool Backpropagate(Word d)
         hiddenRate[h] = LearningRate * hiddenDelta;
     }
     int active[InputCount];
-    int activeCount = 0;
-    for (int k = 1; k <= InputCount; ++k) {
-        active[activeCount] = k;  // kept only when the input is set; no branch to mispredict
-        activeCount += network::Inputs[k] != 0.0L;
-    }
+    const int activeCount = network::ActiveInputs(network::Inputs, active);
     for (int i = 0; i < activeCount; ++i) {
         const int k = active[i];
         const Extended input = network::Inputs[k];
@@ -174,16 +179,6 @@ bool Backpropagate(Word d)
         return false;
     }
     return true;
-}
-
-// The number of misses among the last 101 results.
-int CountMisses()
-{
-    int count = 0;
-    for (int i = 1; i <= RingSize; ++i) {
-        count += MissRing[i];
-    }
-    return count;
 }
 
 // One training step, numbered as in the description of the loop. missCount receives

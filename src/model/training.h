@@ -44,6 +44,8 @@ extern Word GraphX;                           // x of the next error graph colum
 
 // RingFilled false, GraphX 0, RingPos 101, every ring entry 1 (a miss).
 void ResetTrainingStatistics();
+// The number of misses among the last 101 results.
+int CountMisses();
 
 // Why a run ended.
 enum class EndReason { StopRequested, ErrorMinimumReached, FloatingPointError };
