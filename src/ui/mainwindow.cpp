@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFileDialog>
-#include <QLabel>
 #include <QLineEdit>
 #include <QScreen>
 #include <QShortcut>
@@ -141,8 +140,6 @@ void TForm1::FormCreate()
 }
 
 void TForm1::DrawNeuralNetwork() { view::DrawNeuralNetwork(image1_); }
-
-void TForm1::CalculateNeuralNetwork() { network::CalculateNeuralNetwork(); }
 
 void TForm1::EraseEdges() { view::EraseEdges(image1_); }
 

@@ -41,7 +41,6 @@ public:
     void Exit1Click();
     void FormCreate();
     void DrawNeuralNetwork() override;
-    void CalculateNeuralNetwork();
     void EraseEdges() override;
     void DrawInput();
     void DrawProgressBar() override;
@@ -148,6 +147,8 @@ private:
     // The state of a store without samples: every count 0, slot 1 empty and shown,
     // start, previous, next and both editors disabled, the editors showing 0.
     void ShowNoSamples();
+    // Enables or disables what needs samples: previous, next, start and the two count editors.
+    void EnableSampleControls(bool enabled);
 
     view::Canvas image1_;
     view::Canvas image2_;

@@ -57,11 +57,7 @@ void TForm1::SpeedButton9Click()
     samples::LoadCurrentSample();
     RedrawNetworkView();
     Label3->setText(QString::number(samples::UsedCount));
-    SpeedButton2->setEnabled(true);
-    SpeedButton3->setEnabled(true);
-    SpeedButton4->setEnabled(true);
-    SpinEdit1->setEnabled(true);
-    SpinEdit2->setEnabled(true);
+    EnableSampleControls(true);
     SpinEdit1->SetMaxValue(samples::MaxSamples);
     SpinEdit2->SetMaxValue(samples::MaxSamples);
     SpinEdit2->SetMinValue(1);
@@ -87,17 +83,22 @@ void TForm1::ShowNoSamples()
     samples::LoadCurrentSample();
     RedrawNetworkView();
     Label3->setText(QStringLiteral("0"));
+    EnableSampleControls(false);
     // Both ranges first, so that neither editor's handler can count a sample that is not there.
     for (SpinEdit* spin : {SpinEdit1, SpinEdit2}) {
-        spin->setEnabled(false);
         spin->SetMinValue(0);
         spin->SetMaxValue(0);
     }
     SpinEdit1->SetValue(0);
     SpinEdit2->SetValue(0);
-    SpeedButton2->setEnabled(false);
-    SpeedButton3->setEnabled(false);
-    SpeedButton4->setEnabled(false);
+}
+
+void TForm1::EnableSampleControls(bool enabled)
+{
+    for (QWidget* control : std::initializer_list<QWidget*>{SpeedButton2, SpeedButton3, SpeedButton4, SpinEdit1,
+                                                            SpinEdit2}) {
+        control->setEnabled(enabled);
+    }
 }
 
 }  // namespace ui

@@ -98,7 +98,6 @@ void DrawLinesAndBars(Canvas& image1)
         }
     }
     image1.Pen.Color = clBlack;
-    image1.Brush.Color = clWhite;
     for (int o = 1; o <= OutputCount; ++o) {
         const int y = 30 * o;
         image1.Font.Color = clBlack;
