@@ -45,7 +45,8 @@ TEST_F(TrainingRunTest, ARunDisablesWhatItOwnsAndGivesItBackWithABeep)
     QTest::mouseClick(form->Image1, Qt::LeftButton, {}, QPoint(300, 200));
     EXPECT_TRUE(view::SplashShown);
 
-    QTest::qWait(200);
+    // Let the worker fill the ring and draw graph columns before the stop.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->Image2Canvas().Changes() > graphBefore; }, 20000));
     const std::uint64_t viewBefore = form->Image1Canvas().Changes();
     form->SpeedButton6->click();
     ASSERT_TRUE(WaitForEnd());
