@@ -8,6 +8,16 @@
 
 namespace {
 
+// Counts the paint events that reach a widget.
+struct PaintCounter : QObject {
+    int Paints = 0;
+    bool eventFilter(QObject* /*watched*/, QEvent* event) override
+    {
+        Paints += event->type() == QEvent::Paint;
+        return false;
+    }
+};
+
 struct ImageWidgetTest : testing::Test {
     view::Canvas canvas{40, 30};
     QWidget window;
@@ -18,17 +28,23 @@ struct ImageWidgetTest : testing::Test {
         window.resize(60, 50);
         window.show();
     }
+    // Renders the widget afresh (grab paints it directly, not through the refresh).
     QImage Shown() { return image.grab().toImage(); }
 };
 
 TEST_F(ImageWidgetTest, ShowsTheCanvasAndPicksUpNewDrawingWithinAFrame)
 {
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     EXPECT_EQ(Shown().pixel(10, 10), qRgb(255, 255, 255));
+    QCoreApplication::processEvents();
+    PaintCounter counter;
+    image.installEventFilter(&counter);
     {
         std::lock_guard<std::recursive_mutex> lock(canvas.Mutex());
         canvas.SetPixel(10, 10, view::clRed);
     }
-    QTest::qWait(50);
+    // Nobody asks for a repaint: the control's own refresh must notice the drawing.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return counter.Paints > 0; }, 5000));
     EXPECT_EQ(Shown().pixel(10, 10), qRgb(255, 0, 0));
 }
 
