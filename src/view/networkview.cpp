@@ -69,10 +69,10 @@ int BarLength(Extended output)
     return static_cast<int>(std::nearbyint(percent));
 }
 
-// Steps 1 to 7 of the drawing: the lines, the output boxes and the bars.
+// Steps 1 to 7 of the drawing: the lines, the output boxes and the bars (under the
+// caller's lock).
 void DrawLinesAndBars(Canvas& image1)
 {
-    std::lock_guard lock(image1.Mutex());
     image1.Brush.Color = clWhite;
     for (int r = 1; r <= kRows; ++r) {
         for (int c = 1; c <= kColumns; ++c) {
@@ -115,10 +115,10 @@ void DrawLinesAndBars(Canvas& image1)
     }
 }
 
-// Steps 9 to 12: the neurons over the lines, with the output labels.
+// Steps 9 to 12: the neurons over the lines, with the output labels (under the
+// caller's lock).
 void DrawNeurons(Canvas& image1)
 {
-    std::lock_guard lock(image1.Mutex());
     for (int h = 1; h <= HiddenCount; ++h) {
         image1.Brush.Color = LevelColour(Level(network::Hidden[h]));
         image1.Ellipse(320, 30 * h, 345, 30 * h + 25);
@@ -203,6 +203,8 @@ QString PercentText(Extended output)
 
 void DrawNeuralNetwork(Canvas& image1)
 {
+    // One lock over the whole drawing, so that the window never shows half a frame.
+    std::lock_guard lock(image1.Mutex());
     DrawLinesAndBars(image1);
     DrawInput(image1);
     DrawNeurons(image1);
@@ -244,10 +246,8 @@ void EraseEdges(Canvas& image1)
 
 void RedrawNetworkView(Canvas& image1)
 {
-    {
-        std::lock_guard lock(image1.Mutex());
-        image1.FillRect(image1.ClientRect());
-    }
+    std::lock_guard lock(image1.Mutex());
+    image1.FillRect(image1.ClientRect());
     DrawNeuralNetwork(image1);
 }
 
