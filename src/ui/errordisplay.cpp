@@ -19,22 +19,26 @@ QString ErrorMessage(const std::exception& error)
     return QString::fromUtf8(error.what());
 }
 
-void ShowError(QWidget* parent, const QString& message)
+namespace {
+// A modal box with the given icon and title, or the sink that tests put in its place.
+void Show(QWidget* parent, QMessageBox::Icon icon, const QString& title, const QString& message)
 {
     if (errorSink) {
         errorSink(message);
         return;
     }
-    QMessageBox::critical(parent, QStringLiteral("Hiba"), message);
+    QMessageBox(icon, title, message, QMessageBox::Ok, parent).exec();
+}
+}  // namespace
+
+void ShowError(QWidget* parent, const QString& message)
+{
+    Show(parent, QMessageBox::Critical, QStringLiteral("Hiba"), message);
 }
 
 void ShowNotice(QWidget* parent, const QString& message)
 {
-    if (errorSink) {
-        errorSink(message);
-        return;
-    }
-    QMessageBox::information(parent, QStringLiteral("Figyelem"), message);
+    Show(parent, QMessageBox::Information, QStringLiteral("Figyelem"), message);
 }
 
 void SetErrorSink(std::function<void(const QString&)> sink) { errorSink = std::move(sink); }

@@ -57,17 +57,7 @@ TColor OutputColour(int o, int v) { return o == CurrentDigit() ? TargetColour(v)
 
 // The bar length p: 100 * output rounded half to even, kept within the box's 0..100
 // also for values no sigmoid gives (NaN counts as 0).
-int BarLength(Extended output)
-{
-    const Extended percent = 100.0L * output;
-    if (std::isnan(percent) || percent <= 0.0L) {
-        return 0;
-    }
-    if (percent >= 100.0L) {
-        return 100;
-    }
-    return static_cast<int>(std::nearbyint(percent));
-}
+int BarLength(Extended output) { return static_cast<int>(std::nearbyint(ClampPercent(100.0L * output))); }
 
 // Steps 1 to 7 of the drawing: the lines, the output boxes and the bars (under the
 // caller's lock).
@@ -138,14 +128,20 @@ void DrawNeurons(Canvas& image1)
 
 int Level(Extended x)
 {
-    // Beyond +-1 the level is clamped anyway; testing first keeps 256 * x from overflowing.
-    if (std::isnan(x)) {
-        return 0;
-    }
+    // Beyond +-1 the level is clamped anyway; testing first keeps 256 * x from
+    // overflowing. A NaN fails both tests and ClampLevel gives it 0.
     if (x >= 1.0L || x <= -1.0L) {
         return x > 0.0L ? 255 : -255;
     }
     return ClampLevel(256.0L * x);
+}
+
+Extended ClampPercent(Extended percent)
+{
+    if (std::isnan(percent) || percent <= 0.0L) {
+        return 0.0L;
+    }
+    return percent >= 100.0L ? 100.0L : percent;
 }
 
 int LineLevel(Extended weight, Extended activation)

@@ -19,6 +19,8 @@ int LineLevel(Extended weight, Extended activation);
 TColor LevelColour(int v);
 // White at 0 towards green at 255, for the output of the current sample's digit.
 TColor TargetColour(int v);
+// A percentage kept within 0..100, as the bars draw it; NaN counts as 0.
+Extended ClampPercent(Extended percent);
 // The percentage text of an output: fixed-point with two decimals, then " %".
 QString PercentText(Extended output);
 

@@ -1,9 +1,9 @@
 #include "view/ratiobars.h"
 
-#include <cmath>
 #include <mutex>
 
 #include "model/evaluation.h"
+#include "view/networkview.h"
 
 namespace view {
 
@@ -13,14 +13,6 @@ namespace {
 
 constexpr int kHeight = 65;
 
-Extended Percentage(Extended level)
-{
-    if (std::isnan(level) || level <= 0.0L) {
-        return 0.0L;
-    }
-    return level >= 100.0L ? 100.0L : level;
-}
-
 // Trunc(level * 65 / 100): multiplied first, divided after, truncated toward zero.
 int BarHeight(Extended level) { return static_cast<int>(level * kHeight / 100.0L); }
 
@@ -28,8 +20,8 @@ int BarHeight(Extended level) { return static_cast<int>(level * kHeight / 100.0L
 
 void DrawRatioColumn(Canvas& image, int c, Extended pc, Extended pw)
 {
-    pc = Percentage(pc);
-    pw = Percentage(pw);
+    pc = ClampPercent(pc);
+    pw = ClampPercent(pw);
     const int hc = BarHeight(pc);
     const int hw = BarHeight(pw);
     const int left = 15 * c - 15;
