@@ -9,6 +9,10 @@ packages=(
   qt6-base-dev qt6-qpa-plugins libgl-dev qt6-translations-l10n
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core
+  # The icons are rendered from their SVG drawings; the desktop entry and the metainfo
+  # are validated, and the Debian package made, by the test command.
+  librsvg2-bin
+  desktop-file-utils appstream dpkg-dev file
 )
 # Benchmark against FANN when it can be had; the build skips it otherwise.
 optional=(libfann-dev)

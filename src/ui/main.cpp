@@ -1,6 +1,7 @@
 // Start-up: the application, the main window (its FormCreate runs as it is built), the
 // hidden About box, then the message loop until the main window closes.
 #include <QApplication>
+#include <QIcon>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
@@ -12,6 +13,13 @@
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    // The program's icon on its windows, and the desktop entry they belong to.
+    QIcon icon;
+    for (int size : {16, 32, 48, 64, 128, 256}) {
+        icon.addFile(QStringLiteral(":/icons/%1x%1/apps/" SZ_APP_ID ".png").arg(size));
+    }
+    QApplication::setWindowIcon(icon);
+    QGuiApplication::setDesktopFileName(QStringLiteral(SZ_APP_ID));
     // QApplication takes the user's locale for the C library too; numbers are read and
     // written by our own code, so the C library keeps the "C" numeric rules.
     std::setlocale(LC_NUMERIC, "C");

@@ -16,6 +16,7 @@
 #include "ui/hints.h"
 #include "ui/imagewidget.h"
 #include "ui/paramfields.h"
+#include "ui/samplefolder.h"
 #include "ui/speedbutton.h"
 #include "ui/spinedit.h"
 #include "view/errorgraph.h"
@@ -30,7 +31,8 @@ QString MainCaption() { return QStringLiteral("Számjegy felismerés mestersége
 namespace {
 
 // The sample database chosen in a file dialog: only existing files, ".dcd" added
-// when the name has no extension; an empty text when the user cancels.
+// when the name has no extension; an empty text when the user cancels. The dialog
+// starts where the user chose a file last, else beside the shipped database.
 QString ExecuteOpenDialog(QWidget* parent)
 {
     QFileDialog dialog(parent);
@@ -39,9 +41,11 @@ QString ExecuteOpenDialog(QWidget* parent)
     dialog.setDefaultSuffix(QStringLiteral("dcd"));
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setDirectory(OpenDialogFolder());
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
         return {};
     }
+    RememberOpenedFile(dialog.selectedFiles().constFirst());
     return dialog.selectedFiles().constFirst();
 }
 
