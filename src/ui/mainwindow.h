@@ -71,6 +71,8 @@ public:
     bool DrawGraphDown() override;
     bool DrawBarsDown() override;
     void DrawGraphColumn(int x, int missCount) override;
+    void BeginNetworkFrame() override;  // holds the network view's lock ...
+    void EndNetworkFrame() override;    // ... until the frame is whole
     void RedrawNetworkView() override;
     void RunEnded(training::EndReason reason) override;
 
