@@ -214,6 +214,18 @@ void Canvas::TextRect(const TRect& rect, int x, int y, const QString& text)
     DrawText(clip.intersected(QRect(0, 0, width_, height_)), x, y, text);
 }
 
+int Canvas::TextWidth(const QString& text)
+{
+    std::lock_guard guard(mutex_);
+    return Glyphs().Width(text);
+}
+
+int Canvas::TextHeight()
+{
+    std::lock_guard guard(mutex_);
+    return Glyphs().Height();
+}
+
 // Writing through bits() detaches the image first if a reader still shares its data.
 QRgb* Canvas::Pixels() { return reinterpret_cast<QRgb*>(image_.bits()); }
 

@@ -82,6 +82,9 @@ public:
     void FillRect(const TRect& rect);
     void TextOut(int x, int y, const QString& text);
     void TextRect(const TRect& rect, int x, int y, const QString& text);
+    // The size of the cell that TextOut paints for text in the current font style.
+    int TextWidth(const QString& text);
+    int TextHeight();
 
     int Width() const { return width_; }
     int Height() const { return height_; }
