@@ -136,6 +136,12 @@ private:
     // Binds the controls' events to the handlers.
     void BindEvents();
 
+    // Stores the number of a parameter field's text in variable and returns true; while
+    // the text is no number (yet) leaves the variable, marks the field and returns false.
+    template <typename T, typename Convert>
+    bool TakeField(QLineEdit* edit, Convert convert, T& variable);
+    // Tints a field whose text is not the number in use, and clears the tint.
+    void MarkField(QLineEdit* edit, bool inUse);
     // Sets BrowseMode and presses its button, so the two always agree.
     void SetBrowseMode(std::uint8_t mode);
     // EraseEdges, LoadCurrentSample, DrawNeuralNetwork: how every move shows a sample.

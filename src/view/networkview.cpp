@@ -11,7 +11,7 @@
 
 namespace view {
 
-bool SplashShown = true;
+std::atomic<bool> SplashShown{true};
 
 namespace {
 
@@ -254,6 +254,7 @@ void RedrawNetworkView(Canvas& image1)
     std::lock_guard lock(image1.Mutex());
     image1.FillRect(image1.ClientRect());
     DrawNeuralNetwork(image1);
+    SplashShown = false;
 }
 
 void Image1MouseDown(Canvas& image1, int x, int y)

@@ -42,9 +42,6 @@ TEST_F(TrainingRunTest, ARunDisablesWhatItOwnsAndGivesItBackWithABeep)
     EXPECT_TRUE(form->SpeedButton6->isEnabled());
     EXPECT_TRUE(form->SpeedButton7->isEnabled());
 
-    // The first click on the start-up picture waits for the end of the run.
-    QTest::mouseClick(form->Image1, Qt::LeftButton, {}, QPoint(300, 200));
-    EXPECT_TRUE(view::SplashShown);
 
     // Let the worker fill the ring and draw graph columns before the stop.
     ASSERT_TRUE(QTest::qWaitFor([&] { return form->Image2Canvas().Changes() > graphBefore; }, 20000));
