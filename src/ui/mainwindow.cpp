@@ -5,6 +5,7 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QScreen>
+#include <QSettings>
 #include <QShortcut>
 #include <QStatusBar>
 #include <mutex>
@@ -27,12 +28,12 @@ namespace ui {
 
 QString MainCaption() { return QStringLiteral("Számjegy felismerés mesterséges neuronhálózattal"); }
 
-namespace {
-
-// The sample database chosen in a file dialog: only existing files, ".dcd" added
-// when the name has no extension; an empty text when the user cancels.
 QString ExecuteOpenDialog(QWidget* parent)
 {
+    // Qt's file dialog keeps its history and last folder in the user's settings and
+    // cannot be told not to; the program keeps no state on disk, so those settings go
+    // where nothing can be written (a path below a device file can never be created).
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("/dev/null"));
     QFileDialog dialog(parent);
     dialog.setNameFilter(QStringLiteral("Digital Character Database (*.dcd)"));
     dialog.setOption(QFileDialog::HideNameFilterDetails);  // shows "Digital Character Database"
@@ -44,8 +45,6 @@ QString ExecuteOpenDialog(QWidget* parent)
     }
     return dialog.selectedFiles().constFirst();
 }
-
-}  // namespace
 
 TForm1::TForm1(QWidget* parent)
     : QMainWindow(parent),
@@ -81,6 +80,11 @@ TForm1::~TForm1()
     delete Hints;
     training::StopTraining();
     training::JoinTraining();
+    // The picture controls go before the canvases they show (members, which would
+    // otherwise die first).
+    for (ImageWidget* image : {Image1, Image2, Image3, Image4, Image5}) {
+        delete image;
+    }
 }
 
 void TForm1::BindEvents()
@@ -132,7 +136,7 @@ void TForm1::FormCreate()
     training::ResetTrainingStatistics();
     network::InitializeNeuralNetwork();
     {
-        std::lock_guard<std::recursive_mutex> lock(image1_.Mutex());
+        std::lock_guard lock(image1_.Mutex());
         image1_.Font.Bold = true;
     }
     view::ResetErrorGraph(image2_);

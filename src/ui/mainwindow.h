@@ -30,6 +30,10 @@ extern std::uint8_t BrowseMode;
 // The window's caption without a file.
 QString MainCaption();
 
+// The open dialog: the sample database chosen, only existing files, ".dcd" added when
+// the name has no extension; an empty text when the user cancels. Writes nothing to disk.
+QString ExecuteOpenDialog(QWidget* parent);
+
 class TForm1 : public QMainWindow, public training::TrainingHost {
 public:
     // Builds the window and runs FormCreate.
