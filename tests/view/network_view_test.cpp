@@ -13,6 +13,7 @@
 
 using view::Canvas;
 using view::TColor;
+using view::TRect;
 
 namespace {
 
@@ -114,6 +115,95 @@ TEST_F(NetworkView, OutputOfOneHalfAsTheTarget)
     EXPECT_EQ(image1.Pixel(452, Y(3) + 32), target);
     EXPECT_GT(LabelInk(3, kWhite), 5);
     EXPECT_EQ(LabelInk(3, kBlack), 0);
+}
+
+// The geometry and colours of the view, element by element: each row names a region
+// of the view and draws on a fresh picture what the region must show, from the
+// layout's coordinates; the view's pixels in the region must be exactly those. Weights
+// are 0 except a line from cell (1, 1) to hidden neuron 4 and one from hidden 4 to
+// output 6, so every hidden neuron but 4 and every output but 6 is 0.5, and hidden 2
+// and outputs 1 and 3 (the target) have no line near them.
+struct Region {
+    const char* element;
+    TRect rect;
+    void (*draw)(Canvas& c);
+};
+
+void HiddenTwo(Canvas& c)
+{
+    c.Brush.Color = view::LevelColour(128);
+    c.Ellipse(320, 60, 345, 85);
+}
+
+void OutputOneCircleAndLabel(Canvas& c)
+{
+    c.Brush.Color = view::LevelColour(128);
+    c.Ellipse(450, 50, 475, 75);
+    c.TextOut(459, 56, "1");
+}
+
+void TargetCircleAndLabel(Canvas& c)
+{
+    c.Brush.Color = view::TargetColour(128);
+    c.Ellipse(450, 110, 475, 135);
+    c.Font.Color = kWhite;
+    c.TextOut(459, 116, "3");
+}
+
+void OutputOneBox(Canvas& c)
+{
+    c.MoveTo(475, 62);
+    c.LineTo(485, 62);
+    c.Rectangle(485, 50, 587, 75);
+    c.TextOut(520, 56, "50.00 %");
+    c.Brush.Color = view::LevelColour(128);
+    const TRect bar{486, 51, 537, 74};
+    c.FillRect(bar);
+    c.Font.Color = kWhite;
+    c.TextRect(bar, 520, 56, "50.00 %");
+}
+
+void LineToHiddenFour(Canvas& c)
+{
+    c.Pen.Color = view::clRed;
+    c.MoveTo(52, 102);
+    c.LineTo(332, 132);
+}
+
+void LineToOutputSix(Canvas& c)
+{
+    c.Pen.Color = view::LevelColour(view::LineLevel(-1.0L, network::Sigmoid(1.0L)));  // hidden 4 is lit
+    c.MoveTo(332, 132);
+    c.LineTo(462, 212);
+}
+
+TEST_F(NetworkView, EveryElementStandsWhereTheLayoutPutsItInItsColours)
+{
+    network::Inputs[1] = 1.0L;
+    network::InputWeights[4][1] = 1.0L;
+    network::OutputWeights[6][4] = -1.0L;
+    view::DrawNeuralNetwork(image1);
+    ASSERT_EQ(view::Level(network::Hidden[2]), 128);
+    const Region regions[] = {
+        {"hidden neuron 2", {316, 56, 350, 90}, HiddenTwo},
+        {"output 1 circle and label", {446, 46, 475, 79}, OutputOneCircleAndLabel},
+        {"target output 3 circle and label", {446, 106, 475, 139}, TargetCircleAndLabel},
+        {"output 1 connector, box, bar and percentage", {475, 46, 600, 79}, OutputOneBox},
+        {"line from cell (1, 1) to hidden 4", {210, 60, 318, 140}, LineToHiddenFour},
+        {"line from hidden 4 to output 6", {347, 120, 448, 215}, LineToOutputSix},
+    };
+    for (const auto& [element, rect, draw] : regions) {
+        Canvas expected(626, 396);
+        expected.Font.Bold = true;
+        draw(expected);
+        int wrong = 0;
+        for (int y = rect.Top; y < rect.Bottom; ++y) {
+            for (int x = rect.Left; x < rect.Right; ++x) {
+                wrong += image1.Pixel(x, y) != expected.Pixel(x, y);
+            }
+        }
+        EXPECT_EQ(wrong, 0) << element;
+    }
 }
 
 struct LabelCase {
