@@ -58,9 +58,11 @@ TForm1::TForm1(QWidget* parent)
     setWindowTitle(MainCaption());
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
-    // 10 pixels keep the longest label of the parameter panel clear of its editor.
-    QFont font(QStringLiteral("DejaVu Sans"));
-    font.setPixelSize(10);
+    // The window's font: 8 points at 96 dpi, in a face narrow enough that the longest
+    // label ("Hibafüggvény:") stays clear of its editor and whose accents stay apart at
+    // that size ("Ö" is not "Õ"). Liberation Sans, pinned, comes with the program's packages.
+    QFont font(QStringLiteral("Liberation Sans"));
+    font.setPixelSize(11);
     setFont(font);
     OpenDialog1 = [this] { return ExecuteOpenDialog(this); };
     Beep = [] { QApplication::beep(); };
