@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <future>
+#include <string>
 #include <vector>
 
 #include "view/canvas.h"
@@ -100,7 +101,12 @@ INSTANTIATE_TEST_SUITE_P(Lines, LineRule,
                                          LineCase{{5, 35}, {12, 3}},   // steep, upwards
                                          LineCase{{0, 0}, {39, 1}},    // nearly flat
                                          LineCase{{7, 7}, {8, 8}},     // one step
-                                         LineCase{{7, 7}, {7, 7}}));   // no step: nothing
+                                         LineCase{{7, 7}, {7, 7}}),    // no step: nothing
+                         [](const testing::TestParamInfo<LineCase>& info) {
+                             const LineCase& c = info.param;
+                             return "From" + std::to_string(c.from.x) + "_" + std::to_string(c.from.y) + "To" +
+                                    std::to_string(c.to.x) + "_" + std::to_string(c.to.y);
+                         });
 
 TEST(Canvas, HorizontalLineCoversStartUpToOneBeforeEnd)
 {
