@@ -17,6 +17,7 @@ constexpr int kBarWidth = 16;
 constexpr auto kQuiet = std::chrono::seconds(1);                // nothing shown before
 constexpr auto kRedraw = std::chrono::milliseconds(250);        // between two drawings
 constexpr double kCheckSeconds = 0.05;                          // aimed at between two looks
+constexpr const char* kEraseToEnd = "\033[K";                    // the terminal's erase in line
 
 std::string Duration(double seconds)
 {
@@ -66,13 +67,14 @@ void ProgressLine::Check(std::uint64_t steps)
     const Clock::time_point now = Clock::now();
     const double since = std::chrono::duration<double>(now - lastCheck_).count();
     const double stepsSince = static_cast<double>(steps - lastCheckSteps_);
-    // Aim the next look kCheckSeconds ahead at the pace of the last stretch.
-    stride_ = since > 0.0 ? static_cast<std::uint64_t>(std::clamp(stepsSince * kCheckSeconds / since, 1.0, 65536.0))
-                          : std::min<std::uint64_t>(stride_ * 2, 65536);
+    // Aim the next look kCheckSeconds ahead at the pace of the last stretch, growing the
+    // stride at most twofold a look, so that a slow start never hides the line for long.
+    const double aimed = since > 0.0 ? stepsSince * kCheckSeconds / since : 65536.0;
+    stride_ = static_cast<std::uint64_t>(std::clamp(aimed, 1.0, 2.0 * static_cast<double>(stride_)));
     countdown_ = stride_;
     lastCheck_ = now;
     lastCheckSteps_ = steps;
-    if (now - start_ < kQuiet || now - lastDraw_ < kRedraw) {
+    if (now - start_ < kQuiet || (shown_ && now - lastDraw_ < kRedraw)) {
         return;
     }
     lastDraw_ = now;
@@ -82,20 +84,15 @@ void ProgressLine::Check(std::uint64_t steps)
     if (ioctl(fd_, TIOCGWINSZ, &size) == 0 && size.ws_col > 1) {
         line.resize(std::min<std::size_t>(line.size(), size.ws_col - 1));  // never wraps
     }
-    const std::size_t width = line.size();
-    line.insert(line.begin(), '\r');
-    line.append(shownWidth_ > width ? shownWidth_ - width : 0, ' ');  // over the longer line before
-    Write(line);
-    shownWidth_ = width;
+    Write('\r' + line + kEraseToEnd);
+    shown_ = true;
 }
 
 void ProgressLine::Clear()
 {
-    if (shownWidth_ > 0) {
-        std::string blank(shownWidth_ + 2, ' ');
-        blank.front() = blank.back() = '\r';
-        Write(blank);
-        shownWidth_ = 0;
+    if (shown_) {
+        Write(std::string("\r") + kEraseToEnd);  // also the "^C" the terminal echoed
+        shown_ = false;
     }
 }
 

@@ -37,8 +37,6 @@ public:
     }
     // Wipes the line, if one is shown, and puts the cursor back at its start.
     void Clear();
-    // True while a line is on the terminal.
-    bool Shown() const { return shownWidth_ > 0; }
 
 private:
     using Clock = std::chrono::steady_clock;
@@ -54,7 +52,7 @@ private:
     std::uint64_t lastCheckSteps_ = 0;
     std::uint64_t stride_ = 1;  // steps between two looks at the clock
     std::uint64_t countdown_ = 1;
-    std::size_t shownWidth_ = 0;
+    bool shown_ = false;
 };
 
 }  // namespace trainer

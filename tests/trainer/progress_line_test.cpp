@@ -70,7 +70,8 @@ TEST(ProgressLine, TheTrainerDrawsItOnATerminalAfterASecondAndWipesItAtTheEnd)
     std::string screen;
     ASSERT_TRUE(ReadUntil(master, screen, " steps/s")) << screen;
     EXPECT_GE(std::chrono::steady_clock::now() - start, 1s);
-    EXPECT_EQ(screen.front(), '\r') << screen;
+    EXPECT_EQ(screen.substr(0, 1), "\r") << screen;
+    EXPECT_NE(screen.find("\x1b[K"), std::string::npos) << "each drawing erases what the last left: " << screen;
     EXPECT_NE(screen.find("/4000000000 ["), std::string::npos) << screen;
     EXPECT_NE(screen.find(" left | "), std::string::npos) << screen;
     EXPECT_NE(screen.find("/101 missed | "), std::string::npos) << screen;
@@ -84,12 +85,8 @@ TEST(ProgressLine, TheTrainerDrawsItOnATerminalAfterASecondAndWipesItAtTheEnd)
     int status = 0;
     ASSERT_EQ(waitpid(pid, &status, 0), pid);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 130) << status;
-    // The last thing written is the wipe: the line's width in blanks between two returns.
-    const std::size_t wipe = screen.find_last_not_of(' ', screen.size() - 2);
-    ASSERT_NE(wipe, std::string::npos);
-    EXPECT_EQ(screen.back(), '\r');
-    EXPECT_EQ(screen[wipe], '\r');
-    EXPECT_GE(screen.size() - 2 - wipe, 40u) << "blanks wiping the line";
+    // The last thing written wipes the line: back to its start, erase to its end.
+    EXPECT_EQ(screen.substr(screen.size() - 4), "\r\x1b[K") << screen;
     close(master);
 }
 
