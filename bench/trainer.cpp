@@ -89,7 +89,7 @@ void Say(const std::string& message) { std::fprintf(stderr, "trainer: %s\n", mes
         std::remove(dump);
     }
     Say(message);
-    std::_Exit(kBadInput);  // no flush: what stands unwritten must not get out now
+    std::_Exit(kBadInput);  // nothing is flushed into a removed dump or a broken output
 }
 
 // An output stream whose every write is checked: the first failure's errno is kept.
@@ -144,13 +144,14 @@ void FailIfFailed(Output& out)
 // standard input and error, when closed, are given /dev/null.
 void CheckStandardStreams()
 {
+    if (fcntl(STDOUT_FILENO, F_GETFD) == -1) {
+        Fail("cannot write standard output: " + std::string(std::strerror(errno)));
+    }
+    // open takes the lowest free number: 0, then 2.
     for (const int fd : {STDIN_FILENO, STDERR_FILENO}) {
         if (fcntl(fd, F_GETFD) == -1 && errno == EBADF) {
             open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY);
         }
-    }
-    if (fcntl(STDOUT_FILENO, F_GETFD) == -1) {
-        Fail("cannot write standard output: " + std::string(std::strerror(errno)));
     }
 }
 
@@ -224,7 +225,7 @@ void WarnOfAnEndlessRun(const trainer::Options& options)
         why += "\n  the recognition limit is above 100 %, which no output reaches";
     }
     if (options.ErrorMinimum > 100) {
-        why += "\n  the error minimum is above 100, which only a stop ends";
+        why += "\n  the error minimum is above 100, so only a stop ends the run";
     }
     if (!why.empty()) {
         Say("this run cannot end by itself:" + why + "\nCtrl+C stops it and prints the report.");
