@@ -13,6 +13,17 @@
 // _exit), so the step in progress completes and the run ends through its normal end
 // sequence. Every write to standard output and to the dump is checked; a failed one
 // ends the trainer with status 2, and a dump that cannot be completed is removed.
+//
+// Decisions of this tool:
+//  - Training is asked for unless --steps is 0; asked for without a training sample,
+//    there is nothing to train on (status 2), with or without --steps.
+//  - A run that cannot end by itself (no training sample with a digit, a learning
+//    constant of 0, a limit above 100 %, an error minimum above 100) is started after
+//    a warning: Ctrl+C ends it with a report.
+//  - A signal that comes after the run, while the report is made, still gives the
+//    stopped status: the user asked for a stop.
+//  - Only a regular file is removed as a partial dump, never a device or a pipe.
+//  - SIGPIPE keeps its default: `trainer ... | head` ends quietly, as other tools do.
 #include <QGuiApplication>
 #include <fcntl.h>
 #include <signal.h>
