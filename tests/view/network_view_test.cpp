@@ -183,9 +183,9 @@ struct TextCase {
     QString digit;
 };
 
-// The texts end in four spaces whose white background wipes the tail of a longer
-// text drawn there before.
-TEST_F(NetworkView, SampleNumberAndDigitTextsOverALongerOldText)
+// The texts end in four spaces and stand on a white field as wide as the widest text
+// of each, "#65535    " and "0    ".
+TEST_F(NetworkView, SampleNumberAndDigitTextsOnTheirWhiteFields)
 {
     const TextCase cases[] = {
         {1, 7, QStringLiteral("#1    "), QStringLiteral("7    ")},
@@ -203,9 +203,30 @@ TEST_F(NetworkView, SampleNumberAndDigitTextsOverALongerOldText)
         expected.Brush.Color = kBlack;
         expected.FillRect({0, 0, 300, 80});
         expected.Brush.Color = kWhite;
+        expected.FillRect({30, 30, 30 + expected.TextWidth("#65535    "), 30 + expected.TextHeight()});
+        expected.FillRect({30, 50, 30 + expected.TextWidth("0    "), 50 + expected.TextHeight()});
         expected.TextOut(30, 30, numberText);
         expected.TextOut(30, 50, digitText);
         EXPECT_EQ(image1.Image().copy(0, 0, 300, 80), expected.Image().copy(0, 0, 300, 80)) << sample;
+    }
+}
+
+// A shorter text leaves nothing of the longer one drawn before it: the view then
+// looks exactly as if the shorter one had been drawn on a fresh picture.
+TEST_F(NetworkView, AShorterSampleNumberLeavesNoStalePixels)
+{
+    const std::pair<int, int> cases[] = {{1797, 1}, {1796, 1}, {10000, 3}, {10001, 9}, {12, 10}};
+    samples::Samples[1].Digit = 7;
+    samples::Samples[1797].Digit = 8;
+    for (const auto& [before, after] : cases) {
+        samples::CurrentSample = static_cast<Word>(before);
+        view::DrawInput(image1);
+        samples::CurrentSample = static_cast<Word>(after);
+        view::DrawInput(image1);
+        Canvas fresh(626, 396);
+        fresh.Font.Bold = true;
+        view::DrawInput(fresh);
+        EXPECT_EQ(image1.Image().copy(0, 0, 320, 90), fresh.Image().copy(0, 0, 320, 90)) << before << " then " << after;
     }
 }
 
