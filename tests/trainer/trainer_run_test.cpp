@@ -213,6 +213,27 @@ TEST_F(TrainerRun, ASecondCtrlCEndsAtOnce)
     close(reader);
 }
 
+// Two stop requests that arrive together, while the trainer is held: the second ends
+// it at once and takes the unfinished dump with it.
+TEST_F(TrainerRun, ASecondStopRequestRemovesTheUnfinishedDump)
+{
+    const std::string dump = Path("dump.txt");
+    TrainerProcess trainer({kShipped, "--steps", "100000000", "--dump", dump});
+    ASSERT_TRUE(trainer.WaitFor("unread beyond"));
+    std::error_code none;
+    for (int i = 0; i < 500 && (fs::file_size(dump, none) < 100000 || none); ++i) {  // well into the run
+        std::this_thread::sleep_for(10ms);
+    }
+    trainer.Signal(SIGSTOP);
+    trainer.Signal(SIGINT);
+    trainer.Signal(SIGTERM);
+    trainer.Signal(SIGCONT);
+    const int status = trainer.Wait(10s);
+    EXPECT_TRUE(status == 130 || status == 143) << status;
+    EXPECT_FALSE(Contains(trainer.out, "steps:")) << trainer.out;
+    EXPECT_FALSE(fs::exists(dump));
+}
+
 TEST_F(TrainerRun, NormalRunsSayNothingOnStandardErrorAndEndWithStatus0)
 {
     const Result r = RunTrainer({kShipped, "--steps", "2000"});
