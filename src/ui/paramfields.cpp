@@ -3,8 +3,9 @@
 #include <QLocale>
 #include <QRegularExpression>
 #include <charconv>
-#include <cmath>
 #include <string>
+
+#include "model/numbertext.h"
 
 namespace ui {
 
@@ -18,9 +19,7 @@ namespace {
 // The trimmed text without one leading "+", as std::from_chars takes no "+".
 std::string Prepared(const QString& text)
 {
-    const std::string s = text.trimmed().toStdString();
-    const bool plus = s.size() > 1 && s[0] == '+' && s[1] != '-' && s[1] != '+';
-    return plus ? s.substr(1) : s;
+    return std::string(numbertext::WithoutPlus(text.trimmed().toStdString()));
 }
 
 // The text with every decimal separator the user may type turned into ".".
@@ -60,18 +59,17 @@ std::optional<std::int32_t> ToInteger(const QString& text)
 
 Extended StrToFloat(const QString& text)
 {
-    const std::string s = Prepared(WithPoint(text));
     Extended value = 0.0L;
-    const auto [end, error] =
-        std::from_chars(s.data(), s.data() + s.size(), value, std::chars_format::general);
-    if (error == std::errc::result_out_of_range) {
+    switch (numbertext::ToExtended(WithPoint(text).trimmed().toStdString(), value)) {
+    case numbertext::Conversion::Ok:
+        return value;
+    case numbertext::Conversion::OutOfRange:
         throw ConversionError(
             QStringLiteral("A(z) „%1” szám kívül esik az ábrázolható tartományon.").arg(text));
+    case numbertext::Conversion::NotANumber:
+        break;
     }
-    if (s.empty() || error != std::errc() || end != s.data() + s.size() || !std::isfinite(value)) {
-        throw ConversionError(QStringLiteral("A(z) „%1” nem érvényes szám.").arg(text));
-    }
-    return value;
+    throw ConversionError(QStringLiteral("A(z) „%1” nem érvényes szám.").arg(text));
 }
 
 std::int32_t StrToInt(const QString& text)

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <future>
+#include <string>
 #include <vector>
 
 #include "view/canvas.h"
