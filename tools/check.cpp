@@ -104,6 +104,10 @@ private:
                             ", with no digit and no cells: remove the empty line";
             return;
         }
+        // A line that the end cuts short is told by the finding of the end alone.
+        if (where.Line == line_) {
+            items_.clear();
+        }
         FinishLine();
         Add(Departure::CutOff, where,
             "the file ends inside sample " + Num(sample) + " after " + Num(cells) + " of its " +
