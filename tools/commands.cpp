@@ -263,9 +263,19 @@ void SayShortDigits(const std::vector<int>& digits, int perDigit, const char* ha
     }
 }
 
-}  // namespace
+// Runs a command; a wrong call is told on err with a pointer to the help, exit code 2.
+template <typename Command>
+int Guarded(std::ostream& err, Command command)
+{
+    try {
+        return command();
+    } catch (const UsageError& error) {
+        err << kName << error.what() << " (szamjegy-dcd --help tells more)\n";
+        return 2;
+    }
+}
 
-int RunCheck(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
+int Check(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
 {
     bool all = false;
     const std::vector<std::string> files = Files(args, all);
@@ -300,7 +310,7 @@ int RunCheck(const std::vector<std::string>& args, std::ostream& out, std::ostre
     return worst;
 }
 
-int RunShow(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
+int Show(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
 {
     if (args.empty()) {
         throw UsageError("show wants a file: show FILE [N | FIRST-LAST]...");
@@ -339,7 +349,7 @@ int RunShow(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     return 0;
 }
 
-int RunMake(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
+int Make(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
 {
     const MakeArgs make = ParseMake(args);
     try {
@@ -403,31 +413,45 @@ int RunMake(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     return 0;
 }
 
+}  // namespace
+
+int RunCheck(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
+{
+    return Guarded(err, [&] { return Check(args, out, err); });
+}
+
+int RunShow(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
+{
+    return Guarded(err, [&] { return Show(args, out, err); });
+}
+
+int RunMake(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
+{
+    return Guarded(err, [&] { return Make(args, out, err); });
+}
+
 int Run(int argc, char** argv, std::ostream& out, std::ostream& err)
 {
     const std::vector<std::string> args(argv + std::min(argc, 2), argv + argc);
     const std::string command = argc > 1 ? argv[1] : "";
-    try {
-        if (command == "--help" || command == "-h" || command == "help" ||
-            std::find(args.begin(), args.end(), "--help") != args.end()) {
-            out << kUsage;
-            return 0;
-        }
-        if (command == "check") {
-            return RunCheck(args, out, err);
-        }
-        if (command == "show") {
-            return RunShow(args, out, err);
-        }
-        if (command == "make") {
-            return RunMake(args, out, err);
-        }
+    if (command == "--help" || command == "-h" || command == "help" ||
+        std::find(args.begin(), args.end(), "--help") != args.end()) {
+        out << kUsage;
+        return 0;
+    }
+    if (command == "check") {
+        return RunCheck(args, out, err);
+    }
+    if (command == "show") {
+        return RunShow(args, out, err);
+    }
+    if (command == "make") {
+        return RunMake(args, out, err);
+    }
+    return Guarded(err, [&]() -> int {
         throw UsageError(command.empty() ? "give a command: check, show or make"
                                          : "unknown command '" + command + "': check, show or make");
-    } catch (const UsageError& error) {
-        err << kName << error.what() << " (szamjegy-dcd --help tells more)\n";
-        return 2;
-    }
+    });
 }
 
 }  // namespace dcdtool
