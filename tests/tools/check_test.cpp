@@ -45,6 +45,12 @@ struct CheckCase {
     std::vector<std::string> findings;  // Found(...) of each, in file order
 };
 
+// Failure messages name the case instead of dumping its bytes.
+void PrintTo(const CheckCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 std::string Replaced(std::string text, std::size_t at, const std::string& with)
 {
     return text.replace(at, 1, with);
