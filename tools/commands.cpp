@@ -263,6 +263,22 @@ void SayShortDigits(const std::vector<int>& digits, int perDigit, const char* ha
     }
 }
 
+// Digits that the file holds only in one half: the network never trains on them, or
+// they are never tested.
+void SayOneSided(const std::array<int, 11>& missing, const std::array<int, 11>& present, const char* half,
+                 std::ostream& out)
+{
+    std::string digits;
+    for (int digit = 0; digit <= 9; ++digit) {
+        if (missing[digit] == 0 && present[digit] > 0) {
+            digits += (digits.empty() ? "" : ", ") + std::to_string(digit);
+        }
+    }
+    if (!digits.empty()) {
+        out << kName << "only the " << half << " half holds digit " << digits << "; --shuffle SEED mixes the samples\n";
+    }
+}
+
 // Runs a command; a wrong call is told on err with a pointer to the help, exit code 2.
 template <typename Command>
 int Guarded(std::ostream& err, Command command)
@@ -353,10 +369,7 @@ int Make(const std::vector<std::string>& args, std::ostream& out, std::ostream& 
 {
     const MakeArgs make = ParseMake(args);
     try {
-        std::error_code error;
-        if (!make.Force && std::filesystem::exists(make.Out, error)) {
-            throw SourceError(make.Out + ": exists already; give --force to replace it");
-        }
+        RefuseToReplace(make.Out, make.Force);  // before the sources, which may take a while
         std::vector<std::string> skipped;
         const std::vector<Sample> train = ReadSources(make.Train, make.Width, make.Threshold, skipped);
         const std::vector<Sample> test = ReadSources(make.Test, make.Width, make.Threshold, skipped);
@@ -387,7 +400,7 @@ int Make(const std::vector<std::string>& args, std::ostream& out, std::ostream& 
         }
         WriteWhole(make.Out, DatabaseText(chosen), make.Force);
 
-        out << kName << "wrote " << make.Out << ": " << chosen.size() << " samples";
+        out << kName << "wrote " << make.Out << ": " << chosen.size() << (chosen.size() == 1 ? " sample" : " samples");
         if (!make.Test.empty()) {
             out << " (" << training << " from the training sources, then " << training << " from the test sources)";
         }
@@ -399,13 +412,8 @@ int Make(const std::vector<std::string>& args, std::ostream& out, std::ostream& 
         // Read back as the program will read it.
         const CheckReport report = CheckFile(make.Out);
         PrintSplit(make.Out, report, out);
-        for (int digit = 0; digit <= 9; ++digit) {
-            if (report.TrainingPerDigit[digit] == 0 || report.TestPerDigit[digit] == 0) {
-                out << kName << "digit " << digit << " is missing from the "
-                    << (report.TrainingPerDigit[digit] == 0 ? "training" : "test")
-                    << " half; --shuffle SEED mixes the samples\n";
-            }
-        }
+        SayOneSided(report.TrainingPerDigit, report.TestPerDigit, "test", out);
+        SayOneSided(report.TestPerDigit, report.TrainingPerDigit, "training", out);
     } catch (const SourceError& error) {
         err << error.what() << "\n";
         return 2;

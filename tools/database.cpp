@@ -97,15 +97,30 @@ bool WriteAll(int fd, const std::string& text)
 
 }  // namespace
 
-void WriteWhole(const std::string& path, const std::string& text, bool overwrite)
+namespace {
+
+[[noreturn]] void Exists(const std::string& path)
+{
+    throw SourceError(path + ": exists already; give --force to replace it");
+}
+
+}  // namespace
+
+void RefuseToReplace(const std::string& path, bool overwrite)
 {
     std::error_code error;
     if (fs::is_directory(path, error)) {
         throw SourceError(path + ": is a folder; give the name of the database file to write");
     }
     if (!overwrite && fs::exists(path, error)) {
-        throw SourceError(path + ": exists already; give --force to replace it");
+        Exists(path);
     }
+}
+
+void WriteWhole(const std::string& path, const std::string& text, bool overwrite)
+{
+    RefuseToReplace(path, overwrite);
+    std::error_code error;
     const fs::path folder = fs::path(path).parent_path().empty() ? fs::path(".") : fs::path(path).parent_path();
     std::string temporary = (folder / std::string(".").append(fs::path(path).filename().string()).append(".XXXXXX")).string();
     const int fd = ::mkstemp(temporary.data());
@@ -137,7 +152,7 @@ void WriteWhole(const std::string& path, const std::string& text, bool overwrite
     if (failure != 0) {
         ::unlink(temporary.c_str());
         if (failure == EEXIST) {
-            throw SourceError(path + ": exists already; give --force to replace it");
+            Exists(path);
         }
         Fail(path, "cannot be written", failure);
     }

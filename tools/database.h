@@ -34,6 +34,9 @@ void Shuffle(std::vector<Sample>& pool, std::uint64_t seed);
 // ended by CR LF as in the shipped database.
 std::string DatabaseText(const std::vector<Sample>& samples);
 
+// Throws SourceError when path is a folder, or exists and may not be overwritten.
+void RefuseToReplace(const std::string& path, bool overwrite);
+
 // Writes text to path whole or not at all: into a temporary file in the same folder,
 // then renamed over path. Without overwrite an existing path is refused (also one that
 // appears while writing). Throws SourceError naming the path.

@@ -36,17 +36,6 @@ std::string LowerExtension(const fs::path& file)
     return extension;
 }
 
-bool Hidden(const fs::path& relative)
-{
-    for (const fs::path& part : relative) {
-        const std::string name = part.string();
-        if (name.size() > 1 && name[0] == '.' && name != "..") {
-            return true;
-        }
-    }
-    return false;
-}
-
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // The digit of an image from its folder's name or its own, as ReadImages says.
@@ -191,10 +180,9 @@ ImageFolderResult ReadImages(const std::string& path, double threshold)
     std::vector<fs::path> files;
     fs::recursive_directory_iterator it(path, error), end;
     for (; !error && it != end; it.increment(error)) {
-        const fs::path relative = fs::relative(it->path(), path);
-        if (Hidden(relative)) {
+        if (it->path().filename().string().starts_with(".")) {
             if (it->is_directory()) {
-                it.disable_recursion_pending();
+                it.disable_recursion_pending();  // nothing under a hidden folder either
             }
         } else if (it->is_regular_file()) {
             files.push_back(it->path());

@@ -229,6 +229,13 @@ TEST(Make, ShuffleAndBalance)
     std::sort(sorted.begin(), sorted.end());
     EXPECT_EQ(sorted, (std::vector<int>{0, 1, 1, 1, 1, 2, 2, 3, 4, 5, 6, 7, 8, 9}));
 
+    // Sorted by digit, a file trains on some digits and tests on others; make says so.
+    const Result sorted1122 = Make({folder / "sorted.dcd", folder.Write("sorted.csv", Csv({1, 1, 2, 2, 3}))});
+    EXPECT_NE(sorted1122.out.find("szamjegy-dcd: only the test half holds digit 2, 3; --shuffle SEED mixes the samples\n"),
+              std::string::npos)
+        << sorted1122.out;
+    EXPECT_NE(sorted1122.out.find("szamjegy-dcd: only the training half holds digit 1; "), std::string::npos);
+
     const Result result = Make({folder / "d.dcd", csv, "--balanced", "2"});
     EXPECT_EQ(StoredDigits(folder / "d.dcd"), (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 1, 2}));
     EXPECT_NE(result.out.find("digit 0 has fewer than 2 samples\n"), std::string::npos) << result.out;
