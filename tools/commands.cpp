@@ -26,7 +26,7 @@ const char* const kUsage = R"(szamjegy-dcd: checks, shows and makes sample datab
       as FILE:LINE:COLUMN. Lines end at CR LF, LF or CR; columns count bytes.
       The first 20 departures of a file are shown; --all shows every one.
       Exit code 0: well formed; 1: departures only (the program reads the file, but
-      maybe not as meant); 2: a file cannot be read.
+      maybe not as meant); 2: a file cannot be read, or the call is wrong.
 
   szamjegy-dcd show FILE [N | FIRST-LAST]...
       Prints the given samples (all when none is given) as 7 x 6 grids, '#' set and
