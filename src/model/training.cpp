@@ -78,6 +78,19 @@ struct Worker {
 Extended SavedOutputWeights[OutputCount + 1][HiddenCount + 1];
 Extended SavedInputWeights[HiddenCount + 1][InputCount + 1];
 
+// One whole frame of the network view: the host holds the view from construction to
+// destruction.
+class NetworkFrame {
+public:
+    explicit NetworkFrame(TrainingHost& host) : host_(host) { host_.BeginNetworkFrame(); }
+    ~NetworkFrame() { host_.EndNetworkFrame(); }
+    NetworkFrame(const NetworkFrame&) = delete;
+    NetworkFrame& operator=(const NetworkFrame&) = delete;
+
+private:
+    TrainingHost& host_;
+};
+
 // Sleeps DrawDelay ms (not at all when it is 0 or negative), in short slices so that a
 // stop request cuts the pause short.
 void Pause()
@@ -194,9 +207,12 @@ bool Step(TrainingHost& host, Word& stepCounter, int& missCount)
     // under the floating-point check, with the same result, so that the drawing's own
     // arithmetic in the toolkit is never taken for an error of ours.
     if (host.DrawNetworkDown()) {
-        host.EraseEdges();
-        samples::LoadCurrentSample();
-        host.DrawNeuralNetwork();
+        {
+            const NetworkFrame frame(host);
+            host.EraseEdges();
+            samples::LoadCurrentSample();
+            host.DrawNeuralNetwork();
+        }
         Pause();
     } else {
         samples::LoadCurrentSample();

@@ -1,28 +1,77 @@
 #include "ui/imagewidget.h"
 
+#include <QAccessible>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QTimer>
+#include <algorithm>
 #include <cmath>
 #include <mutex>
 
 namespace ui {
+
+namespace {
+constexpr qint64 kDisplayFrameMs = 16;
+}
 
 ImageWidget::ImageWidget(view::Canvas& canvas, QWidget* parent, const QRect& geometry)
     : QWidget(parent), canvas_(canvas)
 {
     setGeometry(geometry);
     setAttribute(Qt::WA_OpaquePaintEvent);
-    timer_.setInterval(16);
-    connect(&timer_, &QTimer::timeout, this, [this] { RefreshIfChanged(); });
-    timer_.start();
+    sinceRepaint_.start();
+    canvas_.SetFrameListener([this] { FrameDrawn(); });
 }
 
-void ImageWidget::RefreshIfChanged()
+ImageWidget::~ImageWidget() { canvas_.SetFrameListener({}); }
+
+void ImageWidget::FrameDrawn()
 {
-    if (canvas_.Changes() != painted_) {
-        update();
+    if (!repaintAsked_.exchange(true)) {
+        QMetaObject::invokeMethod(this, &ImageWidget::ScheduleRepaint, Qt::QueuedConnection);
     }
+}
+
+void ImageWidget::ScheduleRepaint()
+{
+    const qint64 wait = std::max<qint64>(0, kDisplayFrameMs - sinceRepaint_.elapsed());
+    QTimer::singleShot(wait, this, [this] {
+        // Frames completed from here on ask again, so none is left unshown.
+        repaintAsked_ = false;
+        sinceRepaint_.restart();
+        update();
+        SyncDescription();
+    });
+}
+
+void ImageWidget::SyncDescription()
+{
+    QString text;
+    {
+        std::lock_guard lock(canvas_.Mutex());
+        text = canvas_.Description();
+    }
+    if (text.isEmpty() || text == accessibleDescription()) {
+        return;
+    }
+    setAccessibleDescription(text);
+    QAccessibleEvent event(this, QAccessible::DescriptionChanged);
+    QAccessible::updateAccessibility(&event);
+}
+
+QColor ImageWidget::CursorColour() { return {255, 140, 0}; }
+
+void ImageWidget::focusInEvent(QFocusEvent* event)
+{
+    QWidget::focusInEvent(event);
+    update();
+}
+
+void ImageWidget::focusOutEvent(QFocusEvent* event)
+{
+    QWidget::focusOutEvent(event);
+    update();
 }
 
 void ImageWidget::paintEvent(QPaintEvent* /*event*/)
@@ -31,9 +80,16 @@ void ImageWidget::paintEvent(QPaintEvent* /*event*/)
     // pixels (never blends neighbours), so the drawing stays sharp on any screen.
     QPainter painter(this);
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    std::lock_guard<std::recursive_mutex> lock(canvas_.Mutex());
-    painted_ = canvas_.Changes();
-    painter.drawImage(QPoint(0, 0), canvas_.Image());
+    {
+        std::lock_guard lock(canvas_.Mutex());
+        painter.drawImage(QPoint(0, 0), canvas_.Image());
+    }
+    const QRect cursor = hasFocus() && CursorRect ? CursorRect() : QRect();
+    if (!cursor.isEmpty()) {
+        painter.setPen(QPen(CursorColour(), 2, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(QRectF(cursor).adjusted(1, 1, -1, -1));
+    }
 }
 
 void ImageWidget::mousePressEvent(QMouseEvent* event)

@@ -30,6 +30,11 @@ extern std::uint8_t BrowseMode;
 // The window's caption without a file.
 QString MainCaption();
 
+// The open dialog: the sample database chosen, only existing files, ".dcd" added when
+// the name has no extension; an empty text when the user cancels. Writes nothing to disk.
+// It starts in OpenDialogFolder(): where a file was chosen last, else beside the shipped database.
+QString ExecuteOpenDialog(QWidget* parent);
+
 class TForm1 : public QMainWindow, public training::TrainingHost {
 public:
     // Builds the window and runs FormCreate.
@@ -71,6 +76,8 @@ public:
     bool DrawGraphDown() override;
     bool DrawBarsDown() override;
     void DrawGraphColumn(int x, int missCount) override;
+    void BeginNetworkFrame() override;  // holds the network view's lock ...
+    void EndNetworkFrame() override;    // ... until the frame is whole
     void RedrawNetworkView() override;
     void RunEnded(training::EndReason reason) override;
 
@@ -133,7 +140,17 @@ private:
     void CreateMenu();
     // Binds the controls' events to the handlers.
     void BindEvents();
+    // The keys of the commands, the network view's focus frame and its cell cursor.
+    void CreateShortcuts();
+    // A key on the network view: the arrows move the cell cursor, Space presses its cell.
+    bool Image1Key(int key);
 
+    // Stores the number of a parameter field's text in variable and returns true; while
+    // the text is no number (yet) leaves the variable, marks the field and returns false.
+    template <typename T, typename Convert>
+    bool TakeField(QLineEdit* edit, Convert convert, T& variable);
+    // Tints a field whose text is not the number in use, and clears the tint.
+    void MarkField(QLineEdit* edit, bool inUse);
     // Sets BrowseMode and presses its button, so the two always agree.
     void SetBrowseMode(std::uint8_t mode);
     // EraseEdges, LoadCurrentSample, DrawNeuralNetwork: how every move shows a sample.
@@ -157,6 +174,8 @@ private:
     view::Canvas image5_;
     bool runActive_ = false;
     bool closing_ = false;
+    int cursorRow_ = 1;     // the cell cursor of the network view's input grid
+    int cursorColumn_ = 1;
 };
 
 }  // namespace ui

@@ -11,7 +11,7 @@
 
 namespace view {
 
-bool SplashShown = true;
+std::atomic<bool> SplashShown{true};
 
 namespace {
 
@@ -105,6 +105,15 @@ void DrawLinesAndBars(Canvas& image1)
     }
 }
 
+// Writes text at (30, y) on a white field as wide as the widest text the field can
+// hold, so that a shorter text ("#1") leaves nothing of a longer one ("#1797") behind
+// it: the four trailing blanks alone are narrower than three digits.
+void WriteField(Canvas& image1, int y, const QString& text, const QString& widest)
+{
+    image1.FillRect({30, y, 30 + std::max(image1.TextWidth(widest), image1.TextWidth(text)), y + image1.TextHeight()});
+    image1.TextOut(30, y, text);
+}
+
 // Steps 9 to 12: the neurons over the lines, with the output labels (under the
 // caller's lock).
 void DrawNeurons(Canvas& image1)
@@ -190,11 +199,30 @@ QString PercentText(Extended output)
     if (std::isnan(output)) {
         output = 0.0L;  // like its level: the view never shows "nan"
     }
+    return PercentValueText(100.0L * output);
+}
+
+QString PercentValueText(Extended percent)
+{
     char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, 100.0L * output,
-                                      std::chars_format::fixed, 2);
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, percent, std::chars_format::fixed, 2);
     QString text = QString::fromLatin1(buffer, result.ptr - buffer);
     return text.rightJustified(4, u' ') + QStringLiteral(" %");
+}
+
+QString NetworkDescription()
+{
+    const int digit = CurrentDigit();
+    int largest = 1;
+    for (int o = 2; o <= OutputCount; ++o) {
+        if (network::Outputs[o] > network::Outputs[largest]) {
+            largest = o;
+        }
+    }
+    return QStringLiteral("Minta: #%1, számjegye: %2. Legnagyobb kimenet: %3, %4.")
+        .arg(samples::CurrentSample)
+        .arg(digit == 0 ? QStringLiteral("nincs") : DigitText(digit))
+        .arg(DigitText(largest), PercentText(network::Outputs[largest]));
 }
 
 void DrawNeuralNetwork(Canvas& image1)
@@ -204,6 +232,7 @@ void DrawNeuralNetwork(Canvas& image1)
     DrawLinesAndBars(image1);
     DrawInput(image1);
     DrawNeurons(image1);
+    image1.SetDescription(NetworkDescription());
 }
 
 void DrawInput(Canvas& image1)
@@ -220,8 +249,8 @@ void DrawInput(Canvas& image1)
     image1.Brush.Color = clWhite;
     image1.Font.Color = clBlack;
     const QString pad = QStringLiteral("    ");
-    image1.TextOut(30, 30, u'#' + QString::number(samples::CurrentSample) + pad);
-    image1.TextOut(30, 50, DigitText(CurrentDigit()) + pad);
+    WriteField(image1, 30, u'#' + QString::number(samples::CurrentSample) + pad, QStringLiteral("#65535") + pad);
+    WriteField(image1, 50, DigitText(CurrentDigit()) + pad, QStringLiteral("0") + pad);
 }
 
 void EraseEdges(Canvas& image1)
@@ -245,6 +274,7 @@ void RedrawNetworkView(Canvas& image1)
     std::lock_guard lock(image1.Mutex());
     image1.FillRect(image1.ClientRect());
     DrawNeuralNetwork(image1);
+    SplashShown = false;
 }
 
 void Image1MouseDown(Canvas& image1, int x, int y)

@@ -1,6 +1,7 @@
 // Moving through the samples: previous and next in the three browse modes, the mode
 // buttons and their refusals, the count editors and their nested handlers, the jump by
 // double-click, and the keys of the network view.
+#include <QFocusEvent>
 #include <QLineEdit>
 
 #include "ui/imagewidget.h"
@@ -201,20 +202,20 @@ TEST_F(NavigationTest, TypedCountsStayWithinTheSamples)
     EXPECT_EQ(samples::TrainCount, 8);
 }
 
-TEST_F(NavigationTest, ArrowKeysOfTheNetworkViewStepAndCtrlOOpens)
+// "-" in the test count editor means one test sample (its MinValue); when the editor
+// loses the focus it says so.
+TEST_F(NavigationTest, ACountEditorShowsTheCountInUseWhenLeft)
 {
-    const QString path = WriteSamples(10);
-    chosen = path;
-    form->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
-    QTest::keyClick(form.get(), Qt::Key_O, Qt::ControlModifier);
-    ASSERT_EQ(samples::SampleCount, 10);
-    form->Image1->setFocus();
-    QTest::keyClick(form->Image1, Qt::Key_Right);
-    EXPECT_EQ(samples::CurrentSample, 2);
-    QTest::keyClick(form->Image1, Qt::Key_Left);
-    QTest::keyClick(form->Image1, Qt::Key_Left);
-    EXPECT_EQ(samples::CurrentSample, 10);
+    OpenInMode(10, 1);
+    QLineEdit* text = form->SpinEdit2->lineEdit();
+    text->selectAll();
+    QTest::keyClicks(text, "-");
+    EXPECT_EQ(samples::UsedCount, 6);
+    EXPECT_EQ(form->SpinEdit2->Text(), "-");
+    QFocusEvent focusOut(QEvent::FocusOut, Qt::TabFocusReason);
+    QCoreApplication::sendEvent(form->SpinEdit2, &focusOut);
+    EXPECT_EQ(form->SpinEdit2->Text(), "1");
+    EXPECT_EQ(samples::UsedCount, 6);
 }
 
 }  // namespace

@@ -1,13 +1,11 @@
 // Drives the window's real open dialog rather than the tests' replacement of it: the
 // next file dialog that shows is handed to a function, which looks at it and may accept
-// a file; a dialog still open after that is cancelled. Closing a file dialog writes Qt's
-// settings, so they go to a temporary folder.
+// a file; a dialog still open after that is cancelled.
 #pragma once
 
 #include <QApplication>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <functional>
 #include <gtest/gtest.h>
@@ -18,8 +16,6 @@ class OpenDialogDriver {
 public:
     explicit OpenDialogDriver(std::function<void(QFileDialog&)> handle) : handle_(std::move(handle))
     {
-        static QTemporaryDir settings;
-        qputenv("XDG_CONFIG_HOME", settings.path().toUtf8());
         QObject::connect(&poll_, &QTimer::timeout, [this] { Poll(); });
         poll_.start(10);
     }

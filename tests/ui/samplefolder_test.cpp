@@ -6,7 +6,6 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <memory>
-#include <ostream>
 #include <vector>
 
 #include "open_dialog_driver.h"
@@ -45,8 +44,6 @@ struct InstalledCase {
     const char* applicationDir;
     const char* expected;  // empty: no sample folder
 };
-
-void PrintTo(const InstalledCase& c, std::ostream* out) { *out << c.name; }
 
 class InstalledSampleFolder : public testing::TestWithParam<InstalledCase> {};
 
@@ -91,12 +88,11 @@ TEST(OpenDialogFolder, IsTheFolderOfTheFileChosenLastWhileItExists)
     ui::RememberOpenedFile({});
 }
 
-// The window's own dialog (the other window tests replace it) starts beside the
-// shipped database, and after a file was chosen, in that file's folder.
-TEST(OpenDialogFolder, IsWhereTheWindowsOpenDialogStarts)
+// The window's own dialog (the window tests replace it) starts beside the shipped
+// database, and after a file was chosen, in that file's folder.
+TEST(OpenDialogFolder, IsWhereTheOpenDialogStarts)
 {
     ui::RememberOpenedFile({});
-    ui::TForm1 form;
     const Tree other({"saját minták/számok.dcd"});
     const QString file = other.Path("saját minták/számok.dcd");
     QString start;
@@ -105,13 +101,13 @@ TEST(OpenDialogFolder, IsWhereTheWindowsOpenDialogStarts)
             start = dialog.directory().canonicalPath();
             uitest::ChooseFile(dialog, file);
         });
-        EXPECT_EQ(form.OpenDialog1(), file);
+        EXPECT_EQ(ui::ExecuteOpenDialog(nullptr), file);
     }
     EXPECT_EQ(start, SourceData());
     {
         const uitest::OpenDialogDriver driver(
             [&](QFileDialog& dialog) { start = dialog.directory().canonicalPath(); });
-        EXPECT_EQ(form.OpenDialog1(), QString());  // cancelled
+        EXPECT_EQ(ui::ExecuteOpenDialog(nullptr), QString());  // cancelled
     }
     EXPECT_EQ(start, Canonical(other.Path("saját minták")));
     ui::RememberOpenedFile({});
