@@ -60,7 +60,9 @@ deb)
         printf '%s: %s\n' "$field" "$(dpkg-deb -f "$deb" "$field" | head -1)"
     done
     # The dependencies dpkg-shlibdeps found beside the ones stated.
-    dpkg-deb -f "$deb" Depends | grep -q 'libqt6widgets6' || { echo "Depends lacks the Qt libraries" >&2; exit 1; }
+    for package in libqt6widgets6 fonts-dejavu-core fonts-liberation2; do
+        dpkg-deb -f "$deb" Depends | grep -q "$package" || { echo "Depends lacks $package" >&2; exit 1; }
+    done
     dpkg-deb -f "$deb" Section | grep -qx 'science'
     dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { sub(/^\.\/usr\//, "", $6); print $6 }' | check_listing "$3"
     ;;
