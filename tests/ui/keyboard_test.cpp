@@ -6,6 +6,7 @@
 #include <QAccessibleInterface>
 #include <QLabel>
 #include <QLineEdit>
+#include <algorithm>
 
 #include "ui/imagewidget.h"
 #include "window_fixture.h"
@@ -27,11 +28,16 @@ protected:
         QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : form.get(), combination.key(),
                         combination.keyboardModifiers());
     }
-    // A button's key: it clicks the button after showing it pressed for a moment.
+    // A button's key: it clicks the button after showing it pressed for a moment, so
+    // wait until no button is shown pressed any more.
     void Press(QKeySequence key)
     {
         Key(key);
-        QTest::qWait(150);
+        QTest::qWait(10);
+        const QList<ui::SpeedButton*> buttons = form->findChildren<ui::SpeedButton*>();
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            return std::none_of(buttons.begin(), buttons.end(), [](const ui::SpeedButton* b) { return b->isDown(); });
+        }));
     }
     static QString Accessible(QObject* control, QAccessible::Text what)
     {
