@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "model/exponential.h"
 #include "model/random.h"
 #include "model/samples.h"
 
@@ -16,18 +17,14 @@ Extended OutputWeights[OutputCount + 1][HiddenCount + 1];
 Extended LearningRate = 0.35L;
 Extended RecognitionLimit = 0.95L;
 
-namespace {
-// Beyond this, e^(-x) would overflow the extended range (ln of the largest value is
-// 11356.52...); the true result there is below 1e-4932, so it is taken as 0.
-constexpr Extended kSaturation = -11356.5L;
-}
-
 Extended Sigmoid(Extended x)
 {
-    if (x < kSaturation) {
+    // Below -LargestExpArgument e^(-x) would overflow; the true result there is below
+    // 1e-4932, so it is taken as 0.
+    if (x < -LargestExpArgument) {
         return 0.0L;
     }
-    const Extended e = std::exp(-x);
+    const Extended e = Exp(-x);
     return 1.0L / (e + 1.0L);
 }
 

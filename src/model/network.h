@@ -24,7 +24,7 @@ extern Extended LearningRate;
 extern Extended RecognitionLimit;
 
 // The logistic function 1 / (e^(-x) + 1). Saturates to 0 where e^(-x) would overflow
-// the extended range, raising no floating-point flag.
+// the extended range (x < -LargestExpArgument), raising no floating-point flag.
 Extended Sigmoid(Extended x);
 
 // Forward pass: all of Hidden from Inputs, then all of Outputs from Hidden. Every

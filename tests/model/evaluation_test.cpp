@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "model/evaluation.h"
+#include "model/exponential.h"
 #include "model/network.h"
 #include "model/random.h"
 #include "model/samples.h"
@@ -85,8 +86,16 @@ void ExpectSame(const Levels& a, const Levels& b, const char* group)
     EXPECT_TRUE(SameBits(a.Wrong, b.Wrong)) << group << " wrong";
 }
 
-TEST(EvaluateSamples, EqualsOnePlainPassBitForBit)
+// Every path of the evaluation: our exponential, and the library's should the
+// start-up check choose it.
+class EvaluateSamples : public ::testing::TestWithParam<bool> {
+protected:
+    void TearDown() override { network::ChooseExponential(); }
+};
+
+TEST_P(EvaluateSamples, EqualsOnePlainPassBitForBit)
 {
+    const bool ownExponential = GetParam();
     samples::ReadSampleFile(SZ_DATA_DIR "/optdigits-7x6.dcd");
     samples::Samples[5].Digit = 0;  // a sample whose label was no digit
     rng::RandSeed(21);
@@ -102,8 +111,13 @@ TEST(EvaluateSamples, EqualsOnePlainPassBitForBit)
         samples::TrainCount = split.train;
         samples::UsedCount = split.used;
         samples::CurrentSample = 77;
+        network::UseLibraryExponential();
         const State plain = Capture(PlainEvaluation());
         samples::CurrentSample = 77;
+        network::ChooseExponential();
+        if (!ownExponential) {
+            network::UseLibraryExponential();
+        }
         const State fast = Capture(evaluation::EvaluateSamples());
         ExpectSame(fast.levels.Training, plain.levels.Training, "training");
         ExpectSame(fast.levels.Test, plain.levels.Test, "test");
@@ -113,5 +127,8 @@ TEST(EvaluateSamples, EqualsOnePlainPassBitForBit)
         EXPECT_EQ(std::memcmp(fast.outputs, plain.outputs, sizeof fast.outputs), 0);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Exponentials, EvaluateSamples, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Own" : "Library"; });
 
 }  // namespace

@@ -5,7 +5,9 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <string>
 
+#include "model/exponential.h"
 #include "model/network.h"
 #include "model/random.h"
 #include "model/samples.h"
@@ -94,7 +96,19 @@ INSTANTIATE_TEST_SUITE_P(Limits, HitTest,
                                            HitCase{4, 0.25L, 0},
                                            HitCase{0, 0.0L, 1}));  // no digit: always a miss
 
-class ExactStep : public TrainingTest, public ::testing::WithParamInterface<bool> {};
+struct ExactCase {
+    bool NetworkDrawn;
+    bool OwnExponential;  // else the library's, as the start-up check may choose
+};
+
+class ExactStep : public TrainingTest, public ::testing::WithParamInterface<ExactCase> {
+protected:
+    void TearDown() override
+    {
+        network::ChooseExponential();
+        TrainingTest::TearDown();
+    }
+};
 
 TEST_P(ExactStep, ThousandsOfStepsMatchThePlainOrderBitForBit)
 {
@@ -106,13 +120,17 @@ TEST_P(ExactStep, ThousandsOfStepsMatchThePlainOrderBitForBit)
     const Weights initial = Weights::Current();
 
     FakeHost host;
-    host.NetworkDown = GetParam();
+    host.NetworkDown = GetParam().NetworkDrawn;
     host.StopAfter = kSteps;
+    if (!GetParam().OwnExponential) {
+        network::UseLibraryExponential();
+    }
     rng::RandSeed(7);
     Run(host);
     const Weights fast = Weights::Current();
 
     initial.Restore();
+    network::UseLibraryExponential();  // the reference in every respect
     rng::RandSeed(7);
     for (int step = 1; step <= kSteps; ++step) {
         PlainStep(static_cast<Word>(rng::Random(samples::TrainCount) + 1));
@@ -124,7 +142,13 @@ TEST_P(ExactStep, ThousandsOfStepsMatchThePlainOrderBitForBit)
     EXPECT_EQ(DifferentWeights(fast, plain), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(NetworkDrawing, ExactStep, ::testing::Bool());
+INSTANTIATE_TEST_SUITE_P(Paths, ExactStep,
+                         ::testing::Values(ExactCase{false, true}, ExactCase{true, true}, ExactCase{false, false},
+                                           ExactCase{true, false}),
+                         [](const ::testing::TestParamInfo<ExactCase>& info) {
+                             return std::string(info.param.NetworkDrawn ? "Drawn" : "NotDrawn") +
+                                    (info.param.OwnExponential ? "OwnExp" : "LibraryExp");
+                         });
 
 // Remembers the weights and the ring as every step begins.
 class SnapshotHost : public FakeHost {
