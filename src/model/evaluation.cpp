@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "model/network.h"
+#include "model/pairweights.h"
 #include "model/samples.h"
 
 namespace evaluation {
@@ -21,6 +22,11 @@ struct Sums {
 // Per sample, filled before anything is added, so that the samples can be evaluated
 // on two threads and still be summed in sample order, bit for bit as one thread would.
 Sums contributions[samples::MaxSamples + 1];
+
+// The weights of this evaluation as exact pairs, when every weight fits them; the
+// passes then give the same bits faster.
+network::PairWeights pairs;
+bool pairsHeld = false;
 
 Sums Score(int digit, const Extended* outputs)
 {
@@ -46,7 +52,13 @@ void EvaluateRange(int first, int last)
         for (int k = 1; k <= network::InputCount; ++k) {
             inputs[k] = sample.Pixels[k];
         }
-        network::ForwardPass(inputs, hidden, outputs);
+        if (pairsHeld) {
+            int active[network::InputCount];
+            const int activeCount = network::ActiveInputs(inputs, active);
+            network::PairForwardPass(pairs, inputs, active, activeCount, hidden, outputs);
+        } else {
+            network::ForwardPass(inputs, hidden, outputs);
+        }
         contributions[n] = Score(sample.Digit, outputs);
     }
 }
@@ -56,6 +68,7 @@ constexpr int kTwoThreadsFrom = 512;
 
 void EvaluateAll(int count)
 {
+    pairsHeld = pairs.Load();
     if (count >= kTwoThreadsFrom) {
         const int middle = count / 2;
         try {

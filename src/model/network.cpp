@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "model/exponential.h"
 #include "model/random.h"
 #include "model/samples.h"
 
@@ -16,17 +15,6 @@ Extended OutputWeights[OutputCount + 1][HiddenCount + 1];
 
 Extended LearningRate = 0.35L;
 Extended RecognitionLimit = 0.95L;
-
-Extended Sigmoid(Extended x)
-{
-    // Below -LargestExpArgument e^(-x) would overflow; the true result there is below
-    // 1e-4932, so it is taken as 0.
-    if (x < -LargestExpArgument) {
-        return 0.0L;
-    }
-    const Extended e = Exp(-x);
-    return 1.0L / (e + 1.0L);
-}
 
 namespace {
 

@@ -5,10 +5,12 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <thread>
 
 #include "model/fpcheck.h"
 #include "model/network.h"
+#include "model/pairweights.h"
 #include "model/random.h"
 #include "model/samples.h"
 
@@ -77,6 +79,38 @@ struct Worker {
 // free of floating-point errors.
 Extended SavedOutputWeights[OutputCount + 1][HiddenCount + 1];
 Extended SavedInputWeights[HiddenCount + 1][InputCount + 1];
+
+// During a run the steps work on the weights as exact pairs of doubles (see
+// pairweights.h), which InputWeights and OutputWeights follow before anything outside
+// the step reads them: the host's drawing and the end of the run. A step whose changes
+// the pairs could not hold exactly runs on the 80-bit weights instead.
+network::PairWeights Working;
+bool WorkingHeld = false;      // Working holds the current weights
+bool CanonicalBehind = false;  // InputWeights and OutputWeights lag behind Working
+int LoadRetryIn = 0;           // steps until weights that did not fit are tried again
+network::WeightPair SavedOutputPairs[HiddenCount + 1][OutputCount + 1];
+network::WeightPair SavedInputPairs[InputCount + 1][HiddenCount + 1];
+
+// Brings InputWeights and OutputWeights up to date.
+void PublishWeights()
+{
+    if (CanonicalBehind) {
+        Working.Store();
+        CanonicalBehind = false;
+    }
+}
+
+// Takes the weights into Working when they fit it; after a failure only every so many
+// steps, since trying costs as much as a few steps.
+void HoldWeights()
+{
+    constexpr int kRetryInterval = 256;
+    if (WorkingHeld || LoadRetryIn-- > 0) {
+        return;
+    }
+    WorkingHeld = Working.Load();
+    LoadRetryIn = WorkingHeld ? 0 : kRetryInterval;
+}
 
 // Sleeps DrawDelay ms (not at all when it is 0 or negative), in short slices so that a
 // stop request cuts the pause short.
@@ -181,6 +215,128 @@ bool Backpropagate(Word d)
     return true;
 }
 
+// Whether the changes rates[i] x values[j] keep the pairs exact (each is 0 or of at
+// least kPairFloor in magnitude) and the weights below kPairLimit; raises Working's
+// bound by the largest change. Arrays numbered from 1. The products checked are ones
+// the step forms anyway, so the check raises no flag that the step would not.
+bool ChangesFit(const Extended* rates, int rateCount, const Extended* values, int valueCount)
+{
+    auto range = [](const Extended* v, int count, Extended& smallest, Extended& largest) {
+        smallest = std::numeric_limits<Extended>::infinity();
+        largest = 0.0L;
+        for (int i = 1; i <= count; ++i) {
+            const Extended magnitude = std::fabs(v[i]);
+            if (!(magnitude < std::numeric_limits<Extended>::infinity())) {
+                return false;  // infinite or NaN
+            }
+            if (magnitude != 0.0L) {
+                smallest = magnitude < smallest ? magnitude : smallest;
+                largest = magnitude > largest ? magnitude : largest;
+            }
+        }
+        return true;
+    };
+    Extended smallestRate, largestRate, smallestValue, largestValue;
+    if (!range(rates, rateCount, smallestRate, largestRate) || !range(values, valueCount, smallestValue, largestValue)) {
+        return false;
+    }
+    if (largestRate == 0.0L || largestValue == 0.0L) {
+        return true;  // no change at all
+    }
+    // Rounded products: twice the floor leaves room for the rounding.
+    if (smallestRate * smallestValue < 2.0L * network::kPairFloor) {
+        return false;
+    }
+    const Extended largest = largestRate * largestValue;
+    if (!(largest < network::kPairLimit)) {
+        return false;
+    }
+    const Extended bound = (Working.Bound + largest) * (1.0L + 0x1p-60L);  // rounded up
+    if (!(bound < network::kPairLimit)) {
+        return false;
+    }
+    Working.Bound = bound;
+    return true;
+}
+
+enum class PairOutcome { Done, FloatingPointError, Unfit };
+
+// Backpropagate on the pairs of Working: the same steps 4 to 7, every weight the same
+// bits. Unfit, with nothing changed, when a change would not stay exact; then the
+// 80-bit weights must take this step. The output weight changes and the hidden error
+// sums that need the changed weights are made in one pass.
+PairOutcome PairBackpropagate(Word d, const int* active, int activeCount)
+{
+    using network::FromPair;
+    using network::Hidden;
+    using network::LearningRate;
+    using network::Outputs;
+    using network::ToPair;
+
+    Extended outputDelta[OutputCount + 1];
+    Extended rate[OutputCount + 1];
+    for (int o = 1; o <= OutputCount; ++o) {
+        outputDelta[o] = (network::TargetValue(static_cast<Word>(o), d) - Outputs[o]) *
+                         ((1.0L - Outputs[o]) * Outputs[o]);
+        rate[o] = LearningRate * outputDelta[o];
+    }
+    if (!ChangesFit(rate, OutputCount, Hidden, HiddenCount)) {
+        return PairOutcome::Unfit;
+    }
+    std::memcpy(SavedOutputPairs, Working.Output, sizeof SavedOutputPairs);
+    Extended hiddenRate[HiddenCount + 1];
+    for (int h = 1; h <= HiddenCount; ++h) {
+        const Extended hidden = Hidden[h];
+        network::WeightPair* row = Working.Output[h];
+        Extended s = 0.0L;
+        for (int o = 1; o <= OutputCount; ++o) {
+            const Extended w = rate[o] * hidden + FromPair(row[o]);
+            row[o] = ToPair(w);
+            s = outputDelta[o] * w + s;
+        }
+        hiddenRate[h] = LearningRate * (s * ((1.0L - hidden) * hidden));
+    }
+    Extended activeInputs[InputCount + 1] = {};
+    for (int i = 0; i < activeCount; ++i) {
+        activeInputs[i + 1] = network::Inputs[active[i]];
+    }
+    if (!ChangesFit(hiddenRate, HiddenCount, activeInputs, activeCount)) {
+        std::memcpy(Working.Output, SavedOutputPairs, sizeof SavedOutputPairs);
+        return PairOutcome::Unfit;
+    }
+    for (int i = 0; i < activeCount; ++i) {
+        const int k = active[i];
+        const Extended input = activeInputs[i + 1];
+        network::WeightPair* row = Working.Input[k];
+        std::memcpy(SavedInputPairs[k], row, sizeof SavedInputPairs[k]);
+        for (int h = 1; h <= HiddenCount; ++h) {
+            row[h] = ToPair(hiddenRate[h] * input + FromPair(row[h]));
+        }
+    }
+    if (fpcheck::Raised()) {
+        std::memcpy(Working.Output, SavedOutputPairs, sizeof SavedOutputPairs);
+        for (int i = 0; i < activeCount; ++i) {
+            std::memcpy(Working.Input[active[i]], SavedInputPairs[active[i]], sizeof SavedInputPairs[0]);
+        }
+        return PairOutcome::FloatingPointError;
+    }
+    CanonicalBehind = true;
+    return PairOutcome::Done;
+}
+
+// Steps 4 to 7 on the pairs when they can take them, else on the 80-bit weights.
+// active lists the inputs that are not 0.
+bool ChangeWeights(Word d, const int* active, int activeCount)
+{
+    const PairOutcome outcome = WorkingHeld ? PairBackpropagate(d, active, activeCount) : PairOutcome::Unfit;
+    if (outcome != PairOutcome::Unfit) {
+        return outcome == PairOutcome::Done;
+    }
+    PublishWeights();
+    WorkingHeld = false;
+    return Backpropagate(d);
+}
+
 // One training step, numbered as in the description of the loop. missCount receives
 // the miss count when the ring is filled. Returns false when a floating-point error
 // stopped the step before its ring entry and weights changed.
@@ -194,6 +350,7 @@ bool Step(TrainingHost& host, Word& stepCounter, int& missCount)
     // under the floating-point check, with the same result, so that the drawing's own
     // arithmetic in the toolkit is never taken for an error of ours.
     if (host.DrawNetworkDown()) {
+        PublishWeights();
         host.EraseEdges();
         samples::LoadCurrentSample();
         host.DrawNeuralNetwork();
@@ -201,15 +358,22 @@ bool Step(TrainingHost& host, Word& stepCounter, int& missCount)
     } else {
         samples::LoadCurrentSample();
     }
+    HoldWeights();
     if (fpcheck::Raised()) {  // clearing costs more than testing; the flags are sticky
         fpcheck::Clear();
     }
-    network::CalculateNeuralNetwork();
+    int active[InputCount];
+    const int activeCount = network::ActiveInputs(network::Inputs, active);
+    if (WorkingHeld) {
+        network::PairForwardPass(Working, network::Inputs, active, activeCount, network::Hidden, network::Outputs);
+    } else {
+        network::CalculateNeuralNetwork();
+    }
     // 3. The step's result; it enters the ring once the weights have changed without error.
     const Word d = samples::SampleAt(CurrentSample).Digit;
     const std::uint8_t miss = Missed(d);
     // 4 to 7. The error signals and the weight changes.
-    if (!Backpropagate(d)) {
+    if (!ChangeWeights(d, active, activeCount)) {
         return false;
     }
     MissRing[RingPos] = miss;
@@ -228,6 +392,7 @@ bool Step(TrainingHost& host, Word& stepCounter, int& missCount)
     if (stepCounter == RatioStep) {
         stepCounter = 1;
         if (host.DrawBarsDown()) {
+            PublishWeights();
             host.DrawProgressBar();
         }
     }
@@ -249,6 +414,8 @@ EndReason RunLoop(TrainingHost& host)
     }
     Word stepCounter = 0;
     int missCount = -1;  // not known until a step has counted the filled ring
+    WorkingHeld = false;  // the weights may have changed since the last run
+    LoadRetryIn = 0;
     for (;;) {
         if (StopRequested) {
             return EndReason::StopRequested;
@@ -294,6 +461,7 @@ void JoinTraining()
 EndReason TrainingThread(TrainingHost& host)
 {
     const EndReason reason = RunLoop(host);
+    PublishWeights();
     // The end sequence. The window enables its controls in RunEnded, after everything
     // here that touches the shared state.
     host.DrawProgressBar();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 
 #include "model/evaluation.h"
 #include "model/exponential.h"
@@ -86,20 +87,28 @@ void ExpectSame(const Levels& a, const Levels& b, const char* group)
     EXPECT_TRUE(SameBits(a.Wrong, b.Wrong)) << group << " wrong";
 }
 
-// Every path of the evaluation: our exponential, and the library's should the
-// start-up check choose it.
-class EvaluateSamples : public ::testing::TestWithParam<bool> {
+// Every path of the evaluation: our exponential or the library's (should the start-up
+// check choose it), the weights as pairs of doubles or (when one does not fit) 80-bit.
+struct Path {
+    bool OwnExponential;
+    bool PairsFit;
+};
+
+class EvaluateSamples : public ::testing::TestWithParam<Path> {
 protected:
     void TearDown() override { network::ChooseExponential(); }
 };
 
 TEST_P(EvaluateSamples, EqualsOnePlainPassBitForBit)
 {
-    const bool ownExponential = GetParam();
+    const Path path = GetParam();
     samples::ReadSampleFile(SZ_DATA_DIR "/optdigits-7x6.dcd");
     samples::Samples[5].Digit = 0;  // a sample whose label was no digit
     rng::RandSeed(21);
     network::RandomizeWeights();
+    if (!path.PairsFit) {
+        network::InputWeights[3][9] = 0x1p-1030L;  // too small for a pair of doubles
+    }
 
     // Enough samples for two threads, a few for one, and the odd splits.
     const struct {
@@ -115,7 +124,7 @@ TEST_P(EvaluateSamples, EqualsOnePlainPassBitForBit)
         const State plain = Capture(PlainEvaluation());
         samples::CurrentSample = 77;
         network::ChooseExponential();
-        if (!ownExponential) {
+        if (!path.OwnExponential) {
             network::UseLibraryExponential();
         }
         const State fast = Capture(evaluation::EvaluateSamples());
@@ -128,7 +137,11 @@ TEST_P(EvaluateSamples, EqualsOnePlainPassBitForBit)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Exponentials, EvaluateSamples, ::testing::Bool(),
-                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Own" : "Library"; });
+INSTANTIATE_TEST_SUITE_P(Paths, EvaluateSamples,
+                         ::testing::Values(Path{true, true}, Path{true, false}, Path{false, true}, Path{false, false}),
+                         [](const ::testing::TestParamInfo<Path>& info) {
+                             return std::string(info.param.OwnExponential ? "OwnExp" : "LibraryExp") +
+                                    (info.param.PairsFit ? "Pairs" : "Extended");
+                         });
 
 }  // namespace

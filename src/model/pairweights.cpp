@@ -1,0 +1,105 @@
+#include "model/pairweights.h"
+
+#include <cmath>
+
+namespace network {
+
+namespace {
+
+// A weight the pairs hold exactly, with room for the changes of many steps.
+bool Fits(Extended w)
+{
+    const Extended magnitude = std::fabs(w);
+    return (w == 0.0L && !std::signbit(w)) || (magnitude >= kPairFloor && magnitude < kPairLimit);
+}
+
+}  // namespace
+
+bool PairWeights::Load()
+{
+    Extended bound = 0.0L;
+    bool fits = true;
+    auto take = [&](Extended w, WeightPair& pair) {
+        if (!Fits(w)) {
+            fits = false;  // and no conversion, which could raise a flag
+            return;
+        }
+        bound = std::fmax(bound, std::fabs(w));
+        pair = ToPair(w);
+    };
+    for (int h = 1; h <= HiddenCount; ++h) {
+        for (int k = 1; k <= InputCount; ++k) {
+            take(InputWeights[h][k], Input[k][h]);
+        }
+    }
+    for (int o = 1; o <= OutputCount; ++o) {
+        for (int h = 1; h <= HiddenCount; ++h) {
+            take(OutputWeights[o][h], Output[h][o]);
+        }
+    }
+    Bound = bound;
+    return fits;
+}
+
+void PairWeights::Store() const
+{
+    for (int h = 1; h <= HiddenCount; ++h) {
+        for (int k = 1; k <= InputCount; ++k) {
+            InputWeights[h][k] = FromPair(Input[k][h]);
+        }
+    }
+    for (int o = 1; o <= OutputCount; ++o) {
+        for (int h = 1; h <= HiddenCount; ++h) {
+            OutputWeights[o][h] = FromPair(Output[h][o]);
+        }
+    }
+}
+
+namespace {
+
+// The weighted sums of neurons first..first+N-1 over the listed sources, side by side
+// (independent chains that the processor overlaps), each still in ascending order of
+// its sources. rows[s][n] is the weight from source s to neuron n.
+template <int N, int Width>
+void Sums(const WeightPair (*rows)[Width], const Extended* values, const int* sources, int count, int first,
+          Extended* sums)
+{
+    Extended acc[N];
+    for (int j = 0; j < N; ++j) {
+        acc[j] = 0.0L;
+    }
+    for (int i = 0; i < count; ++i) {
+        const int s = sources[i];
+        const Extended value = values[s];
+        const WeightPair* row = &rows[s][first];
+        for (int j = 0; j < N; ++j) {
+            acc[j] = FromPair(row[j]) * value + acc[j];
+        }
+    }
+    for (int j = 0; j < N; ++j) {
+        sums[first + j] = acc[j];
+    }
+}
+
+constexpr int kAllHidden[HiddenCount] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
+
+}  // namespace
+
+void PairForwardPass(const PairWeights& weights, const Extended* inputs, const int* active, int activeCount,
+                     Extended* hidden, Extended* outputs)
+{
+    // Inputs exactly 0 are skipped, as in ForwardPass (the reason is written there).
+    Extended sums[HiddenCount + 1];
+    Sums<6>(weights.Input, inputs, active, activeCount, 1, sums);
+    Sums<5>(weights.Input, inputs, active, activeCount, 7, sums);
+    for (int h = 1; h <= HiddenCount; ++h) {
+        hidden[h] = Sigmoid(sums[h]);
+    }
+    Sums<5>(weights.Output, hidden, kAllHidden, HiddenCount, 1, sums);
+    Sums<5>(weights.Output, hidden, kAllHidden, HiddenCount, 6, sums);
+    for (int o = 1; o <= OutputCount; ++o) {
+        outputs[o] = Sigmoid(sums[o]);
+    }
+}
+
+}  // namespace network
