@@ -62,10 +62,20 @@ int ActiveInputs(const Extended* inputs, int* active)
 {
     int count = 0;
     for (int k = 1; k <= InputCount; ++k) {
-        active[count] = k;  // kept only when the input is set; no branch to mispredict
-        count += inputs[k] != 0.0L;
+        active[count] = k;  // kept only when the input is not 0 (of either sign); no branch to mispredict
+        count += !FieldsOf(inputs[k]).IsZero();
     }
     return count;
+}
+
+bool OnlyOnes(const Extended* inputs, const int* active, int activeCount)
+{
+    bool ones = true;
+    for (int i = 0; i < activeCount; ++i) {
+        const ExtendedFields f = FieldsOf(inputs[active[i]]);
+        ones &= f.Mantissa == 0x8000000000000000u && f.SignExponent == 0x3fff;
+    }
+    return ones;
 }
 
 void ForwardPass(const Extended* inputs, Extended* hidden, Extended* outputs)

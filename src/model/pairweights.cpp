@@ -60,7 +60,8 @@ namespace {
 // The weighted sums of neurons first..first+N-1 over the listed sources, side by side
 // (independent chains that the processor overlaps), each still in ascending order of
 // its sources. rows[s][n] is the weight from source s to neuron n.
-template <int N, int Width>
+// With OnlyOnes every value is exactly 1, and the products (w * 1 = w) are left out.
+template <int N, bool OnlyOnes, int Width>
 void Sums(const WeightPair (*rows)[Width], const Extended* values, const int* sources, int count, int first,
           Extended* sums)
 {
@@ -70,10 +71,16 @@ void Sums(const WeightPair (*rows)[Width], const Extended* values, const int* so
     }
     for (int i = 0; i < count; ++i) {
         const int s = sources[i];
-        const Extended value = values[s];
         const WeightPair* row = &rows[s][first];
-        for (int j = 0; j < N; ++j) {
-            acc[j] = FromPair(row[j]) * value + acc[j];
+        if constexpr (OnlyOnes) {
+            for (int j = 0; j < N; ++j) {
+                acc[j] = FromPair(row[j]) + acc[j];
+            }
+        } else {
+            const Extended value = values[s];
+            for (int j = 0; j < N; ++j) {
+                acc[j] = FromPair(row[j]) * value + acc[j];
+            }
         }
     }
     for (int j = 0; j < N; ++j) {
@@ -90,13 +97,18 @@ void PairForwardPass(const PairWeights& weights, const Extended* inputs, const i
 {
     // Inputs exactly 0 are skipped, as in ForwardPass (the reason is written there).
     Extended sums[HiddenCount + 1];
-    Sums<6>(weights.Input, inputs, active, activeCount, 1, sums);
-    Sums<5>(weights.Input, inputs, active, activeCount, 7, sums);
+    if (OnlyOnes(inputs, active, activeCount)) {
+        Sums<6, true>(weights.Input, inputs, active, activeCount, 1, sums);
+        Sums<5, true>(weights.Input, inputs, active, activeCount, 7, sums);
+    } else {
+        Sums<6, false>(weights.Input, inputs, active, activeCount, 1, sums);
+        Sums<5, false>(weights.Input, inputs, active, activeCount, 7, sums);
+    }
     for (int h = 1; h <= HiddenCount; ++h) {
         hidden[h] = Sigmoid(sums[h]);
     }
-    Sums<5>(weights.Output, hidden, kAllHidden, HiddenCount, 1, sums);
-    Sums<5>(weights.Output, hidden, kAllHidden, HiddenCount, 6, sums);
+    Sums<5, false>(weights.Output, hidden, kAllHidden, HiddenCount, 1, sums);
+    Sums<5, false>(weights.Output, hidden, kAllHidden, HiddenCount, 6, sums);
     for (int o = 1; o <= OutputCount; ++o) {
         outputs[o] = Sigmoid(sums[o]);
     }

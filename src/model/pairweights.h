@@ -23,8 +23,10 @@ struct WeightPair {
 
 // Weights of this magnitude or more are not kept as pairs, so that a weight and the
 // changes of a few steps never come near the largest double.
+inline constexpr int kPairLimitExponent = 1000;
 inline constexpr Extended kPairLimit = 0x1p1000L;
 // Changes and weights of this magnitude or more (or exactly 0) stay exact as pairs.
+inline constexpr int kPairFloorExponent = -1011;
 inline constexpr Extended kPairFloor = 0x1p-1011L;
 
 struct PairWeights {

@@ -215,43 +215,60 @@ bool Backpropagate(Word d)
     return true;
 }
 
-// Whether the changes rates[i] x values[j] keep the pairs exact (each is 0 or of at
-// least kPairFloor in magnitude) and the weights below kPairLimit; raises Working's
-// bound by the largest change. Arrays numbered from 1. The products checked are ones
-// the step forms anyway, so the check raises no flag that the step would not.
+// The smallest and largest exponent field among values first..first+count-1 that are
+// not 0 (0 and 0 when all are); false when one of them is not a normal number.
+bool ExponentRange(const Extended* first, int count, int& smallest, int& largest)
+{
+    smallest = 0x7fff;
+    largest = 0;
+    bool normal = true;
+    for (int i = 0; i < count; ++i) {
+        const ExtendedFields f = FieldsOf(first[i]);
+        if (!f.IsZero()) {
+            const int e = f.Exponent();
+            normal &= e != 0 && e != 0x7fff && (f.Mantissa >> 63) != 0;
+            smallest = std::min(smallest, e);
+            largest = std::max(largest, e);
+        }
+    }
+    return normal;
+}
+
+// 2^e for a power within the extended range.
+Extended PowerOfTwo(int e)
+{
+    constexpr int kBias = 16383;
+    Extended x;
+    const ExtendedFields f{0x8000000000000000u, static_cast<std::uint16_t>(e + kBias)};
+    std::memcpy(&x, &f.Mantissa, sizeof f.Mantissa);
+    std::memcpy(reinterpret_cast<char*>(&x) + sizeof f.Mantissa, &f.SignExponent, sizeof f.SignExponent);
+    return x;
+}
+
+// Whether every change rate x value (each rounded product of one of `count` rates and
+// one of `valueCount` values) keeps the pairs exact: it is 0 or at least kPairFloor
+// in magnitude, and the weights stay below kPairLimit. Raises Working's bound by the
+// largest change. Read from the exponent fields alone: a product of normal numbers
+// with exponent fields a and b lies in [2^(a+b-2 bias), 2^(a+b-2 bias+2)).
 bool ChangesFit(const Extended* rates, int rateCount, const Extended* values, int valueCount)
 {
-    auto range = [](const Extended* v, int count, Extended& smallest, Extended& largest) {
-        smallest = std::numeric_limits<Extended>::infinity();
-        largest = 0.0L;
-        for (int i = 1; i <= count; ++i) {
-            const Extended magnitude = std::fabs(v[i]);
-            if (!(magnitude < std::numeric_limits<Extended>::infinity())) {
-                return false;  // infinite or NaN
-            }
-            if (magnitude != 0.0L) {
-                smallest = magnitude < smallest ? magnitude : smallest;
-                largest = magnitude > largest ? magnitude : largest;
-            }
-        }
-        return true;
-    };
-    Extended smallestRate, largestRate, smallestValue, largestValue;
-    if (!range(rates, rateCount, smallestRate, largestRate) || !range(values, valueCount, smallestValue, largestValue)) {
+    constexpr int kTwoBiases = 2 * 16383;
+    int smallestRate, largestRate, smallestValue, largestValue;
+    if (!ExponentRange(rates, rateCount, smallestRate, largestRate) ||
+        !ExponentRange(values, valueCount, smallestValue, largestValue)) {
         return false;
     }
-    if (largestRate == 0.0L || largestValue == 0.0L) {
+    if (largestRate == 0 || largestValue == 0) {
         return true;  // no change at all
     }
-    // Rounded products: twice the floor leaves room for the rounding.
-    if (smallestRate * smallestValue < 2.0L * network::kPairFloor) {
+    if (smallestRate + smallestValue - kTwoBiases < network::kPairFloorExponent) {
         return false;
     }
-    const Extended largest = largestRate * largestValue;
-    if (!(largest < network::kPairLimit)) {
+    const int largest = largestRate + largestValue - kTwoBiases + 2;  // every change is below 2^largest
+    if (largest >= network::kPairLimitExponent) {
         return false;
     }
-    const Extended bound = (Working.Bound + largest) * (1.0L + 0x1p-60L);  // rounded up
+    const Extended bound = (Working.Bound + PowerOfTwo(largest)) * (1.0L + 0x1p-60L);  // rounded up
     if (!(bound < network::kPairLimit)) {
         return false;
     }
@@ -280,7 +297,7 @@ PairOutcome PairBackpropagate(Word d, const int* active, int activeCount)
                          ((1.0L - Outputs[o]) * Outputs[o]);
         rate[o] = LearningRate * outputDelta[o];
     }
-    if (!ChangesFit(rate, OutputCount, Hidden, HiddenCount)) {
+    if (!ChangesFit(rate + 1, OutputCount, Hidden + 1, HiddenCount)) {
         return PairOutcome::Unfit;
     }
     std::memcpy(SavedOutputPairs, Working.Output, sizeof SavedOutputPairs);
@@ -296,21 +313,36 @@ PairOutcome PairBackpropagate(Word d, const int* active, int activeCount)
         }
         hiddenRate[h] = LearningRate * (s * ((1.0L - hidden) * hidden));
     }
-    Extended activeInputs[InputCount + 1] = {};
-    for (int i = 0; i < activeCount; ++i) {
-        activeInputs[i + 1] = network::Inputs[active[i]];
+    // The input weights. Cells are 1, and x * 1 is x bit for bit: then each change is
+    // the hidden neuron's rate itself, added with no product and no 80-bit load.
+    const bool onlyOnes = network::OnlyOnes(network::Inputs, active, activeCount);
+    Extended values[InputCount] = {1.0L};
+    for (int i = 0; !onlyOnes && i < activeCount; ++i) {
+        values[i] = network::Inputs[active[i]];
     }
-    if (!ChangesFit(hiddenRate, HiddenCount, activeInputs, activeCount)) {
+    if (!ChangesFit(hiddenRate + 1, HiddenCount, values, onlyOnes ? 1 : activeCount)) {
         std::memcpy(Working.Output, SavedOutputPairs, sizeof SavedOutputPairs);
         return PairOutcome::Unfit;
     }
     for (int i = 0; i < activeCount; ++i) {
-        const int k = active[i];
-        const Extended input = activeInputs[i + 1];
-        network::WeightPair* row = Working.Input[k];
-        std::memcpy(SavedInputPairs[k], row, sizeof SavedInputPairs[k]);
+        std::memcpy(SavedInputPairs[active[i]], Working.Input[active[i]], sizeof SavedInputPairs[0]);
+    }
+    if (onlyOnes) {
         for (int h = 1; h <= HiddenCount; ++h) {
-            row[h] = ToPair(hiddenRate[h] * input + FromPair(row[h]));
+            const Extended change = hiddenRate[h];
+            for (int i = 0; i < activeCount; ++i) {
+                network::WeightPair& w = Working.Input[active[i]][h];
+                w = ToPair(change + FromPair(w));
+            }
+        }
+    } else {
+        for (int i = 0; i < activeCount; ++i) {
+            const int k = active[i];
+            const Extended input = network::Inputs[k];
+            network::WeightPair* row = Working.Input[k];
+            for (int h = 1; h <= HiddenCount; ++h) {
+                row[h] = ToPair(hiddenRate[h] * input + FromPair(row[h]));
+            }
         }
     }
     if (fpcheck::Raised()) {
