@@ -25,7 +25,7 @@ bool PairWeights::Load()
             return;
         }
         bound = std::fmax(bound, std::fabs(w));
-        pair = ToPair(w);
+        SetPair(pair, w);
     };
     for (int h = 1; h <= HiddenCount; ++h) {
         for (int k = 1; k <= InputCount; ++k) {

@@ -44,10 +44,14 @@ struct PairWeights {
     void Store() const;
 };
 
-inline WeightPair ToPair(Extended w)
+// Stores w into the pair p: the x87 rounds w to double straight into place, then
+// stores the difference. (Written out so that the compiler does not gather the two
+// halves in a vector register, a detour through memory that costs several times more.)
+inline void SetPair(WeightPair& p, Extended w)
 {
-    const double hi = static_cast<double>(w);
-    return {hi, static_cast<double>(w - hi)};
+    asm("fstl %0" : "=m"(p.Hi) : "t"(w));
+    const Extended lo = w - p.Hi;
+    asm("fstpl %0" : "=m"(p.Lo) : "t"(lo) : "st");
 }
 
 inline Extended FromPair(const WeightPair& p) { return static_cast<Extended>(p.Hi) + p.Lo; }

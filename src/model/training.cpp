@@ -288,7 +288,7 @@ PairOutcome PairBackpropagate(Word d, const int* active, int activeCount)
     using network::Hidden;
     using network::LearningRate;
     using network::Outputs;
-    using network::ToPair;
+    using network::SetPair;
 
     Extended outputDelta[OutputCount + 1];
     Extended rate[OutputCount + 1];
@@ -308,7 +308,7 @@ PairOutcome PairBackpropagate(Word d, const int* active, int activeCount)
         Extended s = 0.0L;
         for (int o = 1; o <= OutputCount; ++o) {
             const Extended w = rate[o] * hidden + FromPair(row[o]);
-            row[o] = ToPair(w);
+            SetPair(row[o], w);
             s = outputDelta[o] * w + s;
         }
         hiddenRate[h] = LearningRate * (s * ((1.0L - hidden) * hidden));
@@ -332,7 +332,7 @@ PairOutcome PairBackpropagate(Word d, const int* active, int activeCount)
             const Extended change = hiddenRate[h];
             for (int i = 0; i < activeCount; ++i) {
                 network::WeightPair& w = Working.Input[active[i]][h];
-                w = ToPair(change + FromPair(w));
+                SetPair(w, change + FromPair(w));
             }
         }
     } else {
@@ -341,7 +341,7 @@ PairOutcome PairBackpropagate(Word d, const int* active, int activeCount)
             const Extended input = network::Inputs[k];
             network::WeightPair* row = Working.Input[k];
             for (int h = 1; h <= HiddenCount; ++h) {
-                row[h] = ToPair(hiddenRate[h] * input + FromPair(row[h]));
+                SetPair(row[h], hiddenRate[h] * input + FromPair(row[h]));
             }
         }
     }
