@@ -49,14 +49,15 @@ void EvaluateRange(int first, int last)
     Extended outputs[OutputCount + 1];
     for (int n = first; n <= last; ++n) {
         const samples::SampleRecord& sample = samples::SampleAt(static_cast<Word>(n));
-        for (int k = 1; k <= network::InputCount; ++k) {
-            inputs[k] = sample.Pixels[k];
-        }
         if (pairsHeld) {
+            // The inputs would be the cells, 1 where set and 0 elsewhere.
             int active[network::InputCount];
-            const int activeCount = network::ActiveInputs(inputs, active);
-            network::PairForwardPass(pairs, inputs, active, activeCount, hidden, outputs);
+            const int activeCount = samples::SetCells(sample, active);
+            network::PairForwardPass(pairs, nullptr, active, activeCount, true, hidden, outputs);
         } else {
+            for (int k = 1; k <= network::InputCount; ++k) {
+                inputs[k] = sample.Pixels[k];
+            }
             network::ForwardPass(inputs, hidden, outputs);
         }
         contributions[n] = Score(sample.Digit, outputs);

@@ -68,16 +68,6 @@ int ActiveInputs(const Extended* inputs, int* active)
     return count;
 }
 
-bool OnlyOnes(const Extended* inputs, const int* active, int activeCount)
-{
-    bool ones = true;
-    for (int i = 0; i < activeCount; ++i) {
-        const ExtendedFields f = FieldsOf(inputs[active[i]]);
-        ones &= f.Mantissa == 0x8000000000000000u && f.SignExponent == 0x3fff;
-    }
-    return ones;
-}
-
 void ForwardPass(const Extended* inputs, Extended* hidden, Extended* outputs)
 {
     // Inputs that are exactly 0 are skipped, which changes no bit of any sum: their

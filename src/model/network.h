@@ -47,9 +47,6 @@ void ForwardPass(const Extended* inputs, Extended* hidden, Extended* outputs);
 // Writes the numbers of the inputs that are not exactly 0 into active (room for
 // InputCount), in ascending order, and returns how many there are.
 int ActiveInputs(const Extended* inputs, int* active);
-// Whether every listed input is exactly 1 (a set cell), so that products with it can
-// be left out: x * 1 is x, bit for bit.
-bool OnlyOnes(const Extended* inputs, const int* active, int activeCount);
 
 // The desired value of output o for a sample with this digit code: 1 or 0.
 Word TargetValue(Word o, Word digit);

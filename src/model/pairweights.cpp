@@ -93,11 +93,11 @@ constexpr int kAllHidden[HiddenCount] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
 }  // namespace
 
 void PairForwardPass(const PairWeights& weights, const Extended* inputs, const int* active, int activeCount,
-                     Extended* hidden, Extended* outputs)
+                     bool onlyOnes, Extended* hidden, Extended* outputs)
 {
     // Inputs exactly 0 are skipped, as in ForwardPass (the reason is written there).
     Extended sums[HiddenCount + 1];
-    if (OnlyOnes(inputs, active, activeCount)) {
+    if (onlyOnes) {
         Sums<6, true>(weights.Input, inputs, active, activeCount, 1, sums);
         Sums<5, true>(weights.Input, inputs, active, activeCount, 7, sums);
     } else {

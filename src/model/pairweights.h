@@ -58,8 +58,9 @@ inline Extended FromPair(const WeightPair& p) { return static_cast<Extended>(p.H
 
 // The forward pass with the weights of `weights`: every sum, product and activation
 // bit for bit those of ForwardPass. Arrays numbered from 1, as there; active lists the
-// inputs that are not 0 (see ActiveInputs).
+// inputs that are not 0 (see ActiveInputs). With onlyOnes every listed input is exactly
+// 1 (a set cell) and inputs is not read.
 void PairForwardPass(const PairWeights& weights, const Extended* inputs, const int* active, int activeCount,
-                     Extended* hidden, Extended* outputs);
+                     bool onlyOnes, Extended* hidden, Extended* outputs);
 
 }  // namespace network

@@ -173,4 +173,14 @@ void LoadCurrentSample()
     }
 }
 
+int SetCells(const SampleRecord& sample, int* cells)
+{
+    int count = 0;
+    for (int k = 1; k <= CellCount; ++k) {
+        cells[count] = k;  // kept only when the cell is set; no branch to mispredict
+        count += sample.Pixels[k] != 0;
+    }
+    return count;
+}
+
 }  // namespace samples

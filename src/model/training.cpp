@@ -313,36 +313,21 @@ PairOutcome PairBackpropagate(Word d, const int* active, int activeCount)
         }
         hiddenRate[h] = LearningRate * (s * ((1.0L - hidden) * hidden));
     }
-    // The input weights. Cells are 1, and x * 1 is x bit for bit: then each change is
-    // the hidden neuron's rate itself, added with no product and no 80-bit load.
-    const bool onlyOnes = network::OnlyOnes(network::Inputs, active, activeCount);
-    Extended values[InputCount] = {1.0L};
-    for (int i = 0; !onlyOnes && i < activeCount; ++i) {
-        values[i] = network::Inputs[active[i]];
-    }
-    if (!ChangesFit(hiddenRate + 1, HiddenCount, values, onlyOnes ? 1 : activeCount)) {
+    // The input weights. The inputs are cells, 1 where set, and x * 1 is x bit for
+    // bit: each change is the hidden neuron's rate itself, added without a product.
+    const Extended one = 1.0L;
+    if (!ChangesFit(hiddenRate + 1, HiddenCount, &one, 1)) {
         std::memcpy(Working.Output, SavedOutputPairs, sizeof SavedOutputPairs);
         return PairOutcome::Unfit;
     }
     for (int i = 0; i < activeCount; ++i) {
         std::memcpy(SavedInputPairs[active[i]], Working.Input[active[i]], sizeof SavedInputPairs[0]);
     }
-    if (onlyOnes) {
-        for (int h = 1; h <= HiddenCount; ++h) {
-            const Extended change = hiddenRate[h];
-            for (int i = 0; i < activeCount; ++i) {
-                network::WeightPair& w = Working.Input[active[i]][h];
-                SetPair(w, change + FromPair(w));
-            }
-        }
-    } else {
+    for (int h = 1; h <= HiddenCount; ++h) {
+        const Extended change = hiddenRate[h];
         for (int i = 0; i < activeCount; ++i) {
-            const int k = active[i];
-            const Extended input = network::Inputs[k];
-            network::WeightPair* row = Working.Input[k];
-            for (int h = 1; h <= HiddenCount; ++h) {
-                SetPair(row[h], hiddenRate[h] * input + FromPair(row[h]));
-            }
+            network::WeightPair& w = Working.Input[active[i]][h];
+            SetPair(w, change + FromPair(w));
         }
     }
     if (fpcheck::Raised()) {
@@ -394,10 +379,12 @@ bool Step(TrainingHost& host, Word& stepCounter, int& missCount)
     if (fpcheck::Raised()) {  // clearing costs more than testing; the flags are sticky
         fpcheck::Clear();
     }
+    // The inputs are the cells just loaded: 1 where set, 0 elsewhere.
     int active[InputCount];
-    const int activeCount = network::ActiveInputs(network::Inputs, active);
+    const int activeCount = samples::SetCells(samples::SampleAt(CurrentSample), active);
     if (WorkingHeld) {
-        network::PairForwardPass(Working, network::Inputs, active, activeCount, network::Hidden, network::Outputs);
+        network::PairForwardPass(Working, network::Inputs, active, activeCount, true, network::Hidden,
+                                 network::Outputs);
     } else {
         network::CalculateNeuralNetwork();
     }

@@ -98,10 +98,12 @@ TEST(PairForwardPass, MatchesThe80BitPassBitForBit)
                 OutputWeights[o][h] = weight();
             }
         }
+        // Odd rounds: cells, with the products by 1 left out; even: inputs of every kind.
+        const bool cells = round % 2 == 1;
         Extended inputs[InputCount + 1] = {};
         for (int k = 1; k <= InputCount; ++k) {
             const auto r = rng::Random(4);
-            inputs[k] = r == 0 ? 0.0L : r == 1 ? 1.0L : r == 2 ? -0.0L : 0.3L;
+            inputs[k] = r == 0 ? 0.0L : r == 1 || cells ? 1.0L : r == 2 ? -0.0L : 0.3L;
         }
         PairWeights pairs;
         ASSERT_TRUE(pairs.Load());
@@ -110,7 +112,7 @@ TEST(PairForwardPass, MatchesThe80BitPassBitForBit)
         ForwardPass(inputs, hidden, outputs);
         int active[InputCount];
         const int activeCount = ActiveInputs(inputs, active);
-        PairForwardPass(pairs, inputs, active, activeCount, pairHidden, pairOutputs);
+        PairForwardPass(pairs, inputs, active, activeCount, cells, pairHidden, pairOutputs);
         for (int h = 1; h <= HiddenCount; ++h) {
             ASSERT_TRUE(SameBits(pairHidden[h], hidden[h])) << "round " << round << ", hidden " << h;
         }
