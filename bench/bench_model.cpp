@@ -1,4 +1,5 @@
-// Forward passes per second, our exponential against the library's per call, and the
+// Forward passes per second, our exponential against the library's per call, the
+// cost of bringing the 80-bit weights up to date from the pairs (and back), and the
 // time to read a full 10000-sample database. Before the benchmarks, a longer check of
 // our exponential against the library's, bit for bit, than the unit tests make.
 #include <benchmark/benchmark.h>
@@ -12,6 +13,7 @@
 
 #include "model/exponential.h"
 #include "model/network.h"
+#include "model/pairweights.h"
 #include "model/random.h"
 #include "model/samples.h"
 #include "random_database.h"
@@ -32,6 +34,33 @@ void BM_CalculateNeuralNetwork(benchmark::State& state)
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_CalculateNeuralNetwork);
+
+// The cost of keeping the 80-bit weights current during a run: the step writes its
+// pairs back before every drawing, and takes them again after an 80-bit step.
+void BM_StorePairs(benchmark::State& state)
+{
+    rng::RandSeed(1);
+    network::RandomizeWeights();
+    static network::PairWeights pairs;
+    pairs.Load();
+    for (auto _ : state) {
+        pairs.Store();
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_StorePairs);
+
+void BM_LoadPairs(benchmark::State& state)
+{
+    rng::RandSeed(1);
+    network::RandomizeWeights();
+    static network::PairWeights pairs;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(pairs.Load());
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_LoadPairs);
 
 // Arguments as the network's sums give them: mostly within a few units of 0.
 void ExpArguments(Extended (&arguments)[1024])

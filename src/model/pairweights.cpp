@@ -24,7 +24,8 @@ bool PairWeights::Load()
             fits = false;  // and no conversion, which could raise a flag
             return;
         }
-        bound = std::fmax(bound, std::fabs(w));
+        const Extended magnitude = std::fabs(w);
+        bound = magnitude > bound ? magnitude : bound;
         SetPair(pair, w);
     };
     for (int h = 1; h <= HiddenCount; ++h) {
@@ -57,13 +58,14 @@ void PairWeights::Store() const
 
 namespace {
 
-// The weighted sums of neurons first..first+N-1 over the listed sources, side by side
-// (independent chains that the processor overlaps), each still in ascending order of
-// its sources. rows[s][n] is the weight from source s to neuron n.
-// With OnlyOnes every value is exactly 1, and the products (w * 1 = w) are left out.
+// The activations of neurons first..first+N-1: their weighted sums over the listed
+// sources side by side (independent chains that the processor overlaps), each still in
+// ascending order of its sources, then the sigmoid of each. rows[s][n] is the weight
+// from source s to neuron n. With OnlyOnes every value is exactly 1, and the products
+// (w * 1 = w) are left out.
 template <int N, bool OnlyOnes, int Width>
-void Sums(const WeightPair (*rows)[Width], const Extended* values, const int* sources, int count, int first,
-          Extended* sums)
+void Activations(const WeightPair (*rows)[Width], const Extended* values, const int* sources, int count, int first,
+                 Extended* activations)
 {
     Extended acc[N];
     for (int j = 0; j < N; ++j) {
@@ -83,8 +85,10 @@ void Sums(const WeightPair (*rows)[Width], const Extended* values, const int* so
             }
         }
     }
+    // Straight from the registers: a detour through an array of sums would cost more
+    // than the sums.
     for (int j = 0; j < N; ++j) {
-        sums[first + j] = acc[j];
+        activations[first + j] = Sigmoid(acc[j]);
     }
 }
 
@@ -96,22 +100,16 @@ void PairForwardPass(const PairWeights& weights, const Extended* inputs, const i
                      bool onlyOnes, Extended* hidden, Extended* outputs)
 {
     // Inputs exactly 0 are skipped, as in ForwardPass (the reason is written there).
-    Extended sums[HiddenCount + 1];
+    // Every hidden sum is formed before the first output sum reads an activation.
     if (onlyOnes) {
-        Sums<6, true>(weights.Input, inputs, active, activeCount, 1, sums);
-        Sums<5, true>(weights.Input, inputs, active, activeCount, 7, sums);
+        Activations<6, true>(weights.Input, inputs, active, activeCount, 1, hidden);
+        Activations<5, true>(weights.Input, inputs, active, activeCount, 7, hidden);
     } else {
-        Sums<6, false>(weights.Input, inputs, active, activeCount, 1, sums);
-        Sums<5, false>(weights.Input, inputs, active, activeCount, 7, sums);
+        Activations<6, false>(weights.Input, inputs, active, activeCount, 1, hidden);
+        Activations<5, false>(weights.Input, inputs, active, activeCount, 7, hidden);
     }
-    for (int h = 1; h <= HiddenCount; ++h) {
-        hidden[h] = Sigmoid(sums[h]);
-    }
-    Sums<5, false>(weights.Output, hidden, kAllHidden, HiddenCount, 1, sums);
-    Sums<5, false>(weights.Output, hidden, kAllHidden, HiddenCount, 6, sums);
-    for (int o = 1; o <= OutputCount; ++o) {
-        outputs[o] = Sigmoid(sums[o]);
-    }
+    Activations<5, false>(weights.Output, hidden, kAllHidden, HiddenCount, 1, outputs);
+    Activations<5, false>(weights.Output, hidden, kAllHidden, HiddenCount, 6, outputs);
 }
 
 }  // namespace network
