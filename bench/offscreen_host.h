@@ -7,18 +7,13 @@
 #include <functional>
 
 #include "model/training.h"
+#include "toggles.h"
 #include "view/canvas.h"
 #include "view/errorgraph.h"
 #include "view/networkview.h"
 #include "view/ratiobars.h"
 
 namespace bench {
-
-struct Toggles {
-    bool Network = false;  // SpeedButton7
-    bool Graph = false;    // SpeedButton1
-    bool Bars = false;     // SpeedButton11
-};
 
 class OffscreenHost : public training::TrainingHost {
 public:

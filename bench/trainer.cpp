@@ -1,25 +1,45 @@
 // The headless trainer: reads a sample database, runs the program's own training loop
 // without a window (optionally drawing into offscreen images) and prints what came of
 // it, so that runs can be timed and checked against an independent implementation.
-//
-//   trainer FILE.dcd [--seed N] [--rate X] [--limit PERCENT] [--error-minimum N]
-//           [--delay MS] [--ratio-step N] [--steps N] [--draw network,graph,bars]
-//           [--dump OUT] [--samples]
+// `trainer --help` lists the options and the exit statuses.
 //
 // The seed (default 1) seeds the generator before the weights are drawn, so a run
 // repeats. Without --steps the run goes on until the miss count reaches the error
 // minimum. --dump writes the initial weights, the sample drawn at each step and the
 // final weights, one per line, weights as C hex floats.
+//
+// Ctrl+C and SIGTERM act as the window's stop button: the handler only stores to
+// lock-free atomics (and, at a second signal, removes a partial dump and ends with
+// _exit), so the step in progress completes and the run ends through its normal end
+// sequence. Every write to standard output and to the dump is checked; a failed one
+// ends the trainer with status 2, and a dump that cannot be completed is removed.
+//
+// Decisions of this tool:
+//  - Training is asked for unless --steps is 0; asked for without a training sample,
+//    there is nothing to train on (status 2), with or without --steps.
+//  - A run that cannot end by itself (no training sample with a digit, a learning
+//    constant of 0, a limit above 100 %, an error minimum above 100) is started after
+//    a warning: Ctrl+C ends it with a report.
+//  - A signal that comes after the run, while the report is made, still gives the
+//    stopped status: the user asked for a stop.
+//  - Only a regular file is removed as a partial dump, never a device or a pipe.
+//  - SIGPIPE keeps its default: `trainer ... | head` ends quietly, as other tools do.
 #include <QGuiApplication>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <clocale>
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
-#include <charconv>
+#include <cstring>
 #include <memory>
-#include <optional>
 #include <string>
-#include <string_view>
 
 #include "model/evaluation.h"
 #include "model/network.h"
@@ -27,137 +47,149 @@
 #include "model/samples.h"
 #include "model/training.h"
 #include "offscreen_host.h"
+#include "progress_line.h"
+#include "trainer_options.h"
 
 namespace {
 
-constexpr const char* kUsage =
-    "trainer FILE.dcd [--seed N] [--rate X] [--limit PERCENT] [--error-minimum N]\n"
-    "        [--delay MS] [--ratio-step N] [--steps N] [--draw network,graph,bars]\n"
-    "        [--dump OUT] [--samples]";
+enum ExitStatus { kDone = 0, kFloatingPointError = 1, kBadInput = 2 };
 
-struct Options {
-    std::string File;
-    std::uint64_t Seed = 1;
-    Extended Rate = 0.35L;
-    Extended LimitPercent = 95.0L;
-    Word ErrorMinimum = 0;
-    std::int32_t Delay = 0;
-    Word RatioStep = 100;
-    std::optional<std::uint64_t> Steps;
-    bench::Toggles Draw;
-    bool Drawing = false;
-    std::string Dump;
-    bool PrintSamples = false;
-};
+// The signal that asked for a stop (0: none yet).
+std::atomic<int> StopSignal{0};
+// The dump file to remove if a second signal ends the trainer at once (null: none).
+std::atomic<const char*> DumpToRemove{nullptr};
+// Standard error is a terminal, so a progress line may stand on it.
+bool ErrorIsTerminal = false;
+static_assert(std::atomic<int>::is_always_lock_free && std::atomic<const char*>::is_always_lock_free &&
+              std::atomic<bool>::is_always_lock_free);
+
+extern "C" void OnStopSignal(int signal)
+{
+    int none = 0;
+    if (StopSignal.compare_exchange_strong(none, signal)) {
+        training::StopRequested = true;
+        return;
+    }
+    // A second request: end now, without the end sequence or the report.
+    if (const char* dump = DumpToRemove.load()) {
+        unlink(dump);
+    }
+    if (ErrorIsTerminal) {
+        [[maybe_unused]] const ssize_t ignored = write(STDERR_FILENO, "\n", 1);
+    }
+    _exit(128 + signal);
+}
+
+void CatchStopSignals()
+{
+    struct sigaction action{};
+    action.sa_handler = OnStopSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+    // Beyond a file size limit a write then fails with EFBIG, reported as any other.
+    signal(SIGXFSZ, SIG_IGN);
+}
+
+void Say(const std::string& message) { std::fprintf(stderr, "trainer: %s\n", message.c_str()); }
 
 [[noreturn]] void Fail(const std::string& message)
 {
-    std::fprintf(stderr, "trainer: %s\n", message.c_str());
-    std::exit(2);
-}
-
-template <typename T>
-T Number(std::string_view option, std::string_view text)
-{
-    T value{};
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc{} || end != text.data() + text.size()) {
-        Fail("hibás szám a " + std::string(option) + " kapcsolónál: " + std::string(text));
+    if (const char* dump = DumpToRemove.exchange(nullptr)) {
+        std::remove(dump);
     }
-    return value;
+    Say(message);
+    std::_Exit(kBadInput);  // nothing is flushed into a removed dump or a broken output
 }
 
-void ParseDraw(std::string_view list, Options& options)
-{
-    while (!list.empty()) {
-        const std::size_t comma = list.find(',');
-        const std::string_view name = list.substr(0, comma);
-        if (name == "network") {
-            options.Draw.Network = true;
-        } else if (name == "graph") {
-            options.Draw.Graph = true;
-        } else if (name == "bars") {
-            options.Draw.Bars = true;
-        } else {
-            Fail("ismeretlen rajz a --draw kapcsolónál: " + std::string(name));
+// An output stream whose every write is checked: the first failure's errno is kept.
+class Output {
+public:
+    Output(std::FILE* file, std::string name) : file_(file), name_(std::move(name)) {}
+
+    [[gnu::format(printf, 2, 3)]] bool Print(const char* format, ...)
+    {
+        std::va_list args;
+        va_start(args, format);
+        const int written = std::vfprintf(file_, format, args);
+        va_end(args);
+        return Check(written >= 0);
+    }
+    bool Flush() { return Check(std::fflush(file_) == 0); }
+    bool Close()
+    {
+        const bool closed = std::fclose(file_) == 0;
+        file_ = nullptr;
+        return Check(closed);
+    }
+    bool Failed() const { return error_ != 0; }
+    // "cannot write OUT: No space left on device"
+    std::string Reason() const { return "cannot write " + name_ + ": " + std::strerror(error_); }
+
+private:
+    bool Check(bool ok)
+    {
+        if (!ok && error_ == 0) {
+            error_ = errno != 0 ? errno : EIO;
         }
-        list = comma == std::string_view::npos ? std::string_view{} : list.substr(comma + 1);
+        return ok;
     }
-    options.Drawing = true;
+    std::FILE* file_;
+    std::string name_;
+    int error_ = 0;
+};
+
+Output Stdout(stdout, "standard output");
+
+// Ends with the message of a failed output.
+void FailIfFailed(Output& out)
+{
+    if (out.Failed()) {
+        Fail(out.Reason());
+    }
 }
 
-Options Parse(int argc, char** argv)
+// A closed standard stream would hand its number to the next file opened, so that the
+// report or the messages would land in the dump. Standard output must be open;
+// standard input and error, when closed, are given /dev/null.
+void CheckStandardStreams()
 {
-    Options options;
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view arg = argv[i];
-        auto value = [&]() -> std::string_view {
-            if (i + 1 >= argc) {
-                Fail("hiányzik az érték a " + std::string(arg) + " kapcsoló után");
-            }
-            return argv[++i];
-        };
-        if (arg == "--help" || arg == "-h") {
-            std::puts(kUsage);
-            std::exit(0);
-        } else if (arg == "--seed") {
-            options.Seed = Number<std::uint64_t>(arg, value());
-        } else if (arg == "--rate") {
-            options.Rate = Number<Extended>(arg, value());
-        } else if (arg == "--limit") {
-            options.LimitPercent = Number<Extended>(arg, value());
-        } else if (arg == "--error-minimum") {
-            options.ErrorMinimum = Number<Word>(arg, value());
-        } else if (arg == "--delay") {
-            options.Delay = Number<std::int32_t>(arg, value());
-        } else if (arg == "--ratio-step") {
-            options.RatioStep = Number<Word>(arg, value());
-        } else if (arg == "--steps") {
-            options.Steps = Number<std::uint64_t>(arg, value());
-        } else if (arg == "--draw") {
-            ParseDraw(value(), options);
-        } else if (arg == "--dump") {
-            options.Dump = value();
-        } else if (arg == "--samples") {
-            options.PrintSamples = true;
-        } else if (arg.starts_with("--") || !options.File.empty()) {
-            Fail("ismeretlen kapcsoló: " + std::string(arg));
-        } else {
-            options.File = arg;
+    if (fcntl(STDOUT_FILENO, F_GETFD) == -1) {
+        Fail("cannot write standard output: " + std::string(std::strerror(errno)));
+    }
+    // open takes the lowest free number: 0, then 2.
+    for (const int fd : {STDIN_FILENO, STDERR_FILENO}) {
+        if (fcntl(fd, F_GETFD) == -1 && errno == EBADF) {
+            open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY);
         }
     }
-    if (options.File.empty()) {
-        Fail(std::string("adjon meg egy mintafájlt (.dcd)\n") + kUsage);
-    }
-    if (!options.Steps && options.ErrorMinimum > 100) {
-        Fail("--steps nélkül a hibaminimum legfeljebb 100 lehet, különben a tanítás sosem ér véget");
-    }
-    return options;
 }
 
 void PrintSamples()
 {
     for (Word n = 1; n <= samples::SampleCount; ++n) {
         const samples::SampleRecord& sample = samples::Samples[n];
-        std::printf("%u %u ", unsigned{n}, unsigned{sample.Digit});
+        char cells[samples::CellCount + 1];
         for (int k = 1; k <= samples::CellCount; ++k) {
-            std::putchar('0' + sample.Pixels[k]);
+            cells[k - 1] = static_cast<char>('0' + sample.Pixels[k]);
         }
-        std::putchar('\n');
+        cells[samples::CellCount] = '\0';
+        Stdout.Print("%u %u %s\n", unsigned{n}, unsigned{sample.Digit}, cells);
     }
 }
 
-void DumpWeights(std::FILE* out, const char* title)
+void DumpWeights(Output& out, const char* title)
 {
-    std::fprintf(out, "# %s\n", title);
+    out.Print("# %s\n", title);
     for (int h = 1; h <= network::HiddenCount; ++h) {
         for (int k = 1; k <= network::InputCount; ++k) {
-            std::fprintf(out, "%La\n", network::InputWeights[h][k]);
+            out.Print("%La\n", network::InputWeights[h][k]);
         }
     }
     for (int o = 1; o <= network::OutputCount; ++o) {
         for (int h = 1; h <= network::HiddenCount; ++h) {
-            std::fprintf(out, "%La\n", network::OutputWeights[o][h]);
+            out.Print("%La\n", network::OutputWeights[o][h]);
         }
     }
 }
@@ -183,31 +215,90 @@ double OwnDigitLargest(Word first, Word last)
     return 100.0 * right / (last - first + 1);
 }
 
+// Says on standard error why the run cannot end by itself, if it cannot.
+void WarnOfAnEndlessRun(const trainer::Options& options)
+{
+    if (options.Steps) {
+        return;
+    }
+    bool digit = false;
+    for (Word n = 1; n <= samples::TrainCount && !digit; ++n) {
+        digit = samples::Samples[n].Digit >= 1 && samples::Samples[n].Digit <= network::OutputCount;
+    }
+    std::string why;
+    if (!digit) {
+        why += "\n  no training sample has a digit code from 1 to 10, so every step is a miss";
+    }
+    if (options.Rate == 0.0L) {
+        why += "\n  the learning constant is 0, so the weights never change";
+    }
+    if (options.LimitPercent > 100.0L) {
+        why += "\n  the recognition limit is above 100 %, which no output reaches";
+    }
+    if (options.ErrorMinimum > 100) {
+        why += "\n  the error minimum is above 100, so only a stop ends the run";
+    }
+    if (!why.empty()) {
+        Say("this run cannot end by itself:" + why + "\nCtrl+C stops it and prints the report.");
+    }
+}
+
+// The drawing needs a QGuiApplication. The trainer never shows a window, so it always
+// takes the offscreen platform, whatever QT_QPA_PLATFORM says, and hands Qt no
+// command line of its own (-platform among the arguments would count too).
+std::unique_ptr<QGuiApplication> OffscreenApplication()
+{
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    static int argc = 1;
+    static char name[] = "trainer";
+    static char* argv[] = {name, nullptr};
+    auto app = std::make_unique<QGuiApplication>(argc, argv);
+    std::setlocale(LC_NUMERIC, "C");  // numbers print with a point whatever the locale
+    return app;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    const Options options = Parse(argc, argv);
+    CheckStandardStreams();
+    const trainer::ParseOutcome parsed = trainer::ParseOptions(argc - 1, argv + 1);
+    if (parsed.Help) {
+        Stdout.Print("%s\n%s", trainer::UsageText, trainer::HelpText);
+        Stdout.Flush();
+        FailIfFailed(Stdout);
+        return kDone;
+    }
+    if (!parsed.Error.empty()) {
+        Fail(parsed.Error + " (trainer --help lists the options)");
+    }
+    const trainer::Options& options = parsed.Parsed;
     std::unique_ptr<QGuiApplication> app;
     if (options.Drawing) {
-        setenv("QT_QPA_PLATFORM", "offscreen", 0);
-        app = std::make_unique<QGuiApplication>(argc, argv);
-        std::setlocale(LC_NUMERIC, "C");  // numbers print with a point whatever the locale
+        app = OffscreenApplication();
     }
+    ErrorIsTerminal = isatty(STDERR_FILENO) == 1;
+    CatchStopSignals();
 
     samples::ReadOutcome read;
     try {
         read = samples::ReadSampleFile(options.File);
     } catch (const samples::FileError& error) {
-        Fail("a mintafájl nem olvasható: " + error.Path() + ": " + error.code().message());
+        Fail("cannot read " + error.Path() + ": " + error.code().message());
+    }
+    if (options.Trains() && samples::TrainCount == 0) {
+        Fail("nothing to train on: " + options.File + " has no training sample (it holds " +
+             std::to_string(samples::SampleCount) + "; the first half of the samples trains)");
     }
     samples::CurrentSample = 1;
-    std::printf("samples: %u\ntraining: %u\ntest: %u\nunread beyond %d: %s\n", unsigned{samples::SampleCount},
-                unsigned{samples::TrainCount}, static_cast<unsigned>(samples::UsedCount - samples::TrainCount),
-                samples::MaxSamples, read.Truncated ? "yes" : "no");
+    Stdout.Print("samples: %u\ntraining: %u\ntest: %u\nunread beyond %d: %s\n", unsigned{samples::SampleCount},
+                 unsigned{samples::TrainCount}, static_cast<unsigned>(samples::UsedCount - samples::TrainCount),
+                 samples::MaxSamples, read.Truncated ? "yes" : "no");
     if (options.PrintSamples) {
         PrintSamples();
     }
+    Stdout.Flush();  // a broken standard output shows now, not after a long run
+    FailIfFailed(Stdout);
 
     network::LearningRate = options.Rate;
     network::RecognitionLimit = options.LimitPercent / 100.0L;
@@ -218,42 +309,83 @@ int main(int argc, char** argv)
     rng::RandSeed(options.Seed);
     network::RandomizeWeights();
 
-    std::FILE* dump = nullptr;
+    std::unique_ptr<Output> dump;
     if (!options.Dump.empty()) {
-        dump = std::fopen(options.Dump.c_str(), "w");
-        if (!dump) {
-            Fail("a kimeneti fájl nem írható: " + options.Dump);
+        std::FILE* file = std::fopen(options.Dump.c_str(), "w");
+        if (!file) {
+            Fail("cannot write " + options.Dump + ": " + std::strerror(errno));
         }
-        DumpWeights(dump, "initial weights");
-        std::fprintf(dump, "# samples drawn\n");
+        struct stat status{};
+        if (fstat(fileno(file), &status) == 0 && S_ISREG(status.st_mode)) {
+            DumpToRemove = options.Dump.c_str();  // a device or a pipe is never removed
+        }
+        dump = std::make_unique<Output>(file, options.Dump);
+        DumpWeights(*dump, "initial weights");
+        dump->Print("# samples drawn\n");
+        dump->Flush();
+        FailIfFailed(*dump);
+    }
+    if (options.Trains()) {
+        WarnOfAnEndlessRun(options);
     }
 
     bench::OffscreenHost host(options.Draw, options.Drawing);
     host.StepLimit = options.Steps.value_or(0);
-    if (dump) {
-        host.OnStep = [dump] { std::fprintf(dump, "%u\n", unsigned{samples::CurrentSample}); };
-    }
-    const bool train = samples::TrainCount > 0 && options.Steps.value_or(1) > 0;
+    trainer::ProgressLine progress(STDERR_FILENO, options.Steps);
+    host.OnStep = [&] {
+        if (dump && !dump->Print("%u\n", unsigned{samples::CurrentSample})) {
+            training::StopRequested = true;  // the dump cannot be completed: no use going on
+        }
+        progress.Step(host.Steps);
+    };
+    training::EndReason reason = training::EndReason::StopRequested;
     const auto start = std::chrono::steady_clock::now();
-    if (train) {
-        training::StopRequested = false;
+    if (options.Trains()) {
+        // StopRequested is left as it stands: a stop signal that came before the run
+        // ends it before its first step.
         training::TrainingActive = true;
-        training::TrainingThread(host);
+        reason = training::TrainingThread(host);
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    progress.Clear();
 
     if (dump) {
-        DumpWeights(dump, "final weights");
-        std::fclose(dump);
+        DumpWeights(*dump, "final weights");
+        dump->Close();
+        FailIfFailed(*dump);
+        DumpToRemove = nullptr;
     }
+    const bool floatingPointError = reason == training::EndReason::FloatingPointError;
+    if (floatingPointError) {
+        Say("training stopped after a floating-point error (an invalid operation, a division by zero or an "
+            "overflow) in step " + std::to_string(host.Steps) +
+            "; the weights keep their values from before that step. The learning constant is probably too large.");
+    }
+
     const evaluation::RatioLevels levels = evaluation::EvaluateSamples();
-    std::printf("steps: %llu\nsteps per second: %.0f\nmiss count: %d\n", static_cast<unsigned long long>(host.Steps),
-                seconds > 0 ? host.Steps / seconds : 0.0, training::CountMisses());
-    std::printf("training levels: correct %.4Lf wrong %.4Lf\n", levels.Training.Correct, levels.Training.Wrong);
-    std::printf("test levels: correct %.4Lf wrong %.4Lf\n", levels.Test.Correct, levels.Test.Wrong);
-    std::printf("all levels: correct %.4Lf wrong %.4Lf\n", levels.All.Correct, levels.All.Wrong);
-    std::printf("training recognised by largest output: %.2f %%\n", OwnDigitLargest(1, samples::TrainCount));
-    std::printf("test recognised by largest output: %.2f %%\n",
-                OwnDigitLargest(static_cast<Word>(samples::TrainCount + 1), samples::UsedCount));
-    return 0;
+    Stdout.Print("steps: %llu\n", static_cast<unsigned long long>(host.Steps));
+    if (floatingPointError) {
+        Stdout.Print("ended by: floating-point error after step %llu\n", static_cast<unsigned long long>(host.Steps));
+    } else if (const int signal = StopSignal; signal != 0) {
+        Stdout.Print("ended by: %s after step %llu\n", signal == SIGINT ? "SIGINT" : "SIGTERM",
+                     static_cast<unsigned long long>(host.Steps));
+    }
+    Stdout.Print("steps per second: %.0f\nmiss count: %d\n", seconds > 0 ? host.Steps / seconds : 0.0,
+                 training::CountMisses());
+    Stdout.Print("training levels: correct %.4Lf wrong %.4Lf\n", levels.Training.Correct, levels.Training.Wrong);
+    Stdout.Print("test levels: correct %.4Lf wrong %.4Lf\n", levels.Test.Correct, levels.Test.Wrong);
+    Stdout.Print("all levels: correct %.4Lf wrong %.4Lf\n", levels.All.Correct, levels.All.Wrong);
+    Stdout.Print("training recognised by largest output: %.2f %%\n", OwnDigitLargest(1, samples::TrainCount));
+    Stdout.Print("test recognised by largest output: %.2f %%\n",
+                 OwnDigitLargest(static_cast<Word>(samples::TrainCount + 1), samples::UsedCount));
+    Stdout.Close();
+    FailIfFailed(Stdout);
+
+    if (floatingPointError) {
+        return kFloatingPointError;
+    }
+    if (const int signal = StopSignal; signal != 0) {
+        return 128 + signal;
+    }
+    return kDone;
 }

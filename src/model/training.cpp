@@ -80,6 +80,19 @@ struct Worker {
 Extended SavedOutputWeights[OutputCount + 1][HiddenCount + 1];
 Extended SavedInputWeights[HiddenCount + 1][InputCount + 1];
 
+// One whole frame of the network view: the host holds the view from construction to
+// destruction.
+class NetworkFrame {
+public:
+    explicit NetworkFrame(TrainingHost& host) : host_(host) { host_.BeginNetworkFrame(); }
+    ~NetworkFrame() { host_.EndNetworkFrame(); }
+    NetworkFrame(const NetworkFrame&) = delete;
+    NetworkFrame& operator=(const NetworkFrame&) = delete;
+
+private:
+    TrainingHost& host_;
+};
+
 // During a run the steps work on the weights as exact pairs of doubles (see
 // pairweights.h), which InputWeights and OutputWeights follow before anything outside
 // the step reads them: the host's drawing and the end of the run. A step whose changes
@@ -368,9 +381,12 @@ bool Step(TrainingHost& host, Word& stepCounter, int& missCount)
     // arithmetic in the toolkit is never taken for an error of ours.
     if (host.DrawNetworkDown()) {
         PublishWeights();
-        host.EraseEdges();
-        samples::LoadCurrentSample();
-        host.DrawNeuralNetwork();
+        {
+            const NetworkFrame frame(host);
+            host.EraseEdges();
+            samples::LoadCurrentSample();
+            host.DrawNeuralNetwork();
+        }
         Pause();
     } else {
         samples::LoadCurrentSample();

@@ -59,6 +59,10 @@ public:
     virtual bool DrawBarsDown() = 0;     // SpeedButton11
     virtual void EraseEdges() = 0;
     virtual void DrawNeuralNetwork() = 0;  // runs the forward pass too
+    // Around "EraseEdges, load the sample, DrawNeuralNetwork": the host holds the network
+    // view for the whole sequence, so that nobody sees the view with its edges erased.
+    virtual void BeginNetworkFrame() {}
+    virtual void EndNetworkFrame() {}
     virtual void DrawGraphColumn(int x, int missCount) = 0;
     virtual void DrawProgressBar() = 0;  // evaluation + bars
     virtual void RedrawNetworkView() = 0;

@@ -19,6 +19,8 @@ TForm2::TForm2(QWidget* parent) : QDialog(parent), picture_(view::StartupPicture
     Image1->OnClick = [this] { Image1Click(); };
 }
 
+TForm2::~TForm2() { delete Image1; }
+
 void TForm2::Image1Click() { reject(); }
 
 }  // namespace ui

@@ -12,6 +12,8 @@ class ImageWidget;
 class TForm2 : public QDialog {
 public:
     explicit TForm2(QWidget* parent = nullptr);
+    // The picture control goes before the canvas it shows.
+    ~TForm2() override;
 
     // Closes the box, which ends its modal display.
     void Image1Click();

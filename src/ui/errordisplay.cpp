@@ -1,6 +1,8 @@
 #include "ui/errordisplay.h"
 
 #include <QMessageBox>
+#include <cerrno>
+#include <system_error>
 
 #include "model/samples.h"
 
@@ -9,12 +11,40 @@ namespace {
 std::function<void(const QString&)> errorSink;
 }
 
+QString SystemErrorText(int error)
+{
+    switch (error) {
+    case ENOENT:
+        return QStringLiteral("Nincs ilyen fájl vagy mappa.");
+    case EACCES:
+    case EPERM:
+        return QStringLiteral("Nincs jogosultsága a fájl olvasásához.");
+    case EISDIR:
+        return QStringLiteral("Ez mappa, nem fájl.");
+    case EIO:
+        return QStringLiteral("Bemeneti/kimeneti hiba: az adathordozó nem olvasható.");
+    case ENXIO:
+    case ENODEV:
+        return QStringLiteral("Nincs ilyen eszköz, vagy nem érhető el.");
+    case ELOOP:
+        return QStringLiteral("Túl sok szimbolikus hivatkozás követi egymást (talán körbe mutatnak).");
+    case ENAMETOOLONG:
+        return QStringLiteral("Túl hosszú a fájl neve vagy elérési útja.");
+    case EFBIG:
+    case EOVERFLOW:
+        return QStringLiteral("Túl nagy a fájl.");
+    case ENOTDIR:
+        return QStringLiteral("Az elérési út egyik tagja nem mappa.");
+    default:
+        return QString::fromLocal8Bit(std::generic_category().message(error));
+    }
+}
+
 QString ErrorMessage(const std::exception& error)
 {
     if (const auto* file = dynamic_cast<const samples::FileError*>(&error)) {
         return QStringLiteral("A(z) „%1” fájl nem olvasható be.\n\n%2")
-            .arg(QString::fromStdString(file->Path()),
-                 QString::fromLocal8Bit(file->code().message()));
+            .arg(QString::fromStdString(file->Path()), SystemErrorText(file->code().value()));
     }
     return QString::fromUtf8(error.what());
 }

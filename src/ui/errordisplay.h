@@ -10,6 +10,10 @@ class QWidget;
 
 namespace ui {
 
+// The system's error number as a Hungarian sentence, for the errors a user meets when
+// opening a file; the system's own text for the rest.
+QString SystemErrorText(int error);
+
 // The Hungarian text that tells the user what went wrong.
 QString ErrorMessage(const std::exception& error);
 

@@ -3,26 +3,44 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QTimer>
+#include <algorithm>
 #include <cmath>
 #include <mutex>
 
 namespace ui {
+
+namespace {
+constexpr qint64 kDisplayFrameMs = 16;
+}
 
 ImageWidget::ImageWidget(view::Canvas& canvas, QWidget* parent, const QRect& geometry)
     : QWidget(parent), canvas_(canvas)
 {
     setGeometry(geometry);
     setAttribute(Qt::WA_OpaquePaintEvent);
-    timer_.setInterval(16);
-    connect(&timer_, &QTimer::timeout, this, [this] { RefreshIfChanged(); });
-    timer_.start();
+    sinceRepaint_.start();
+    canvas_.SetFrameListener([this] { FrameDrawn(); });
 }
 
-void ImageWidget::RefreshIfChanged()
+ImageWidget::~ImageWidget() { canvas_.SetFrameListener({}); }
+
+void ImageWidget::FrameDrawn()
 {
-    if (canvas_.Changes() != painted_) {
-        update();
+    if (!repaintAsked_.exchange(true)) {
+        QMetaObject::invokeMethod(this, &ImageWidget::ScheduleRepaint, Qt::QueuedConnection);
     }
+}
+
+void ImageWidget::ScheduleRepaint()
+{
+    const qint64 wait = std::max<qint64>(0, kDisplayFrameMs - sinceRepaint_.elapsed());
+    QTimer::singleShot(wait, this, [this] {
+        // Frames completed from here on ask again, so none is left unshown.
+        repaintAsked_ = false;
+        sinceRepaint_.restart();
+        update();
+    });
 }
 
 void ImageWidget::paintEvent(QPaintEvent* /*event*/)
@@ -31,8 +49,7 @@ void ImageWidget::paintEvent(QPaintEvent* /*event*/)
     // pixels (never blends neighbours), so the drawing stays sharp on any screen.
     QPainter painter(this);
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    std::lock_guard<std::recursive_mutex> lock(canvas_.Mutex());
-    painted_ = canvas_.Changes();
+    std::lock_guard lock(canvas_.Mutex());
     painter.drawImage(QPoint(0, 0), canvas_.Image());
 }
 

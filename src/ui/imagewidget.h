@@ -1,14 +1,17 @@
 // A picture control that shows a canvas's image. It paints under the canvas lock and
-// looks for new drawing at display rate (about 60 times a second), so a worker thread
-// that draws never waits for the screen and many drawings coalesce into one repaint.
+// repaints only when the canvas says that a frame is complete: the notice comes from
+// whichever thread drew, reaches the control as one queued call however many frames
+// follow, and the repaint waits until a display frame (1/60 s) has passed since the
+// last one. So a worker thread that draws never waits for the screen, many drawings
+// coalesce into one repaint, and nothing at all runs while nothing is drawn.
 // The image is drawn from its top-left corner, unscaled and cut at the control's
 // edges, one image pixel per logical pixel; on a high-DPI screen each image pixel
 // covers whole device pixels and is never blended with its neighbours.
 #pragma once
 
-#include <QTimer>
+#include <QElapsedTimer>
 #include <QWidget>
-#include <cstdint>
+#include <atomic>
 #include <functional>
 
 #include "view/canvas.h"
@@ -19,11 +22,9 @@ class ImageWidget : public QWidget {
 public:
     // Shows canvas (which must outlive the widget) at geometry on parent.
     ImageWidget(view::Canvas& canvas, QWidget* parent, const QRect& geometry);
+    ~ImageWidget() override;
 
     view::Canvas& Canvas() { return canvas_; }
-
-    // Repaints now if the canvas has changed since the last paint (the timer does this).
-    void RefreshIfChanged();
 
     // A mouse button went down at (x, y) in image pixels.
     std::function<void(int x, int y)> OnMouseDown;
@@ -39,9 +40,14 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    // A frame is complete (any thread): asks the GUI thread for a repaint once.
+    void FrameDrawn();
+    // On the GUI thread: repaints when a display frame has passed since the last repaint.
+    void ScheduleRepaint();
+
     view::Canvas& canvas_;
-    QTimer timer_;
-    std::uint64_t painted_ = 0;
+    std::atomic<bool> repaintAsked_{false};
+    QElapsedTimer sinceRepaint_;
     bool leftPressed_ = false;
 };
 

@@ -5,6 +5,7 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QScreen>
+#include <QSettings>
 #include <QShortcut>
 #include <QStatusBar>
 #include <mutex>
@@ -27,12 +28,12 @@ namespace ui {
 
 QString MainCaption() { return QStringLiteral("Számjegy felismerés mesterséges neuronhálózattal"); }
 
-namespace {
-
-// The sample database chosen in a file dialog: only existing files, ".dcd" added
-// when the name has no extension; an empty text when the user cancels.
 QString ExecuteOpenDialog(QWidget* parent)
 {
+    // Qt's file dialog keeps its history and last folder in the user's settings and
+    // cannot be told not to; the program keeps no state on disk, so those settings go
+    // where nothing can be written (a path below a device file can never be created).
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("/dev/null"));
     QFileDialog dialog(parent);
     dialog.setNameFilter(QStringLiteral("Digital Character Database (*.dcd)"));
     dialog.setOption(QFileDialog::HideNameFilterDetails);  // shows "Digital Character Database"
@@ -44,8 +45,6 @@ QString ExecuteOpenDialog(QWidget* parent)
     }
     return dialog.selectedFiles().constFirst();
 }
-
-}  // namespace
 
 TForm1::TForm1(QWidget* parent)
     : QMainWindow(parent),
@@ -59,9 +58,11 @@ TForm1::TForm1(QWidget* parent)
     setWindowTitle(MainCaption());
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
-    // 10 pixels keep the longest label of the parameter panel clear of its editor.
-    QFont font(QStringLiteral("DejaVu Sans"));
-    font.setPixelSize(10);
+    // The window's font: 8 points at 96 dpi, in a face narrow enough that the longest
+    // label ("Hibafüggvény:") stays clear of its editor and whose accents stay apart at
+    // that size ("Ö" is not "Õ"). Liberation Sans, pinned, comes with the program's packages.
+    QFont font(QStringLiteral("Liberation Sans"));
+    font.setPixelSize(11);
     setFont(font);
     OpenDialog1 = [this] { return ExecuteOpenDialog(this); };
     Beep = [] { QApplication::beep(); };
@@ -81,6 +82,11 @@ TForm1::~TForm1()
     delete Hints;
     training::StopTraining();
     training::JoinTraining();
+    // The picture controls go before the canvases they show (members, which would
+    // otherwise die first).
+    for (ImageWidget* image : {Image1, Image2, Image3, Image4, Image5}) {
+        delete image;
+    }
 }
 
 void TForm1::BindEvents()
@@ -132,7 +138,7 @@ void TForm1::FormCreate()
     training::ResetTrainingStatistics();
     network::InitializeNeuralNetwork();
     {
-        std::lock_guard<std::recursive_mutex> lock(image1_.Mutex());
+        std::lock_guard lock(image1_.Mutex());
         image1_.Font.Bold = true;
     }
     view::ResetErrorGraph(image2_);
@@ -170,21 +176,66 @@ void TForm1::Image1Click()
     }
 }
 
-// The parameter fields store their text on every change; a text that does not convert
-// throws before anything is stored.
-void TForm1::Edit1Change() { network::LearningRate = LearningRateField(Edit1->text()); }
+namespace {
 
-void TForm1::Edit2Change()
+// Light red behind a field whose text is not the number in use.
+const QColor kNotInUse(255, 214, 214);
+
+}  // namespace
+
+// The parameter fields store their text on every change. While the text is only the
+// beginning of a number, or is no number at all, the variable keeps its value and the
+// field is tinted; for a beginning the status bar says why, for text that can never be
+// a number the conversion error shows its message as well.
+template <typename T, typename Convert>
+bool TForm1::TakeField(QLineEdit* edit, Convert convert, T& variable)
 {
-    network::RecognitionLimit = RecognitionLimitField(Edit2->text());
-    DrawNeuralNetwork();
+    std::optional<T> value;
+    try {
+        value = convert(edit->text());
+    } catch (const ConversionError&) {
+        MarkField(edit, false);
+        throw;
+    }
+    MarkField(edit, value.has_value());
+    if (value) {
+        variable = *value;
+    } else {
+        StatusBar1->showMessage(
+            QStringLiteral("A beírt „%1” még nem teljes szám; addig az előző érték marad érvényben.").arg(edit->text()));
+    }
+    return value.has_value();
 }
 
-void TForm1::Edit3Change() { training::ErrorMinimum = WordField(Edit3->text()); }
+void TForm1::MarkField(QLineEdit* edit, bool inUse)
+{
+    const bool wasInUse = !edit->property("notInUse").toBool();
+    edit->setProperty("notInUse", !inUse);
+    QPalette palette = Panel4->palette();
+    if (!inUse) {
+        palette.setColor(QPalette::Base, kNotInUse);
+    }
+    edit->setPalette(palette);
+    if (inUse && !wasInUse) {
+        DisplayHint();  // the status bar goes back to the hint under the mouse
+    }
+}
 
-void TForm1::Edit4Change() { training::DrawDelay = IntegerField(Edit4->text()); }
+void TForm1::Edit1Change() { TakeField(Edit1, LearningRateField, network::LearningRate); }
 
-void TForm1::Edit5Change() { training::RatioStep = WordField(Edit5->text()); }
+// While the start-up picture is shown the limit is stored but nothing is drawn over it.
+void TForm1::Edit2Change()
+{
+    if (TakeField(Edit2, RecognitionLimitField, network::RecognitionLimit) && !view::SplashShown) {
+        DrawNeuralNetwork();
+    }
+}
+
+void TForm1::Edit3Change() { TakeField(Edit3, WordField, training::ErrorMinimum); }
+
+void TForm1::Edit4Change() { TakeField(Edit4, IntegerField, training::DrawDelay); }
+
+void TForm1::Edit5Change() { TakeField(Edit5, WordField, training::RatioStep); }
 
 void TForm1::About1Click()
 {

@@ -30,6 +30,10 @@ extern std::uint8_t BrowseMode;
 // The window's caption without a file.
 QString MainCaption();
 
+// The open dialog: the sample database chosen, only existing files, ".dcd" added when
+// the name has no extension; an empty text when the user cancels. Writes nothing to disk.
+QString ExecuteOpenDialog(QWidget* parent);
+
 class TForm1 : public QMainWindow, public training::TrainingHost {
 public:
     // Builds the window and runs FormCreate.
@@ -71,6 +75,8 @@ public:
     bool DrawGraphDown() override;
     bool DrawBarsDown() override;
     void DrawGraphColumn(int x, int missCount) override;
+    void BeginNetworkFrame() override;  // holds the network view's lock ...
+    void EndNetworkFrame() override;    // ... until the frame is whole
     void RedrawNetworkView() override;
     void RunEnded(training::EndReason reason) override;
 
@@ -134,6 +140,12 @@ private:
     // Binds the controls' events to the handlers.
     void BindEvents();
 
+    // Stores the number of a parameter field's text in variable and returns true; while
+    // the text is no number (yet) leaves the variable, marks the field and returns false.
+    template <typename T, typename Convert>
+    bool TakeField(QLineEdit* edit, Convert convert, T& variable);
+    // Tints a field whose text is not the number in use, and clears the tint.
+    void MarkField(QLineEdit* edit, bool inUse);
     // Sets BrowseMode and presses its button, so the two always agree.
     void SetBrowseMode(std::uint8_t mode);
     // EraseEdges, LoadCurrentSample, DrawNeuralNetwork: how every move shows a sample.

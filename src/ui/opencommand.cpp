@@ -89,8 +89,13 @@ void TForm1::ShowNoSamples()
         spin->SetMinValue(0);
         spin->SetMaxValue(0);
     }
+    // The editors' handlers would turn "training only" into "test only" and back, as
+    // each group empties; with no sample at all neither mode is better, so the user's
+    // choice stays for the next file.
+    const std::uint8_t mode = BrowseMode;
     SpinEdit1->SetValue(0);
     SpinEdit2->SetValue(0);
+    SetBrowseMode(mode);
 }
 
 void TForm1::EnableSampleControls(bool enabled)

@@ -1,9 +1,11 @@
 #include "ui/paramfields.h"
 
 #include <QLocale>
+#include <QRegularExpression>
 #include <charconv>
-#include <cmath>
 #include <string>
+
+#include "model/numbertext.h"
 
 namespace ui {
 
@@ -17,9 +19,29 @@ namespace {
 // The trimmed text without one leading "+", as std::from_chars takes no "+".
 std::string Prepared(const QString& text)
 {
-    const std::string s = text.trimmed().toStdString();
-    const bool plus = s.size() > 1 && s[0] == '+' && s[1] != '-' && s[1] != '+';
-    return plus ? s.substr(1) : s;
+    return std::string(numbertext::WithoutPlus(text.trimmed().toStdString()));
+}
+
+// The text with every decimal separator the user may type turned into ".".
+QString WithPoint(const QString& text)
+{
+    QString normalised = text;
+    normalised.replace(QLocale().decimalPoint(), QStringLiteral("."));
+    normalised.replace(u',', u'.');
+    return normalised;
+}
+
+// An empty text is 0; a beginning of a number gives nothing; anything else converts.
+template <typename T, typename Convert>
+std::optional<T> Field(const QString& text, bool beginning, Convert convert)
+{
+    if (text.isEmpty()) {
+        return T{};
+    }
+    if (beginning) {
+        return std::nullopt;
+    }
+    return static_cast<T>(convert(text));
 }
 
 }  // namespace
@@ -37,23 +59,17 @@ std::optional<std::int32_t> ToInteger(const QString& text)
 
 Extended StrToFloat(const QString& text)
 {
-    QString normalised = text;
-    const QString separator = QLocale().decimalPoint();
-    if (separator != QStringLiteral(".")) {
-        normalised.replace(separator, QStringLiteral("."));
-    }
-    const std::string s = Prepared(normalised);
     Extended value = 0.0L;
-    const auto [end, error] =
-        std::from_chars(s.data(), s.data() + s.size(), value, std::chars_format::general);
-    if (error == std::errc::result_out_of_range) {
+    switch (numbertext::ToExtended(WithPoint(text).trimmed().toStdString(), value)) {
+    case numbertext::Conversion::Ok:
+        return value;
+    case numbertext::Conversion::OutOfRange:
         throw ConversionError(
             QStringLiteral("A(z) „%1” szám kívül esik az ábrázolható tartományon.").arg(text));
+    case numbertext::Conversion::NotANumber:
+        break;
     }
-    if (s.empty() || error != std::errc() || end != s.data() + s.size() || !std::isfinite(value)) {
-        throw ConversionError(QStringLiteral("A(z) „%1” nem érvényes szám.").arg(text));
-    }
-    return value;
+    throw ConversionError(QStringLiteral("A(z) „%1” nem érvényes szám.").arg(text));
 }
 
 std::int32_t StrToInt(const QString& text)
@@ -68,24 +84,34 @@ std::int32_t StrToInt(const QString& text)
     return *value;
 }
 
-Extended LearningRateField(const QString& text)
+bool IsDecimalBeginning(const QString& text)
 {
-    return text.isEmpty() ? 0.0L : StrToFloat(text);
+    static const QRegularExpression beginning(QStringLiteral(
+        R"(^\s*[+-]?\.?\s*$|^\s*[+-]?(\d+\.?\d*|\.\d+)[eE][+-]?\s*$)"));
+    return beginning.match(WithPoint(text)).hasMatch();
 }
 
-Extended RecognitionLimitField(const QString& text)
+bool IsIntegerBeginning(const QString& text)
 {
-    return text.isEmpty() ? 0.0L : StrToFloat(text) / 100.0L;
+    static const QRegularExpression beginning(QStringLiteral(R"(^\s*[+-]?\s*$)"));
+    return beginning.match(text).hasMatch();
 }
 
-Word WordField(const QString& text)
+std::optional<Extended> LearningRateField(const QString& text)
 {
-    return text.isEmpty() ? Word{0} : static_cast<Word>(StrToInt(text));
+    return Field<Extended>(text, IsDecimalBeginning(text), StrToFloat);
 }
 
-std::int32_t IntegerField(const QString& text)
+std::optional<Extended> RecognitionLimitField(const QString& text)
 {
-    return text.isEmpty() ? 0 : StrToInt(text);
+    return Field<Extended>(text, IsDecimalBeginning(text), [](const QString& t) { return StrToFloat(t) / 100.0L; });
+}
+
+std::optional<Word> WordField(const QString& text) { return Field<Word>(text, IsIntegerBeginning(text), StrToInt); }
+
+std::optional<std::int32_t> IntegerField(const QString& text)
+{
+    return Field<std::int32_t>(text, IsIntegerBeginning(text), StrToInt);
 }
 
 }  // namespace ui

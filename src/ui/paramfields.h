@@ -1,6 +1,9 @@
 // Conversion of the parameter fields' texts into the numbers behind them. An empty
-// text means 0; a text that does not convert throws ConversionError with a
-// Hungarian message, and the caller's variable keeps its value.
+// text means 0. A text that is only the beginning of a number ("-", ".", "1e-", "0,")
+// is not complete yet: the field functions give nothing for it and the caller's
+// variable keeps its value, without a message. A text that no further typing can make
+// a number throws ConversionError with a Hungarian message, and the variable keeps its
+// value too.
 #pragma once
 
 #include <QString>
@@ -22,22 +25,29 @@ public:
 // sign), or nothing.
 std::optional<std::int32_t> ToInteger(const QString& text);
 
-// The whole text as a decimal number converted straight to extended precision. Both
-// the user's decimal separator (of the default QLocale) and "." are accepted, as is an
-// exponent. Throws ConversionError for bad text and for a number beyond the extended
+// The whole text as a decimal number converted straight to extended precision. The
+// user's decimal separator (of the default QLocale), the point and the comma are all
+// taken as the decimal separator, as a Hungarian user may type either; an exponent is
+// accepted. Throws ConversionError for bad text and for a number beyond the extended
 // range.
 Extended StrToFloat(const QString& text);
 
 // The whole text as a signed 32-bit integer; throws ConversionError otherwise.
 std::int32_t StrToInt(const QString& text);
 
+// True when text is not a number yet but typing more can make it one: blanks, a sign,
+// a lone decimal separator, or a mantissa with an exponent mark and no exponent digits.
+bool IsDecimalBeginning(const QString& text);
+// The same for integers: blanks and a sign alone.
+bool IsIntegerBeginning(const QString& text);
+
 // Edit1, the learning constant: a decimal number, empty = 0.
-Extended LearningRateField(const QString& text);
+std::optional<Extended> LearningRateField(const QString& text);
 // Edit2, the recognition limit: the field shows percent, the variable holds a fraction.
-Extended RecognitionLimitField(const QString& text);
+std::optional<Extended> RecognitionLimitField(const QString& text);
 // Edit3 and Edit5: an integer kept to its low 16 bits (70000 -> 4464, -1 -> 65535).
-Word WordField(const QString& text);
+std::optional<Word> WordField(const QString& text);
 // Edit4: the full signed 32-bit integer.
-std::int32_t IntegerField(const QString& text);
+std::optional<std::int32_t> IntegerField(const QString& text);
 
 }  // namespace ui

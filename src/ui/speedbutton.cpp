@@ -1,5 +1,7 @@
 #include "ui/speedbutton.h"
 
+#include <QPainter>
+
 namespace ui {
 
 SpeedButton::SpeedButton(QWidget* parent, int left, int top, const QIcon& glyph)
@@ -47,6 +49,29 @@ void SpeedButton::nextCheckState()
     } else if (allowAllUp_) {
         SetDown(false);
     }
+}
+
+QColor SpeedButton::DownFill(bool hovered) { return hovered ? QColor(176, 198, 226) : QColor(196, 214, 236); }
+
+void SpeedButton::paintEvent(QPaintEvent* event)
+{
+    if (!Down()) {
+        QToolButton::paintEvent(event);
+        return;
+    }
+    QPainter painter(this);
+    const QRect r = rect();
+    painter.fillRect(r, DownFill(underMouse()));
+    // A sunken bevel: shadow along the top and left, light along the bottom and right.
+    painter.setPen(palette().color(QPalette::Dark));
+    painter.drawLine(r.topLeft(), r.topRight());
+    painter.drawLine(r.topLeft(), r.bottomLeft());
+    painter.setPen(palette().color(QPalette::Light));
+    painter.drawLine(r.bottomLeft(), r.bottomRight());
+    painter.drawLine(r.topRight(), r.bottomRight());
+    // The glyph one pixel down and to the right of its place on a raised button.
+    const QRect glyph(QPoint((r.width() - 16) / 2 + 1, (r.height() - 16) / 2 + 1), QSize(16, 16));
+    icon().paint(&painter, glyph, Qt::AlignCenter, isEnabled() ? QIcon::Normal : QIcon::Disabled);
 }
 
 }  // namespace ui

@@ -9,6 +9,8 @@
 //  - SetDown from code presses (or releases) the button, releasing the others of its
 //    group, and runs no handler.
 //  - Down() may be read from any thread: a training run reads the drawing toggles.
+//  - A button that is down looks sunken and tinted, hovered or not (a hovered button
+//    that is up only rises), so a pressed toggle is told at a glance.
 #pragma once
 
 #include <QIcon>
@@ -35,8 +37,12 @@ public:
     // Runs after the group's state has followed the click.
     std::function<void()> OnClick;
 
+    // The fill of a button that is down: a light steel blue, a shade deeper under the mouse.
+    static QColor DownFill(bool hovered);
+
 protected:
     void nextCheckState() override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     int groupIndex_ = 0;

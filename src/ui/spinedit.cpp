@@ -78,6 +78,12 @@ QValidator::State SpinEdit::validate(QString& input, int& /*pos*/) const
     return digits <= kMaxDigits ? QValidator::Acceptable : QValidator::Invalid;
 }
 
+void SpinEdit::focusOutEvent(QFocusEvent* event)
+{
+    QAbstractSpinBox::focusOutEvent(event);
+    SetValue(Value());
+}
+
 void SpinEdit::TextEdited(const QString& text)
 {
     if (const std::optional<std::int32_t> typed = ToInteger(text)) {

@@ -12,6 +12,9 @@
 //    bounds are equal, before OnChange runs, so the handler never sees an out-of-range
 //    number and a count typed by the user can never pass its limit.
 //  - Only digits and one leading sign can be typed.
+//  - When the editor loses the focus, its text becomes the value it stands for: an
+//    empty text or a lone sign turns into MinValue ("-0" into "0") through SetValue, so
+//    the field always ends up showing the number the program uses.
 #pragma once
 
 #include <QAbstractSpinBox>
@@ -49,6 +52,7 @@ public:
 
 protected:
     StepEnabled stepEnabled() const override;
+    void focusOutEvent(QFocusEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

@@ -32,6 +32,23 @@ Canvas::Canvas(const QImage& picture)
     image_.detach();
 }
 
+void CanvasLock::unlock()
+{
+    if (--depth_ == 0 && drawn_) {
+        drawn_ = false;
+        if (frameDrawn_) {
+            frameDrawn_();
+        }
+    }
+    mutex_.unlock();
+}
+
+void Canvas::SetFrameListener(std::function<void()> listener)
+{
+    std::lock_guard guard(mutex_);
+    mutex_.frameDrawn_ = std::move(listener);
+}
+
 TColor Canvas::Pixel(int x, int y) const
 {
     if (!Inside(x, y)) {
@@ -214,10 +231,26 @@ void Canvas::TextRect(const TRect& rect, int x, int y, const QString& text)
     DrawText(clip.intersected(QRect(0, 0, width_, height_)), x, y, text);
 }
 
+int Canvas::TextWidth(const QString& text)
+{
+    std::lock_guard guard(mutex_);
+    return Glyphs().Width(text);
+}
+
+int Canvas::TextHeight()
+{
+    std::lock_guard guard(mutex_);
+    return Glyphs().Height();
+}
+
 // Writing through bits() detaches the image first if a reader still shares its data.
 QRgb* Canvas::Pixels() { return reinterpret_cast<QRgb*>(image_.bits()); }
 
-void Canvas::Drawn() { changes_.fetch_add(1, std::memory_order_relaxed); }
+void Canvas::Drawn()
+{
+    changes_.fetch_add(1, std::memory_order_relaxed);
+    mutex_.drawn_ = true;
+}
 
 void Canvas::Fill(int x1, int y1, int x2, int y2, QRgb rgb)
 {

@@ -15,12 +15,15 @@
 //  - Lock/Unlock is a re-entrant mutex, so that a worker thread's drawing and the
 //    GUI thread's painting of the image never interleave. Every operation also
 //    takes it itself, so one made outside a drawing section is never seen half done.
+//    The end of the outermost hold after drawing tells the frame listener that a whole
+//    frame is there to be shown.
 #pragma once
 
 #include <QImage>
 #include <QString>
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <optional>
 
@@ -39,6 +42,34 @@ inline constexpr TColor clBlue = 0x00FF0000;
 // Our colour value as a Qt colour, and back.
 QRgb ToRgb(TColor color);
 TColor FromRgb(QRgb rgb);
+
+// The canvas's re-entrant lock; std::lock_guard and std::unique_lock take it. When a
+// thread's outermost hold ends and something was drawn under it, a frame is complete:
+// the lock then calls the canvas's frame listener, before it lets go.
+class CanvasLock {
+public:
+    void lock()
+    {
+        mutex_.lock();
+        ++depth_;
+    }
+    bool try_lock()
+    {
+        if (!mutex_.try_lock()) {
+            return false;
+        }
+        ++depth_;
+        return true;
+    }
+    void unlock();
+
+private:
+    friend class Canvas;
+    std::recursive_mutex mutex_;
+    int depth_ = 0;       // holds of the thread that owns the lock
+    bool drawn_ = false;  // something was drawn since the outermost hold began
+    std::function<void()> frameDrawn_;
+};
 
 struct TRect {
     int Left = 0;
@@ -60,7 +91,12 @@ public:
     void Lock() { mutex_.lock(); }
     void Unlock() { mutex_.unlock(); }
     // The lock itself, for std::lock_guard / std::unique_lock.
-    std::recursive_mutex& Mutex() { return mutex_; }
+    CanvasLock& Mutex() { return mutex_; }
+
+    // Called, on the drawing thread and under the lock, each time a frame is complete:
+    // when the outermost hold of the lock ends after drawing. Keep it short; a picture
+    // control posts itself a repaint from it.
+    void SetFrameListener(std::function<void()> listener);
 
     struct {
         TColor Color = clBlack;
@@ -82,6 +118,9 @@ public:
     void FillRect(const TRect& rect);
     void TextOut(int x, int y, const QString& text);
     void TextRect(const TRect& rect, int x, int y, const QString& text);
+    // The size of the cell that TextOut paints for text in the current font style.
+    int TextWidth(const QString& text);
+    int TextHeight();
 
     int Width() const { return width_; }
     int Height() const { return height_; }
@@ -113,7 +152,7 @@ private:
     int width_;
     int height_;
     qsizetype stride_;  // pixels from one row to the next
-    std::recursive_mutex mutex_;
+    CanvasLock mutex_;
     std::atomic<std::uint64_t> changes_{0};
     int penX_ = 0;
     int penY_ = 0;

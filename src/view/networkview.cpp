@@ -11,7 +11,7 @@
 
 namespace view {
 
-bool SplashShown = true;
+std::atomic<bool> SplashShown{true};
 
 namespace {
 
@@ -103,6 +103,15 @@ void DrawLinesAndBars(Canvas& image1)
         image1.Font.Color = clWhite;
         image1.TextRect(bar, 520, y + 26, text);
     }
+}
+
+// Writes text at (30, y) on a white field as wide as the widest text the field can
+// hold, so that a shorter text ("#1") leaves nothing of a longer one ("#1797") behind
+// it: the four trailing blanks alone are narrower than three digits.
+void WriteField(Canvas& image1, int y, const QString& text, const QString& widest)
+{
+    image1.FillRect({30, y, 30 + std::max(image1.TextWidth(widest), image1.TextWidth(text)), y + image1.TextHeight()});
+    image1.TextOut(30, y, text);
 }
 
 // Steps 9 to 12: the neurons over the lines, with the output labels (under the
@@ -220,8 +229,8 @@ void DrawInput(Canvas& image1)
     image1.Brush.Color = clWhite;
     image1.Font.Color = clBlack;
     const QString pad = QStringLiteral("    ");
-    image1.TextOut(30, 30, u'#' + QString::number(samples::CurrentSample) + pad);
-    image1.TextOut(30, 50, DigitText(CurrentDigit()) + pad);
+    WriteField(image1, 30, u'#' + QString::number(samples::CurrentSample) + pad, QStringLiteral("#65535") + pad);
+    WriteField(image1, 50, DigitText(CurrentDigit()) + pad, QStringLiteral("0") + pad);
 }
 
 void EraseEdges(Canvas& image1)
@@ -245,6 +254,7 @@ void RedrawNetworkView(Canvas& image1)
     std::lock_guard lock(image1.Mutex());
     image1.FillRect(image1.ClientRect());
     DrawNeuralNetwork(image1);
+    SplashShown = false;
 }
 
 void Image1MouseDown(Canvas& image1, int x, int y)

@@ -3,13 +3,18 @@
 // also the input editor: a press on a cell toggles it.
 #pragma once
 
+#include <atomic>
+
 #include "model/types.h"
 #include "view/canvas.h"
 
 namespace view {
 
-// True until the first click has replaced the start-up picture by the network.
-extern bool SplashShown;
+// True while the start-up picture is shown: until the first click replaces it, or
+// until anything else wipes the view and draws the whole network (opening a file, the
+// end of a run). Once the network is on screen, a press on a cell toggles it. Atomic,
+// as the end of a run redraws on the worker thread.
+extern std::atomic<bool> SplashShown;
 
 // 256 * x rounded half to even and clamped to -255..255; NaN gives 0.
 int Level(Extended x);
@@ -30,7 +35,8 @@ void DrawNeuralNetwork(Canvas& image1);
 void DrawInput(Canvas& image1);
 // Paints white the input-to-hidden lines of every input that is not 0.
 void EraseEdges(Canvas& image1);
-// Fills (0, 0, 626, 396) with the brush, then draws the whole network.
+// Fills (0, 0, 626, 396) with the brush, then draws the whole network; the start-up
+// picture is gone after it.
 void RedrawNetworkView(Canvas& image1);
 // A press at (x, y): toggles the input cell under it (strictly inside its outline)
 // and redraws; refused while training runs or the start-up picture is shown.

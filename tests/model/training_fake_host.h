@@ -7,6 +7,7 @@
 #include <cstring>
 #include <initializer_list>
 #include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -102,6 +103,16 @@ struct Weights {
     {
         std::memcpy(network::InputWeights, Input, sizeof Input);
         std::memcpy(network::OutputWeights, Output, sizeof Output);
+    }
+};
+
+// Names each case of a parameterised test by the Name field of its parameter, so that
+// ctest lists the same readable names at every discovery.
+struct CaseName {
+    template <typename Case>
+    std::string operator()(const ::testing::TestParamInfo<Case>& info) const
+    {
+        return info.param.Name;
     }
 };
 

@@ -31,6 +31,7 @@ protected:
 // After a reset step 1 writes ring entry 101, step n > 1 entry n - 1; with every step
 // a hit the miss count after step n > 1 is 101 - n.
 struct EndCase {
+    const char* Name;
     Word ErrorMinimum;
     bool Hits;
     bool GraphDown;
@@ -62,13 +63,14 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, RunEnd,
     ::testing::Values(
         // the count of 100 after step 1 is never tested
-        EndCase{100, true, true, 300, EndReason::StopRequested},
-        EndCase{99, true, true, 2, EndReason::ErrorMinimumReached},
-        EndCase{0, true, true, 101, EndReason::ErrorMinimumReached},
-        EndCase{0, true, false, 101, EndReason::ErrorMinimumReached},
+        EndCase{"Minimum100NeverAfterStep1", 100, true, true, 300, EndReason::StopRequested},
+        EndCase{"Minimum99AtStep2", 99, true, true, 2, EndReason::ErrorMinimumReached},
+        EndCase{"Minimum0AtStep101", 0, true, true, 101, EndReason::ErrorMinimumReached},
+        EndCase{"Minimum0WithTheGraphOff", 0, true, false, 101, EndReason::ErrorMinimumReached},
         // above 100 only the stop button ends a run, even with all 101 missed
-        EndCase{101, false, true, 300, EndReason::StopRequested},
-        EndCase{65535, false, true, 300, EndReason::StopRequested}));
+        EndCase{"Minimum101OnlyByStop", 101, false, true, 300, EndReason::StopRequested},
+        EndCase{"Minimum65535OnlyByStop", 65535, false, true, 300, EndReason::StopRequested}),
+    CaseName());
 
 TEST_F(TrainingLoop, LastColumnOfARunEndingAtZeroMissesIsAllHits)
 {
@@ -103,6 +105,7 @@ TEST_F(TrainingLoop, GraphColumnsSweepFromZeroTo626)
 }
 
 struct BarCase {
+    const char* Name;
     Word RatioStep;
     int BarsUpThrough;
     int Steps;
@@ -126,12 +129,13 @@ TEST_P(BarInterval, FollowsTheSixteenBitStepCounter)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, BarInterval,
-    ::testing::Values(BarCase{100, 0, 400, {100, 199, 298, 397}},
+    ::testing::Values(BarCase{"Every100", 100, 0, 400, {100, 199, 298, 397}},
                       // the counter restarts while the toggle is up too
-                      BarCase{100, 150, 300, {199, 298}},
-                      BarCase{1, 0, 65540, {1, 65537}},
-                      BarCase{0, 0, 65540, {65536}},
-                      BarCase{2, 0, 5, {2, 3, 4, 5}}));
+                      BarCase{"Every100ToggleUpThrough150", 100, 150, 300, {199, 298}},
+                      BarCase{"Every1ThenAfterTheWrap", 1, 0, 65540, {1, 65537}},
+                      BarCase{"Every0FirstAfterTheWrap", 0, 0, 65540, {65536}},
+                      BarCase{"Every2", 2, 0, 5, {2, 3, 4, 5}}),
+    CaseName());
 
 TEST_F(TrainingLoop, EndSequenceDrawsShowsSampleOneThenClearsTheFlagAndNotifies)
 {

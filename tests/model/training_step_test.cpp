@@ -33,6 +33,7 @@ void ZeroWeights()
 // fractions: output deltas +-0.125, output weights +-0.5 x 0.125 x 0.5, hidden deltas
 // from the changed output weights 10 x 0.125 x 0.03125 x 0.25, input weights 0.5 times that.
 struct HandCase {
+    const char* Name;
     int Digit;
     Extended OwnOutputWeight;  // output neuron of the digit (for digit 0: output 10)
 };
@@ -66,12 +67,14 @@ TEST_P(HandCheckedStep, ChangesEveryWeightAsTheRuleSays)
 }
 
 INSTANTIATE_TEST_SUITE_P(Digits, HandCheckedStep,
-                         ::testing::Values(HandCase{3, 0.03125L},
-                                           HandCase{10, 0.03125L},
+                         ::testing::Values(HandCase{"Digit3", 3, 0.03125L},
+                                           HandCase{"Digit0", 10, 0.03125L},
                                            // no digit: every output is trained towards 0
-                                           HandCase{0, -0.03125L}));
+                                           HandCase{"NoDigit", 0, -0.03125L}),
+                         CaseName());
 
 struct HitCase {
+    const char* Name;
     int Digit;
     Extended Limit;
     int Recorded;  // 1 miss, 0 hit
@@ -92,10 +95,11 @@ TEST_P(HitTest, OnlyTheOwnOutputReachingTheLimitIsAHit)
 }
 
 INSTANTIATE_TEST_SUITE_P(Limits, HitTest,
-                         ::testing::Values(HitCase{4, 0.5L, 0},  // equal to the limit
-                                           HitCase{4, std::nextafter(0.5L, 1.0L), 1},
-                                           HitCase{4, 0.25L, 0},
-                                           HitCase{0, 0.0L, 1}));  // no digit: always a miss
+                         ::testing::Values(HitCase{"EqualToTheLimit", 4, 0.5L, 0},
+                                           HitCase{"JustBelowTheLimit", 4, std::nextafter(0.5L, 1.0L), 1},
+                                           HitCase{"AboveTheLimit", 4, 0.25L, 0},
+                                           HitCase{"NoDigitAlwaysMisses", 0, 0.0L, 1}),
+                         CaseName());
 
 // The step's paths: the weights as pairs of doubles or (when a weight or a change would
 // not stay exact as a pair) the 80-bit weights; our exponential or the library's.
@@ -244,6 +248,7 @@ public:
 };
 
 struct FailureCase {
+    const char* Name;
     Extended Rate;
     int Steps;  // steps begun before the run ended
 };
@@ -279,9 +284,10 @@ TEST_P(FloatingPointFailure, EndsTheRunWithTheWeightsFromBeforeTheStep)
 }
 
 INSTANTIATE_TEST_SUITE_P(AbsurdLearningConstants, FloatingPointFailure,
-                         ::testing::Values(FailureCase{1e4000L, 1},
-                                           FailureCase{std::numeric_limits<Extended>::infinity(), 0},
-                                           FailureCase{std::numeric_limits<Extended>::quiet_NaN(), 0}));
+                         ::testing::Values(FailureCase{"Rate1e4000", 1e4000L, 1},
+                                           FailureCase{"RateInfinity", std::numeric_limits<Extended>::infinity(), 0},
+                                           FailureCase{"RateNaN", std::numeric_limits<Extended>::quiet_NaN(), 0}),
+                         CaseName());
 
 }  // namespace
 }  // namespace training_test

@@ -2,6 +2,9 @@
 // and forwards presses and clicks in image pixels.
 #include <QTest>
 #include <gtest/gtest.h>
+#include <atomic>
+#include <chrono>
+#include <thread>
 #include <vector>
 
 #include "ui/imagewidget.h"
@@ -40,12 +43,67 @@ TEST_F(ImageWidgetTest, ShowsTheCanvasAndPicksUpNewDrawingWithinAFrame)
     PaintCounter counter;
     image.installEventFilter(&counter);
     {
-        std::lock_guard<std::recursive_mutex> lock(canvas.Mutex());
+        std::lock_guard lock(canvas.Mutex());
         canvas.SetPixel(10, 10, view::clRed);
     }
     // Nobody asks for a repaint: the control's own refresh must notice the drawing.
     EXPECT_TRUE(QTest::qWaitFor([&] { return counter.Paints > 0; }, 5000));
     EXPECT_EQ(Shown().pixel(10, 10), qRgb(255, 0, 0));
+}
+
+// Counts the timer events that reach any object of the application.
+struct TimerCounter : QObject {
+    int Timers = 0;
+    bool eventFilter(QObject* /*watched*/, QEvent* event) override
+    {
+        Timers += event->type() == QEvent::Timer;
+        return false;
+    }
+};
+
+TEST_F(ImageWidgetTest, NothingRunsWhileNothingIsDrawn)
+{
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QTest::qWait(50);  // let the first paint settle
+    TimerCounter timers;
+    PaintCounter paints;
+    QCoreApplication::instance()->installEventFilter(&timers);
+    image.installEventFilter(&paints);
+    QTest::qWait(300);
+    QCoreApplication::instance()->removeEventFilter(&timers);
+    EXPECT_EQ(timers.Timers, 0);
+    EXPECT_EQ(paints.Paints, 0);
+}
+
+// A worker that completes frame after frame gets them shown at display rate, not once
+// each, and the last one is shown.
+TEST_F(ImageWidgetTest, FramesFromAnotherThreadCoalesceIntoRepaintsAtDisplayRate)
+{
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QTest::qWait(50);
+    PaintCounter counter;
+    image.installEventFilter(&counter);
+    std::atomic<bool> done{false};
+    int frames = 0;
+    std::thread worker([&] {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
+        while (std::chrono::steady_clock::now() < end) {
+            std::lock_guard lock(canvas.Mutex());
+            canvas.SetPixel(frames % 40, 0, view::clBlue);
+            canvas.SetPixel(20, 20, frames % 2 ? view::clRed : view::clBlue);
+            ++frames;
+        }
+        std::lock_guard lock(canvas.Mutex());
+        canvas.SetPixel(20, 20, view::clGreen);
+        done = true;
+    });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return done.load(); }, 5000));
+    worker.join();
+    QTest::qWait(100);
+    EXPECT_GT(frames, 1000);
+    EXPECT_GE(counter.Paints, 1);
+    EXPECT_LE(counter.Paints, 300 / 16 + 4);
+    EXPECT_EQ(Shown().pixel(20, 20), qRgb(0, 128, 0));
 }
 
 TEST_F(ImageWidgetTest, ForwardsPressesInImagePixelsAndLeftClicksAfterThem)
@@ -62,7 +120,7 @@ TEST_F(ImageWidgetTest, CutsALargerPictureAtItsEdges)
 {
     view::Canvas large(80, 60);
     {
-        std::lock_guard<std::recursive_mutex> lock(large.Mutex());
+        std::lock_guard lock(large.Mutex());
         large.SetPixel(39, 29, view::clBlue);
     }
     ui::ImageWidget cut(large, &window, QRect(0, 0, 40, 30));

@@ -118,6 +118,28 @@ TEST_F(WindowTest, TheFirstClickOnThePictureShowsTheNetwork)
     EXPECT_EQ(form->Image1Canvas().Pixel(620, 390), view::clWhite);
 }
 
+TEST_F(WindowTest, TheRecognitionFieldDrawsNothingOverThePicture)
+{
+    const QImage picture = form->Image1Canvas().Image().copy();
+    form->Edit2->setText("80");
+    EXPECT_EQ(network::RecognitionLimit, 0.8L);
+    EXPECT_EQ(form->Image1Canvas().Image(), picture);
+    EXPECT_TRUE(view::SplashShown);
+}
+
+// The open command puts the network on screen: the picture is gone, and the very first
+// press on a cell toggles it.
+TEST_F(WindowTest, AfterOpeningAFileTheFirstPressOnACellTogglesIt)
+{
+    Open(WriteSamples(7));
+    EXPECT_FALSE(view::SplashShown);
+    const Extended before = network::Inputs[9];  // row 2, column 3
+    QTest::mouseClick(form->Image1, Qt::LeftButton, {}, QPoint(100, 130));
+    EXPECT_EQ(network::Inputs[9], 1.0L - before);
+    QTest::mouseClick(form->Image1, Qt::LeftButton, {}, QPoint(100, 130));
+    EXPECT_EQ(network::Inputs[9], before);
+}
+
 void Enter(QWidget* w)
 {
     QEnterEvent event(QPointF(1, 1), QPointF(1, 1), QPointF(1, 1));

@@ -1,6 +1,7 @@
 // Moving through the samples: previous and next in the three browse modes, the mode
 // buttons and their refusals, the count editors and their nested handlers, the jump by
 // double-click, and the keys of the network view.
+#include <QFocusEvent>
 #include <QLineEdit>
 
 #include "ui/imagewidget.h"
@@ -199,6 +200,22 @@ TEST_F(NavigationTest, TypedCountsStayWithinTheSamples)
     text->selectAll();
     QTest::keyClick(text, Qt::Key_Delete);  // empty: the handler does nothing
     EXPECT_EQ(samples::TrainCount, 8);
+}
+
+// "-" in the test count editor means one test sample (its MinValue); when the editor
+// loses the focus it says so.
+TEST_F(NavigationTest, ACountEditorShowsTheCountInUseWhenLeft)
+{
+    OpenInMode(10, 1);
+    QLineEdit* text = form->SpinEdit2->lineEdit();
+    text->selectAll();
+    QTest::keyClicks(text, "-");
+    EXPECT_EQ(samples::UsedCount, 6);
+    EXPECT_EQ(form->SpinEdit2->Text(), "-");
+    QFocusEvent focusOut(QEvent::FocusOut, Qt::TabFocusReason);
+    QCoreApplication::sendEvent(form->SpinEdit2, &focusOut);
+    EXPECT_EQ(form->SpinEdit2->Text(), "1");
+    EXPECT_EQ(samples::UsedCount, 6);
 }
 
 TEST_F(NavigationTest, ArrowKeysOfTheNetworkViewStepAndCtrlOOpens)

@@ -93,6 +93,20 @@ TEST_F(WindowTest, AnEmptyFileLeavesNoSamplesAndSaysSo)
     EXPECT_TRUE(form->SpeedButton10->Down());
 }
 
+TEST_F(WindowTest, AnEmptyFileKeepsTheBrowseModeTheUserChose)
+{
+    const QString full = WriteSamples(7);
+    const QString empty = WriteSamples(0);
+    for (ui::SpeedButton* button : {form->SpeedButton8, form->SpeedButton5, form->SpeedButton10}) {
+        Open(full);
+        button->click();
+        const std::uint8_t mode = ui::BrowseMode;
+        Open(empty);
+        EXPECT_EQ(ui::BrowseMode, mode);
+        EXPECT_TRUE(button->Down()) << button->objectName().toStdString();
+    }
+}
+
 TEST_F(WindowTest, AFileBeyondTheStoreIsReadUpTo10000SamplesAndSaysSo)
 {
     Open(WriteSamples(samples::MaxSamples + 1));

@@ -2,6 +2,9 @@
 // network, bad text leaves the variable and the text alone and says why, and the
 // decimal comma of a Hungarian locale works beside the point.
 #include <QLineEdit>
+#include <QStatusBar>
+
+#include "ui/imagewidget.h"
 
 #include "window_fixture.h"
 
@@ -36,13 +39,43 @@ TEST_F(WindowTest, EveryEditStoresItsField)
     Type(form->Edit1, "");
     EXPECT_EQ(network::LearningRate, 0.0L);
     EXPECT_TRUE(messages.empty());
-    Type(form->Edit4, "-1");  // "-" alone is no number yet: one message on the way
+    Type(form->Edit4, "-1");  // "-" alone is no number yet, and no error either
     EXPECT_EQ(training::DrawDelay, -1);
-    EXPECT_EQ(messages.size(), 1u);
+    EXPECT_TRUE(messages.empty());
+}
+
+// A field whose text is not the number in use is tinted, and while the text is only
+// the beginning of a number the status bar says so.
+bool Tinted(const QLineEdit* edit) { return edit->palette().color(QPalette::Base) != QColor(Qt::white); }
+
+TEST_F(WindowTest, TypingANumberKeyByKeyNeverInterrupts)
+{
+    for (const char* text : {"-2.5e-3", "0,25", "1e+2", ".5"}) {
+        Type(form->Edit1, QString::fromLatin1(text));
+    }
+    EXPECT_TRUE(messages.empty());
+    EXPECT_EQ(network::LearningRate, 0.5L);
+    EXPECT_FALSE(Tinted(form->Edit1));
+
+    Type(form->Edit1, "1e-");
+    EXPECT_EQ(network::LearningRate, 1.0L);  // "1" was the last number on the way
+    EXPECT_TRUE(Tinted(form->Edit1));
+    EXPECT_TRUE(form->StatusBar1->currentMessage().contains("még nem teljes szám"));
+    EXPECT_TRUE(messages.empty());
+    QTest::sendKeyEvent(QTest::Click, form->Edit1, Qt::Key_unknown, "4", Qt::NoModifier);
+    EXPECT_EQ(network::LearningRate, 1e-4L);
+    EXPECT_FALSE(Tinted(form->Edit1));
+    EXPECT_TRUE(form->StatusBar1->currentMessage().isEmpty());
+
+    Type(form->Edit5, "-");
+    EXPECT_EQ(training::RatioStep, 100);
+    EXPECT_TRUE(Tinted(form->Edit5));
+    EXPECT_TRUE(messages.empty());
 }
 
 TEST_F(WindowTest, EmptyingTheRecognitionFieldStoresZeroAndRedrawsTheNetwork)
 {
+    QTest::mouseClick(form->Image1, Qt::LeftButton, {}, QPoint(300, 200));  // the picture goes
     const std::uint64_t before = form->Image1Canvas().Changes();
     form->Edit2->clear();
     EXPECT_EQ(network::RecognitionLimit, 0.0L);
@@ -51,11 +84,13 @@ TEST_F(WindowTest, EmptyingTheRecognitionFieldStoresZeroAndRedrawsTheNetwork)
 
 TEST_F(WindowTest, TextThatDoesNotConvertKeepsTheVariableAndTheText)
 {
+    QTest::mouseClick(form->Image1, Qt::LeftButton, {}, QPoint(300, 200));  // the picture goes
     Type(form->Edit3, "7");
     const std::uint64_t before = form->Image1Canvas().Changes();
     Type(form->Edit3, "hét");
     EXPECT_EQ(training::ErrorMinimum, 7);
     EXPECT_EQ(form->Edit3->text(), "hét");
+    EXPECT_TRUE(Tinted(form->Edit3));
     ASSERT_EQ(messages.size(), 3u);  // one for every edit
     EXPECT_EQ(messages.back(), "A(z) „hét” nem érvényes egész szám "
                                "(-2147483648 és 2147483647 közötti egész számot várok).");

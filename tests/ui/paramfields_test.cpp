@@ -36,9 +36,16 @@ TEST(ParamFields, TheUsersDecimalCommaAndThePointBothConvert)
     EXPECT_THROW(ui::StrToFloat("1,000.5"), ui::ConversionError);
 }
 
+TEST(ParamFields, TheCommaIsADecimalSeparatorUnderAnyLocale)
+{
+    LocaleScope english(QLocale::English);
+    EXPECT_EQ(ui::LearningRateField("1,5"), 1.5L);
+    EXPECT_EQ(ui::LearningRateField("0.35"), 0.35L);
+}
+
 TEST(ParamFields, BadOrOutOfRangeDecimalsAreConversionErrors)
 {
-    for (const char* text : {"abc", "1.2.3", "1,5", "0x10", "inf", "nan", "1e5000", "-1e5000", "1e-5000", " ", "--1", "5%"}) {
+    for (const char* text : {"abc", "1.2.3", "1,2.3", "0x10", "inf", "nan", "1e5000", "-1e5000", "1e-5000", " ", "--1", "5%"}) {
         EXPECT_THROW(ui::StrToFloat(QString::fromLatin1(text)), ui::ConversionError) << text;
     }
 }
@@ -56,6 +63,45 @@ TEST(ParamFields, FieldsConvertAsTheirVariablesHold)
     EXPECT_EQ(ui::IntegerField(""), 0);
     EXPECT_EQ(ui::IntegerField("-1"), -1);
     EXPECT_EQ(ui::IntegerField("2147483647"), 2147483647);
+}
+
+// What each kind of field makes of a text as the user types it: a number, the
+// beginning of one (nothing stored, no message), or an error.
+TEST(ParamFields, BeginningsOfNumbersAreNotErrors)
+{
+    enum Kind { Decimal, Word, Integer };
+    enum Verdict { Number, Beginning, Error };
+    const struct {
+        Kind kind;
+        const char* text;
+        Verdict verdict;
+    } cases[] = {
+        {Decimal, "-", Beginning},    {Decimal, "+", Beginning},   {Decimal, ".", Beginning},
+        {Decimal, ",", Beginning},    {Decimal, "-.", Beginning},  {Decimal, " ", Beginning},
+        {Decimal, "1e", Beginning},   {Decimal, "1e-", Beginning}, {Decimal, "0,5E+", Beginning},
+        {Decimal, ".5e", Beginning},  {Decimal, "0,", Number},     {Decimal, "1.", Number},
+        {Decimal, "1e-5", Number},    {Decimal, "e", Error},       {Decimal, ".e", Error},
+        {Decimal, "abc", Error},      {Decimal, "1.2.3", Error},   {Decimal, "--", Error},
+        {Decimal, "1e5000", Error},   {Decimal, "1e-x", Error},    {Word, "-", Beginning},
+        {Word, "+", Beginning},       {Word, "-1", Number},        {Word, "1e", Error},
+        {Word, "1.", Error},          {Word, "99999999999", Error}, {Integer, "-", Beginning},
+        {Integer, " - ", Beginning},  {Integer, "-0", Number},     {Integer, "--", Error},
+        {Integer, "x", Error},
+    };
+    LocaleScope english(QLocale::English);
+    for (const auto& [kind, text, verdict] : cases) {
+        const QString t = QString::fromLatin1(text);
+        Verdict got = Number;
+        try {
+            const bool stored = kind == Decimal ? ui::LearningRateField(t).has_value()
+                                : kind == Word  ? ui::WordField(t).has_value()
+                                                : ui::IntegerField(t).has_value();
+            got = stored ? Number : Beginning;
+        } catch (const ui::ConversionError&) {
+            got = Error;
+        }
+        EXPECT_EQ(got, verdict) << "kind " << kind << " \"" << text << "\"";
+    }
 }
 
 TEST(ParamFields, BadIntegersAreConversionErrorsWithAHungarianMessage)

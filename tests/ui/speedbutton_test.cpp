@@ -108,3 +108,27 @@ TEST(Glyphs, EveryCommandHasAPictureAndAGreyDisabledLook)
 }
 
 }  // namespace
+
+namespace {
+
+// The look of a button: one that is down is tinted and sunken, under the mouse or not;
+// one that is up shows no tint, also under the mouse.
+TEST_F(SpeedButtonTest, APressedButtonIsSunkenAndTintedHoveredOrNot)
+{
+    bar.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&bar));
+    for (const bool hovered : {false, true}) {
+        for (ui::SpeedButton* button : {&a, &b}) {
+            button->setAttribute(Qt::WA_UnderMouse, hovered);
+        }
+        const QImage down = a.grab().toImage();
+        const QImage up = b.grab().toImage();
+        EXPECT_EQ(down.pixel(2, 2), ui::SpeedButton::DownFill(hovered).rgb()) << hovered;
+        EXPECT_EQ(down.pixel(0, 10), a.palette().color(QPalette::Dark).rgb()) << hovered;
+        EXPECT_EQ(down.pixel(23, 10), a.palette().color(QPalette::Light).rgb()) << hovered;
+        EXPECT_NE(up.pixel(2, 2), ui::SpeedButton::DownFill(hovered).rgb()) << hovered;
+        EXPECT_NE(up.pixel(2, 2), ui::SpeedButton::DownFill(!hovered).rgb()) << hovered;
+    }
+}
+
+}  // namespace

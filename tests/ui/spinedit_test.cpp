@@ -1,5 +1,7 @@
 // The spin editor: value and text, clamping, the change handler's timing and nesting,
 // bounds, arrows, typed text and double-clicks.
+#include <QCoreApplication>
+#include <QFocusEvent>
 #include <QLineEdit>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -141,6 +143,25 @@ TEST_F(SpinEditTest, OnlyDigitsAndALeadingSignCanBeTyped)
     edit.SetMinValue(-10);
     Type("a-1b");
     EXPECT_EQ(edit.Text(), "-1");
+}
+
+// Leaving the editor turns its text into the number it stands for.
+TEST_F(SpinEditTest, LosingTheFocusShowsTheValueInUse)
+{
+    edit.SetMinValue(1);
+    const struct {
+        const char* typed;
+        const char* shown;
+        bool handlerRuns;
+    } cases[] = {{"-", "1", true}, {"", "1", true}, {"-0", "1", true}, {"+7", "7", true}, {"7", "7", false}};
+    for (const auto& c : cases) {
+        edit.lineEdit()->setText(QString::fromLatin1(c.typed));
+        seen.clear();
+        QFocusEvent focusOut(QEvent::FocusOut, Qt::TabFocusReason);
+        QCoreApplication::sendEvent(&edit, &focusOut);
+        EXPECT_EQ(edit.Text(), c.shown) << c.typed;
+        EXPECT_EQ(seen, c.handlerRuns ? std::vector<QString>{c.shown} : std::vector<QString>{}) << c.typed;
+    }
 }
 
 TEST_F(SpinEditTest, DoubleClickRunsItsHandlerWithTheSender)

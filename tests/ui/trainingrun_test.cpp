@@ -2,6 +2,7 @@
 // and enabled after it, the end redraw and beep, a run that fails on floating point,
 // and closing the window while a run is going.
 #include <QLineEdit>
+#include <chrono>
 
 #include "ui/imagewidget.h"
 #include "window_fixture.h"
@@ -41,9 +42,6 @@ TEST_F(TrainingRunTest, ARunDisablesWhatItOwnsAndGivesItBackWithABeep)
     EXPECT_TRUE(form->SpeedButton6->isEnabled());
     EXPECT_TRUE(form->SpeedButton7->isEnabled());
 
-    // The first click on the start-up picture waits for the end of the run.
-    QTest::mouseClick(form->Image1, Qt::LeftButton, {}, QPoint(300, 200));
-    EXPECT_TRUE(view::SplashShown);
 
     // Let the worker fill the ring and draw graph columns before the stop.
     ASSERT_TRUE(QTest::qWaitFor([&] { return form->Image2Canvas().Changes() > graphBefore; }, 20000));
@@ -68,6 +66,49 @@ TEST_F(TrainingRunTest, AFloatingPointFailureEndsTheRunAndSaysWhy)
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_TRUE(messages[0].contains("lebegőpontos hiba")) << messages[0].toStdString();
     EXPECT_EQ(RunControls(), std::vector<bool>(8, true));
+}
+
+// Every whole frame shows the 42 input cells with their black outlines; a frame caught
+// between erasing the edges and drawing the next sample has white lines cut through the
+// right outlines of the lit cells.
+bool CellOutlinesWhole(const QImage& image)
+{
+    for (int r = 1; r <= 7; ++r) {
+        for (int c = 1; c <= 6; ++c) {
+            for (int y = 30 * r + 60; y < 30 * r + 85; ++y) {
+                if (image.pixel(30 * c + 24, y) != qRgb(0, 0, 0)) {
+                    return false;
+                }
+            }
+        }
+    }
+    return true;
+}
+
+TEST_F(TrainingRunTest, AReaderOfTheNetworkViewOnlyEverSeesWholeFrames)
+{
+    training::ErrorMinimum = 101;
+    form->SpeedButton7->SetDown(true);  // the worker draws the network in every step
+    view::Canvas& image1 = form->Image1Canvas();
+    form->SpeedButton3->click();
+    // Poll the lock as eagerly as a reader can, so that any gap the worker leaves open
+    // between two drawing calls is found.
+    int frames = 0;
+    int torn = 0;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    while (std::chrono::steady_clock::now() < end) {
+        if (!image1.Mutex().try_lock()) {
+            continue;
+        }
+        const QImage frame = image1.Image().copy();
+        image1.Mutex().unlock();
+        ++frames;
+        torn += CellOutlinesWhole(frame) ? 0 : 1;
+    }
+    form->SpeedButton6->click();
+    ASSERT_TRUE(WaitForEnd());
+    EXPECT_GT(frames, 100);
+    EXPECT_EQ(torn, 0) << torn << " of " << frames << " frames were torn";
 }
 
 TEST_F(TrainingRunTest, ClosingTheWindowStopsTheRunAndWaitsForIt)

@@ -3,10 +3,13 @@
 // text cells, clipping at the image's edges and the re-entrant lock.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include <QFontMetrics>
 #include <algorithm>
 #include <cstdlib>
 #include <future>
+#include <string>
 #include <vector>
 
 #include "view/canvas.h"
@@ -52,6 +55,11 @@ struct LineCase {
     Point from;
     Point to;
 };
+
+void PrintTo(const LineCase& c, std::ostream* os)
+{
+    *os << "(" << c.from.x << ", " << c.from.y << ") to (" << c.to.x << ", " << c.to.y << ")";
+}
 
 class LineRule : public testing::TestWithParam<LineCase> {};
 
@@ -100,7 +108,12 @@ INSTANTIATE_TEST_SUITE_P(Lines, LineRule,
                                          LineCase{{5, 35}, {12, 3}},   // steep, upwards
                                          LineCase{{0, 0}, {39, 1}},    // nearly flat
                                          LineCase{{7, 7}, {8, 8}},     // one step
-                                         LineCase{{7, 7}, {7, 7}}));   // no step: nothing
+                                         LineCase{{7, 7}, {7, 7}}),    // no step: nothing
+                         [](const testing::TestParamInfo<LineCase>& info) {
+                             const LineCase& c = info.param;
+                             return "From" + std::to_string(c.from.x) + "_" + std::to_string(c.from.y) + "To" +
+                                    std::to_string(c.to.x) + "_" + std::to_string(c.to.y);
+                         });
 
 TEST(Canvas, HorizontalLineCoversStartUpToOneBeforeEnd)
 {

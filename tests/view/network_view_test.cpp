@@ -13,6 +13,7 @@
 
 using view::Canvas;
 using view::TColor;
+using view::TRect;
 
 namespace {
 
@@ -116,6 +117,95 @@ TEST_F(NetworkView, OutputOfOneHalfAsTheTarget)
     EXPECT_EQ(LabelInk(3, kBlack), 0);
 }
 
+// The geometry and colours of the view, element by element: each row names a region
+// of the view and draws on a fresh picture what the region must show, from the
+// layout's coordinates; the view's pixels in the region must be exactly those. Weights
+// are 0 except a line from cell (1, 1) to hidden neuron 4 and one from hidden 4 to
+// output 6, so every hidden neuron but 4 and every output but 6 is 0.5, and hidden 2
+// and outputs 1 and 3 (the target) have no line near them.
+struct Region {
+    const char* element;
+    TRect rect;
+    void (*draw)(Canvas& c);
+};
+
+void HiddenTwo(Canvas& c)
+{
+    c.Brush.Color = view::LevelColour(128);
+    c.Ellipse(320, 60, 345, 85);
+}
+
+void OutputOneCircleAndLabel(Canvas& c)
+{
+    c.Brush.Color = view::LevelColour(128);
+    c.Ellipse(450, 50, 475, 75);
+    c.TextOut(459, 56, "1");
+}
+
+void TargetCircleAndLabel(Canvas& c)
+{
+    c.Brush.Color = view::TargetColour(128);
+    c.Ellipse(450, 110, 475, 135);
+    c.Font.Color = kWhite;
+    c.TextOut(459, 116, "3");
+}
+
+void OutputOneBox(Canvas& c)
+{
+    c.MoveTo(475, 62);
+    c.LineTo(485, 62);
+    c.Rectangle(485, 50, 587, 75);
+    c.TextOut(520, 56, "50.00 %");
+    c.Brush.Color = view::LevelColour(128);
+    const TRect bar{486, 51, 537, 74};
+    c.FillRect(bar);
+    c.Font.Color = kWhite;
+    c.TextRect(bar, 520, 56, "50.00 %");
+}
+
+void LineToHiddenFour(Canvas& c)
+{
+    c.Pen.Color = view::clRed;
+    c.MoveTo(52, 102);
+    c.LineTo(332, 132);
+}
+
+void LineToOutputSix(Canvas& c)
+{
+    c.Pen.Color = view::LevelColour(view::LineLevel(-1.0L, network::Sigmoid(1.0L)));  // hidden 4 is lit
+    c.MoveTo(332, 132);
+    c.LineTo(462, 212);
+}
+
+TEST_F(NetworkView, EveryElementStandsWhereTheLayoutPutsItInItsColours)
+{
+    network::Inputs[1] = 1.0L;
+    network::InputWeights[4][1] = 1.0L;
+    network::OutputWeights[6][4] = -1.0L;
+    view::DrawNeuralNetwork(image1);
+    ASSERT_EQ(view::Level(network::Hidden[2]), 128);
+    const Region regions[] = {
+        {"hidden neuron 2", {316, 56, 350, 90}, HiddenTwo},
+        {"output 1 circle and label", {446, 46, 475, 79}, OutputOneCircleAndLabel},
+        {"target output 3 circle and label", {446, 106, 475, 139}, TargetCircleAndLabel},
+        {"output 1 connector, box, bar and percentage", {475, 46, 600, 79}, OutputOneBox},
+        {"line from cell (1, 1) to hidden 4", {210, 60, 318, 140}, LineToHiddenFour},
+        {"line from hidden 4 to output 6", {347, 120, 448, 215}, LineToOutputSix},
+    };
+    for (const auto& [element, rect, draw] : regions) {
+        Canvas expected(626, 396);
+        expected.Font.Bold = true;
+        draw(expected);
+        int wrong = 0;
+        for (int y = rect.Top; y < rect.Bottom; ++y) {
+            for (int x = rect.Left; x < rect.Right; ++x) {
+                wrong += image1.Pixel(x, y) != expected.Pixel(x, y);
+            }
+        }
+        EXPECT_EQ(wrong, 0) << element;
+    }
+}
+
 struct LabelCase {
     int sample;  // 1: target is output 3; 3: no target
     int level;
@@ -183,9 +273,9 @@ struct TextCase {
     QString digit;
 };
 
-// The texts end in four spaces whose white background wipes the tail of a longer
-// text drawn there before.
-TEST_F(NetworkView, SampleNumberAndDigitTextsOverALongerOldText)
+// The texts end in four spaces and stand on a white field as wide as the widest text
+// of each, "#65535    " and "0    ".
+TEST_F(NetworkView, SampleNumberAndDigitTextsOnTheirWhiteFields)
 {
     const TextCase cases[] = {
         {1, 7, QStringLiteral("#1    "), QStringLiteral("7    ")},
@@ -203,9 +293,30 @@ TEST_F(NetworkView, SampleNumberAndDigitTextsOverALongerOldText)
         expected.Brush.Color = kBlack;
         expected.FillRect({0, 0, 300, 80});
         expected.Brush.Color = kWhite;
+        expected.FillRect({30, 30, 30 + expected.TextWidth("#65535    "), 30 + expected.TextHeight()});
+        expected.FillRect({30, 50, 30 + expected.TextWidth("0    "), 50 + expected.TextHeight()});
         expected.TextOut(30, 30, numberText);
         expected.TextOut(30, 50, digitText);
         EXPECT_EQ(image1.Image().copy(0, 0, 300, 80), expected.Image().copy(0, 0, 300, 80)) << sample;
+    }
+}
+
+// A shorter text leaves nothing of the longer one drawn before it: the view then
+// looks exactly as if the shorter one had been drawn on a fresh picture.
+TEST_F(NetworkView, AShorterSampleNumberLeavesNoStalePixels)
+{
+    const std::pair<int, int> cases[] = {{1797, 1}, {1796, 1}, {10000, 3}, {10001, 9}, {12, 10}};
+    samples::Samples[1].Digit = 7;
+    samples::Samples[1797].Digit = 8;
+    for (const auto& [before, after] : cases) {
+        samples::CurrentSample = static_cast<Word>(before);
+        view::DrawInput(image1);
+        samples::CurrentSample = static_cast<Word>(after);
+        view::DrawInput(image1);
+        Canvas fresh(626, 396);
+        fresh.Font.Bold = true;
+        view::DrawInput(fresh);
+        EXPECT_EQ(image1.Image().copy(0, 0, 320, 90), fresh.Image().copy(0, 0, 320, 90)) << before << " then " << after;
     }
 }
 

@@ -1,0 +1,168 @@
+#include "trainer_options.h"
+
+#include <charconv>
+#include <limits>
+#include <stdexcept>
+#include <string_view>
+
+#include "model/numbertext.h"
+
+namespace trainer {
+
+const char* const UsageText =
+    "usage: trainer FILE.dcd [--seed N] [--rate X] [--limit PERCENT] [--error-minimum N]\n"
+    "               [--delay MS] [--ratio-step N] [--steps N] [--draw network,graph,bars]\n"
+    "               [--dump OUT] [--samples]\n";
+
+const char* const HelpText =
+    "Trains the 42-11-10 network on a sample database without a window, with the\n"
+    "program's own training loop, and prints the counts, the speed and the recognition\n"
+    "rates on standard output.\n"
+    "\n"
+    "  --seed N           seeds the random generator before the weights are drawn (1)\n"
+    "  --rate X           learning constant (0.35)\n"
+    "  --limit PERCENT    recognition limit (95)\n"
+    "  --error-minimum N  miss count of the last 101 steps that ends the run (0)\n"
+    "  --delay MS         pause after each drawing of the network (0)\n"
+    "  --ratio-step N     steps between two drawings of the hit-ratio bars (100)\n"
+    "  --steps N          ends the run after N steps; 0 only evaluates. Without it the\n"
+    "                     run goes on until the miss count reaches the error minimum\n"
+    "  --draw LIST        draws network, graph and/or bars into offscreen images, as\n"
+    "                     the window's toggles would; no window is ever shown\n"
+    "  --dump OUT         writes the initial weights, the sample drawn at each step and\n"
+    "                     the final weights to OUT, weights as C hex floats\n"
+    "  --samples          lists the samples read\n"
+    "\n"
+    "--rate and --limit take decimal numbers with a point; as in the window, NaN,\n"
+    "infinities and numbers beyond the extended range are refused.\n"
+    "\n"
+    "Ctrl+C (SIGINT) or SIGTERM stops a run as the window's stop button does: the step\n"
+    "in progress completes, the report is printed (\"ended by: SIGINT after step N\")\n"
+    "and the exit status says the run was stopped. A second Ctrl+C ends the trainer\n"
+    "at once, without a report, and removes an unfinished dump. Before a run that\n"
+    "cannot end by itself the trainer says so on standard error.\n"
+    "\n"
+    "When standard error is a terminal and a run lasts more than a second, one line\n"
+    "there shows the progress: steps done (with a bar and the time left when --steps\n"
+    "is given), the misses among the last 101 steps and the steps per second. It is\n"
+    "cleared when the run ends.\n"
+    "\n"
+    "Exit status:\n"
+    "  0    the run ended by itself, after --steps or at the error minimum\n"
+    "  1    a floating-point error (invalid operation, division by zero, overflow)\n"
+    "       ended the run\n"
+    "  2    bad options, an unreadable sample file, nothing to train on, or a failed\n"
+    "       write to standard output or the dump\n"
+    "  130  stopped by Ctrl+C (SIGINT)\n"
+    "  143  stopped by SIGTERM\n";
+
+namespace {
+
+// A refused command line.
+struct BadOption : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+template <typename T>
+T Integer(std::string_view option, std::string_view text)
+{
+    T value{};
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || error != std::errc{} || end != text.data() + text.size()) {
+        throw BadOption(std::string(option) + " takes a whole number from " +
+                        std::to_string(std::numeric_limits<T>::min()) + " to " +
+                        std::to_string(std::numeric_limits<T>::max()) + ", not '" + std::string(text) + "'");
+    }
+    return value;
+}
+
+Extended Decimal(std::string_view option, std::string_view text)
+{
+    Extended value = 0.0L;
+    switch (numbertext::ToExtended(text, value)) {
+    case numbertext::Conversion::Ok:
+        return value;
+    case numbertext::Conversion::OutOfRange:
+        throw BadOption(std::string(option) + ": the number '" + std::string(text) +
+                        "' is beyond the range of extended precision");
+    case numbertext::Conversion::NotANumber:
+        break;
+    }
+    throw BadOption(std::string(option) + " takes a finite decimal number, not '" + std::string(text) + "'");
+}
+
+bench::Toggles DrawList(std::string_view list)
+{
+    bench::Toggles toggles;
+    while (!list.empty()) {
+        const std::size_t comma = list.find(',');
+        const std::string_view name = list.substr(0, comma);
+        if (name == "network") {
+            toggles.Network = true;
+        } else if (name == "graph") {
+            toggles.Graph = true;
+        } else if (name == "bars") {
+            toggles.Bars = true;
+        } else {
+            throw BadOption("--draw takes network, graph and bars, not '" + std::string(name) + "'");
+        }
+        list = comma == std::string_view::npos ? std::string_view{} : list.substr(comma + 1);
+    }
+    return toggles;
+}
+
+}  // namespace
+
+ParseOutcome ParseOptions(int argc, const char* const* argv)
+{
+    ParseOutcome outcome;
+    Options& options = outcome.Parsed;
+    try {
+        for (int i = 0; i < argc; ++i) {
+            const std::string_view arg = argv[i];
+            auto value = [&]() -> std::string_view {
+                if (i + 1 >= argc) {
+                    throw BadOption(std::string(arg) + " needs a value");
+                }
+                return argv[++i];
+            };
+            if (arg == "--help" || arg == "-h") {
+                outcome.Help = true;
+                return outcome;
+            } else if (arg == "--seed") {
+                options.Seed = Integer<std::uint64_t>(arg, value());
+            } else if (arg == "--rate") {
+                options.Rate = Decimal(arg, value());
+            } else if (arg == "--limit") {
+                options.LimitPercent = Decimal(arg, value());
+            } else if (arg == "--error-minimum") {
+                options.ErrorMinimum = Integer<Word>(arg, value());
+            } else if (arg == "--delay") {
+                options.Delay = Integer<std::int32_t>(arg, value());
+            } else if (arg == "--ratio-step") {
+                options.RatioStep = Integer<Word>(arg, value());
+            } else if (arg == "--steps") {
+                options.Steps = Integer<std::uint64_t>(arg, value());
+            } else if (arg == "--draw") {
+                options.Draw = DrawList(value());
+                options.Drawing = true;
+            } else if (arg == "--dump") {
+                options.Dump = value();
+            } else if (arg == "--samples") {
+                options.PrintSamples = true;
+            } else if ((arg.starts_with("-") && arg.size() > 1) || !options.File.empty()) {
+                throw BadOption("unknown option '" + std::string(arg) + "'");
+            } else {
+                options.File = arg;
+            }
+        }
+        if (options.File.empty()) {
+            throw BadOption("no sample file (.dcd) given");
+        }
+    } catch (const BadOption& refused) {
+        outcome.Error = refused.what();
+    }
+    return outcome;
+}
+
+}  // namespace trainer

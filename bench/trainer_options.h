@@ -1,0 +1,45 @@
+// The headless trainer's command line: its options, their defaults and the help text.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "model/types.h"
+#include "toggles.h"
+
+namespace trainer {
+
+struct Options {
+    std::string File;
+    std::uint64_t Seed = 1;
+    Extended Rate = 0.35L;
+    Extended LimitPercent = 95.0L;
+    Word ErrorMinimum = 0;
+    std::int32_t Delay = 0;
+    Word RatioStep = 100;
+    std::optional<std::uint64_t> Steps;
+    bench::Toggles Draw;  // all up unless --draw names them
+    bool Drawing = false;
+    std::string Dump;
+    bool PrintSamples = false;
+
+    // Training is asked for: no --steps, or a positive one (--steps 0 only evaluates).
+    bool Trains() const { return !Steps || *Steps > 0; }
+};
+
+struct ParseOutcome {
+    Options Parsed;
+    bool Help = false;  // --help: print HelpText and end
+    std::string Error;  // not empty: the command line is refused for this reason
+};
+
+// Reads the arguments after the program's name. The learning constant and the limit
+// follow the window's parameter fields (straight to extended; NaN, infinities and
+// numbers beyond the extended range refused); the integers must fit their variables.
+ParseOutcome ParseOptions(int argc, const char* const* argv);
+
+extern const char* const UsageText;
+extern const char* const HelpText;
+
+}  // namespace trainer

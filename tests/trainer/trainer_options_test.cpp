@@ -1,0 +1,70 @@
+// The trainer's command line: what each option sets and what is refused.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "trainer_options.h"
+
+namespace {
+
+trainer::ParseOutcome Parse(std::vector<const char*> args)
+{
+    return trainer::ParseOptions(static_cast<int>(args.size()), args.data());
+}
+
+TEST(TrainerOptions, EachOptionSetsItsValue)
+{
+    const trainer::ParseOutcome o =
+        Parse({"f.dcd", "--seed", "7", "--rate", "+0.5", "--limit", "1e4000", "--error-minimum", "65535",
+               "--delay", "-1", "--ratio-step", "0", "--steps", "0", "--draw", "graph,bars", "--dump", "d.txt",
+               "--samples"});
+    ASSERT_EQ(o.Error, "");
+    const trainer::Options& p = o.Parsed;
+    EXPECT_EQ(p.File, "f.dcd");
+    EXPECT_EQ(p.Seed, 7u);
+    EXPECT_EQ(p.Rate, 0.5L);
+    EXPECT_EQ(p.LimitPercent, 1e4000L);  // finite in extended precision: a limit no output reaches
+    EXPECT_EQ(p.ErrorMinimum, 65535);
+    EXPECT_EQ(p.Delay, -1);
+    EXPECT_EQ(p.RatioStep, 0);
+    EXPECT_EQ(p.Steps, 0u);
+    EXPECT_FALSE(p.Trains());
+    EXPECT_TRUE(p.Drawing && !p.Draw.Network && p.Draw.Graph && p.Draw.Bars);
+    EXPECT_EQ(p.Dump, "d.txt");
+    EXPECT_TRUE(p.PrintSamples);
+
+    const trainer::ParseOutcome defaults = Parse({"f.dcd"});
+    EXPECT_EQ(defaults.Parsed.Rate, 0.35L);
+    EXPECT_EQ(defaults.Parsed.LimitPercent, 95.0L);
+    EXPECT_TRUE(defaults.Parsed.Trains());
+    EXPECT_FALSE(defaults.Parsed.Drawing);
+    EXPECT_TRUE(Parse({"f.dcd", "--help"}).Help);
+}
+
+TEST(TrainerOptions, BadCommandLinesAreRefusedWithTheReason)
+{
+    const struct {
+        std::vector<const char*> Args;
+        const char* Reason;
+    } cases[] = {
+        {{}, "no sample file (.dcd) given"},
+        {{"f.dcd", "--rate"}, "--rate needs a value"},
+        {{"f.dcd", "--rate", "nan"}, "--rate takes a finite decimal number, not 'nan'"},
+        {{"f.dcd", "--limit", "inf"}, "--limit takes a finite decimal number, not 'inf'"},
+        {{"f.dcd", "--rate", "1e5000"}, "--rate: the number '1e5000' is beyond the range of extended precision"},
+        {{"f.dcd", "--rate", "0,35"}, "--rate takes a finite decimal number, not '0,35'"},
+        {{"f.dcd", "--error-minimum", "70000"}, "--error-minimum takes a whole number from 0 to 65535, not '70000'"},
+        {{"f.dcd", "--delay", "2147483648"}, "--delay takes a whole number from -2147483648 to 2147483647"},
+        {{"f.dcd", "--steps", "-1"}, "--steps takes a whole number from 0 to 18446744073709551615, not '-1'"},
+        {{"f.dcd", "--draw", "network,grahp"}, "--draw takes network, graph and bars, not 'grahp'"},
+        {{"f.dcd", "--stpes", "5"}, "unknown option '--stpes'"},
+        {{"f.dcd", "g.dcd"}, "unknown option 'g.dcd'"},
+    };
+    for (const auto& c : cases) {
+        const std::string error = Parse(c.Args).Error;
+        EXPECT_EQ(error.rfind(c.Reason, 0), 0u) << error;
+    }
+}
+
+}  // namespace
