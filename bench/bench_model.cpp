@@ -71,31 +71,20 @@ void ExpArguments(Extended (&arguments)[1024])
     }
 }
 
-void BM_OwnExp(benchmark::State& state)
+template <typename Exponential>
+void BM_Exp(benchmark::State& state, Exponential exponential)
 {
     Extended arguments[1024];
     ExpArguments(arguments);
     for (auto _ : state) {
         for (const Extended x : arguments) {
-            benchmark::DoNotOptimize(network::Exp(x));
+            benchmark::DoNotOptimize(exponential(x));
         }
     }
     state.SetItemsProcessed(state.iterations() * 1024);
 }
-BENCHMARK(BM_OwnExp);
-
-void BM_LibraryExp(benchmark::State& state)
-{
-    Extended arguments[1024];
-    ExpArguments(arguments);
-    for (auto _ : state) {
-        for (const Extended x : arguments) {
-            benchmark::DoNotOptimize(std::exp(x));
-        }
-    }
-    state.SetItemsProcessed(state.iterations() * 1024);
-}
-BENCHMARK(BM_LibraryExp);
+BENCHMARK_CAPTURE(BM_Exp, own, [](Extended x) { return network::Exp(x); });
+BENCHMARK_CAPTURE(BM_Exp, library, [](Extended x) { return std::exp(x); });
 
 // Our exponential against std::exp on 64 million arguments: every binade from 2^-80 to
 // 2^10 in both signs, with random mantissas. Returns the number of differences.

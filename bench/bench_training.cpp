@@ -203,7 +203,7 @@ public:
     {
         const auto a = Rates.find(name);
         if (a != Rates.end()) {
-            std::printf("%-28s %10.0f steps/s = %5.2f x target %.0f (%s)\n", name.c_str(), a->second,
+            std::printf("%-28s %10.0f steps/s = %5.2f x target %.0f%s\n", name.c_str(), a->second,
                         a->second / target, target, what);
         }
     }
@@ -260,7 +260,7 @@ int main(int argc, char** argv)
         reporter.Ratio("fast step" + suffix, "plain step" + suffix, "target 2.5");
         reporter.Ratio("fast step" + suffix, "FANN" + suffix, "target 0.75");
     }
-    reporter.Absolute("default settings/10000", 2.5 * 8300, "2.5 x the 8300 before the exact fast paths");
+    reporter.Absolute("default settings/10000", 2.5 * 8300, " (2.5 x the 8300 before the exact fast paths)");
     reporter.Absolute("network drawing/shipped", 2000, "");
     reporter.TimeRatio("evaluation/10000", "one-thread library/10000", "target at most 0.4");
     std::filesystem::remove(GeneratedPath());

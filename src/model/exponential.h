@@ -1,5 +1,5 @@
-// e^x in extended precision, bit for bit as the C library's std::exp gives it, about
-// twice as fast.
+// e^x in extended precision, bit for bit as the C library's std::exp gives it, and
+// faster.
 //
 // The library's x87 exponential works as follows, and ours does the same arithmetic
 // inline: t = x * log2(e) is split into the integer i nearest to it and a fraction f;
