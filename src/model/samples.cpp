@@ -35,6 +35,9 @@ constexpr int kLF = 10;
 
 // Reads a file one byte at a time through a fixed buffer. The data ends at the
 // physical end or at the first byte 26, and the reader never moves past that point.
+// With Track, it also keeps the line and column of each byte it hands out, for an
+// observer; without, it does nothing more than read.
+template <bool Track>
 class ByteReader {
 public:
     explicit ByteReader(const std::string& path) : path_(path)
@@ -69,6 +72,10 @@ public:
         if (c != kEndOfData) {
             ++pos_;
         }
+        if constexpr (Track) {
+            at_ = next_;
+            Advance(c);
+        }
         return c;
     }
 
@@ -88,6 +95,24 @@ public:
 
     bool AtEnd() { return Peek() == kEndOfData; }
 
+    // Where the byte that Get returned last stands (tracking only).
+    TextPosition Where() const { return at_; }
+    // Where the next byte stands, or the end of the data when there is none.
+    TextPosition Next() const { return next_; }
+
+    // The bytes from the next one to the physical end of the file, reading through
+    // them; after this the reader has nothing more to give.
+    std::uint64_t CountRest()
+    {
+        std::uint64_t count = len_ - pos_;
+        while (!atEof_) {
+            Fill();
+            count += len_;
+        }
+        pos_ = len_;
+        return count;
+    }
+
 private:
     void Fill()
     {
@@ -103,37 +128,60 @@ private:
         atEof_ = n == 0;
     }
 
+    // Moves the position past byte c: a line break ends the line, except the CR of a
+    // CR LF, whose LF still stands on the same line.
+    void Advance(int c)
+    {
+        if (c == kLF || (c == kCR && Peek() != kLF)) {
+            ++next_.Line;
+            next_.Column = 1;
+        } else if (c != kEndOfData) {
+            ++next_.Column;
+        }
+    }
+
     std::string path_;
     int fd_ = -1;
     unsigned char buffer_[1 << 16];
     std::size_t pos_ = 0;
     std::size_t len_ = 0;
     bool atEof_ = false;
+    TextPosition at_;
+    TextPosition next_;
 };
 
-void DecodeLabel(int c, std::uint8_t& digit)
+// Stores the code of a label character; false (and nothing stored) for any other byte.
+bool DecodeLabel(int c, std::uint8_t& digit)
 {
     if (c == '0') {
         digit = 10;
     } else if (c >= '1' && c <= '9') {
         digit = static_cast<std::uint8_t>(c - '0');
+    } else {
+        return false;
     }
+    return true;
 }
 
-void DecodeCell(int c, std::uint8_t& cell)
+// Stores the value of a cell character; false (and nothing stored) for any other byte.
+bool DecodeCell(int c, std::uint8_t& cell)
 {
     if (c == '.' || c == ' ' || c == '0') {
         cell = 0;
     } else if (c == '#' || c == '*' || c == '1') {
         cell = 1;
+    } else {
+        return false;
     }
+    return true;
 }
 
-}  // namespace
-
-ReadOutcome ReadSampleFile(const std::string& path, const std::function<void()>& opened)
+// The reading itself. Observed is a compile-time switch so that the program's own
+// reading, with no observer, runs exactly the loop it always ran.
+template <bool Observed>
+ReadOutcome ReadSamples(const std::string& path, const std::function<void()>& opened, ReadObserver* observer)
 {
-    ByteReader in(path);
+    ByteReader<Observed> in(path);
     if (opened) {
         opened();
     }
@@ -145,21 +193,47 @@ ReadOutcome ReadSampleFile(const std::string& path, const std::function<void()>&
         if (UsedCount == MaxSamples) {
             // A 10001st sample begins: the store is full, so the rest stays unread.
             outcome.Truncated = true;
+            if constexpr (Observed) {
+                observer->StoreFull(in.Where(), 1 + in.CountRest());
+            }
             break;
         }
         ++CurrentSample;
         ++UsedCount;
         SampleRecord& slot = Samples[CurrentSample];
-        DecodeLabel(c, slot.Digit);
+        const bool labelled = DecodeLabel(c, slot.Digit);
+        if constexpr (Observed) {
+            observer->Label(CurrentSample, c, in.Where(), labelled);
+        }
         c = in.NextAfterBreak();
         for (int k = 1; k <= CellCount; ++k) {
-            DecodeCell(c, slot.Pixels[k]);
+            const bool recognised = DecodeCell(c, slot.Pixels[k]);
+            if constexpr (Observed) {
+                observer->Cell(CurrentSample, k, c, in.Where(), recognised, c == kEndOfData);
+            }
             c = in.NextAfterBreak();
+        }
+    }
+    if constexpr (Observed) {
+        if (!outcome.Truncated) {
+            if (c != kEndOfData) {
+                observer->LoneLabel(c, in.Where());
+            }
+            const TextPosition end = in.Next();
+            const std::uint64_t rest = in.CountRest();
+            observer->End(end, rest > 0 ? rest - 1 : 0);  // the byte 26 itself is no byte after
         }
     }
     SampleCount = UsedCount;
     TrainCount = UsedCount / 2;
     return outcome;
+}
+
+}  // namespace
+
+ReadOutcome ReadSampleFile(const std::string& path, const std::function<void()>& opened, ReadObserver* observer)
+{
+    return observer ? ReadSamples<true>(path, opened, observer) : ReadSamples<false>(path, opened, nullptr);
 }
 
 void LoadCurrentSample()

@@ -42,6 +42,37 @@ private:
     std::string path_;
 };
 
+// A place in a file: 1-based line and column, the column counting bytes. CR LF, a lone
+// LF and a lone CR each end a line, whether the reader skips them or reads them as a
+// character; the LF of a CR LF sits one column after its CR.
+struct TextPosition {
+    std::uint32_t Line = 1;
+    std::uint32_t Column = 1;
+    friend bool operator==(const TextPosition&, const TextPosition&) = default;
+};
+
+// Told by ReadSampleFile what it makes of each byte, for a caller that wants to say
+// where a file departs from the well-formed shape. The calls come in file order.
+class ReadObserver {
+public:
+    virtual ~ReadObserver() = default;
+    // Sample n begins with the label candidate byte at where; recognised when the byte
+    // is a digit and so gave the slot its code.
+    virtual void Label(int sample, int byte, TextPosition where, bool recognised) = 0;
+    // Cell k (1..42) of sample n got the character byte at where, or, when cutOff, the
+    // data had already ended there and the cell keeps its earlier value. recognised
+    // when byte is one of the cell characters.
+    virtual void Cell(int sample, int k, int byte, TextPosition where, bool recognised, bool cutOff) = 0;
+    // The data ended at where: the physical end of the file, or a byte 26 with
+    // bytesAfter more bytes behind it that are not read.
+    virtual void End(TextPosition where, std::uint64_t bytesAfter) = 0;
+    // A label candidate was read, but nothing follows it, so it began no sample.
+    virtual void LoneLabel(int byte, TextPosition where) = 0;
+    // The store was full when a 10001st sample began at where; the unread bytes from
+    // there to the physical end of the file.
+    virtual void StoreFull(TextPosition where, std::uint64_t unreadBytes) = 0;
+};
+
 struct ReadOutcome {
     // The file holds more samples than the store: only the first 10000 were read.
     bool Truncated = false;
@@ -53,8 +84,10 @@ struct ReadOutcome {
 // its first byte is read. Throws FileError: when the file cannot be opened nothing
 // has changed; when a read fails the slots read so far keep their new bytes,
 // CurrentSample and UsedCount count the samples begun, and SampleCount and
-// TrainCount keep their old values.
-ReadOutcome ReadSampleFile(const std::string& path, const std::function<void()>& opened = {});
+// TrainCount keep their old values. An observer, when given, is told what the reader
+// makes of every byte; it changes nothing that is stored.
+ReadOutcome ReadSampleFile(const std::string& path, const std::function<void()>& opened = {},
+                           ReadObserver* observer = nullptr);
 
 // Copies the cells of sample CurrentSample into the network's inputs as 0.0 or 1.0.
 void LoadCurrentSample();

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QLabel>
 #include <QVariant>
 #include <QWidget>
 
@@ -26,6 +27,11 @@ void SetHint(QWidget* control, const QString& hint)
 {
     control->setProperty(kHintProperty, hint);
     control->setToolTip(ShortHint(hint));
+    // A label is named by the text it shows.
+    if (!qobject_cast<QLabel*>(control)) {
+        control->setAccessibleName(ShortHint(hint).trimmed());
+    }
+    control->setAccessibleDescription(LongHint(hint).trimmed());
 }
 
 QString OwnHint(const QWidget* control) { return control->property(kHintProperty).toString(); }

@@ -16,7 +16,8 @@ QString ShortHint(const QString& hint);
 // The text after the first "|" (with the blank that follows it), or the whole text.
 QString LongHint(const QString& hint);
 
-// Gives control its hint; its tooltip becomes the short part.
+// Gives control its hint; its tooltip becomes the short part. A screen reader names
+// the control by the short part and describes it by the long one.
 void SetHint(QWidget* control, const QString& hint);
 // The hint of control itself, empty when it has none.
 QString OwnHint(const QWidget* control);

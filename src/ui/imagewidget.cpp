@@ -1,5 +1,6 @@
 #include "ui/imagewidget.h"
 
+#include <QAccessible>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -40,7 +41,37 @@ void ImageWidget::ScheduleRepaint()
         repaintAsked_ = false;
         sinceRepaint_.restart();
         update();
+        SyncDescription();
     });
+}
+
+void ImageWidget::SyncDescription()
+{
+    QString text;
+    {
+        std::lock_guard lock(canvas_.Mutex());
+        text = canvas_.Description();
+    }
+    if (text.isEmpty() || text == accessibleDescription()) {
+        return;
+    }
+    setAccessibleDescription(text);
+    QAccessibleEvent event(this, QAccessible::DescriptionChanged);
+    QAccessible::updateAccessibility(&event);
+}
+
+QColor ImageWidget::CursorColour() { return {255, 140, 0}; }
+
+void ImageWidget::focusInEvent(QFocusEvent* event)
+{
+    QWidget::focusInEvent(event);
+    update();
+}
+
+void ImageWidget::focusOutEvent(QFocusEvent* event)
+{
+    QWidget::focusOutEvent(event);
+    update();
 }
 
 void ImageWidget::paintEvent(QPaintEvent* /*event*/)
@@ -49,8 +80,16 @@ void ImageWidget::paintEvent(QPaintEvent* /*event*/)
     // pixels (never blends neighbours), so the drawing stays sharp on any screen.
     QPainter painter(this);
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    std::lock_guard lock(canvas_.Mutex());
-    painter.drawImage(QPoint(0, 0), canvas_.Image());
+    {
+        std::lock_guard lock(canvas_.Mutex());
+        painter.drawImage(QPoint(0, 0), canvas_.Image());
+    }
+    const QRect cursor = hasFocus() && CursorRect ? CursorRect() : QRect();
+    if (!cursor.isEmpty()) {
+        painter.setPen(QPen(CursorColour(), 2, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(QRectF(cursor).adjusted(1, 1, -1, -1));
+    }
 }
 
 void ImageWidget::mousePressEvent(QMouseEvent* event)

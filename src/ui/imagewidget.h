@@ -7,6 +7,9 @@
 // The image is drawn from its top-left corner, unscaled and cut at the control's
 // edges, one image pixel per logical pixel; on a high-DPI screen each image pixel
 // covers whole device pixels and is never blended with its neighbours.
+// While the control has the keyboard focus it can show a cursor: a rectangle drawn
+// over the image on screen, never into it. Its accessible description follows the
+// canvas's description of what it shows, refreshed with every repaint.
 #pragma once
 
 #include <QElapsedTimer>
@@ -26,6 +29,12 @@ public:
 
     view::Canvas& Canvas() { return canvas_; }
 
+    // The cursor's rectangle in image pixels, asked for at each paint while the control
+    // has the focus; an empty rectangle (or none given) shows no cursor.
+    std::function<QRect()> CursorRect;
+    // The colour of the cursor's two-pixel outline.
+    static QColor CursorColour();
+
     // A mouse button went down at (x, y) in image pixels.
     std::function<void(int x, int y)> OnMouseDown;
     // The left button was pressed and released over the control (after OnMouseDown).
@@ -38,12 +47,16 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     // A frame is complete (any thread): asks the GUI thread for a repaint once.
     void FrameDrawn();
     // On the GUI thread: repaints when a display frame has passed since the last repaint.
     void ScheduleRepaint();
+    // Takes the canvas's description as the accessible one and tells a screen reader.
+    void SyncDescription();
 
     view::Canvas& canvas_;
     std::atomic<bool> repaintAsked_{false};

@@ -134,6 +134,7 @@ void TForm1::CreateToolBar(QWidget* client)
     ToolBar1 = new QWidget(client);
     ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
     ToolBar1->setGeometry(0, 0, 792, 29);
+    ToolBar1->setAccessibleName(QStringLiteral("Eszköztár"));
     QWidget* bar = ToolBar1;
 
     Spacer(bar, "Panel3", 0, 10);
@@ -198,22 +199,23 @@ void TForm1::CreateParameterPanel(QWidget* client)
     bold.setBold(true);
     Label3->setFont(bold);
     Label3->setMinimumWidth(56);
-    Label(Panel4, "Label2", 10, 35, "Tanulóminta:", kTrainCountHint);
+    QLabel* label2 = Label(Panel4, "Label2", 10, 35, "Tanulóminta:", kTrainCountHint);
     SpinEdit1 = Spin(Panel4, "SpinEdit1", 30, kTrainCountHint);
-    Label(Panel4, "Label4", 10, 60, "Tesztminta:", kTestCountHint);
+    QLabel* label4 = Label(Panel4, "Label4", 10, 60, "Tesztminta:", kTestCountHint);
     SpinEdit2 = Spin(Panel4, "SpinEdit2", 55, kTestCountHint);
-    Label(Panel4, "Label5", 10, 85, "Éta:", "Tanulási konstans | Tanuláskor a súlymódosításokat szorzó konstans");
+    QLabel* label5 =
+        Label(Panel4, "Label5", 10, 85, "Éta:", "Tanulási konstans | Tanuláskor a súlymódosításokat szorzó konstans");
     Edit1 = Edit(Panel4, "Edit1", 80, "0.35", "Tanulási konstans | Tanuláskor a súlymódosításokat szorzó konstans");
     const char* recognitionHint =
         "Felismerési minimum | Egy karakter felismertnek tekinthetô, ha a megfelelô kimeneti neuron tüzelése "
         "nagyobb, mint ez a konstans";
-    Label(Panel4, "Label6", 10, 110, "Felismerés:", recognitionHint);
+    QLabel* label6 = Label(Panel4, "Label6", 10, 110, "Felismerés:", recognitionHint);
     Edit2 = Edit(Panel4, "Edit2", 105, "95", recognitionHint);
     const char* errorHint =
         "Hibafüggvény minimum | A hibafüggvény minimum értéke, amikor a tanulás már abbahagyható ";
-    Label(Panel4, "Label7", 10, 135, "Hibafüggvény:", errorHint);
+    QLabel* label7 = Label(Panel4, "Label7", 10, 135, "Hibafüggvény:", errorHint);
     Edit3 = Edit(Panel4, "Edit3", 130, "0", errorHint);
-    Label(Panel4, "Label9", 10, 160, "Késleltetés:",
+    QLabel* label9 = Label(Panel4, "Label9", 10, 160, "Késleltetés:",
           "Késleltetés kirajzolásnál | Tanuláskor, a neuronháló kirajzolásakor ennyi ms-ig nem történik újabb "
           "kirajzolás (a megfigyelhetôség miatt)");
     Edit4 = Edit(Panel4, "Edit4", 155, "0",
@@ -222,8 +224,16 @@ void TForm1::CreateParameterPanel(QWidget* client)
     const char* ratioStepHint =
         "Találatkiírás lépésszáma | Tanuláskor, ennyi minta felismertetése után aktualizálódnak a találati "
         "arányokat mutató téglalapok";
-    Label(Panel4, "Label10", 10, 185, "Találatkiírás:", ratioStepHint);
+    QLabel* label10 = Label(Panel4, "Label10", 10, 185, "Találatkiírás:", ratioStepHint);
     Edit5 = Edit(Panel4, "Edit5", 180, "100", ratioStepHint);
+    // Each label names its editor for a screen reader.
+    const std::pair<QLabel*, QWidget*> buddies[] = {{label2, SpinEdit1}, {label4, SpinEdit2}, {label5, Edit1},
+                                                    {label6, Edit2},     {label7, Edit3},     {label9, Edit4},
+                                                    {label10, Edit5}};
+    for (const auto& [label, editor] : buddies) {
+        label->setBuddy(editor);
+    }
+    Panel4->setAccessibleName(QStringLiteral("Paraméterek"));
 
     QWidget::setTabOrder(SpinEdit1, SpinEdit2);
     QWidget::setTabOrder(SpinEdit2, Edit1);
@@ -236,6 +246,7 @@ void TForm1::CreateParameterPanel(QWidget* client)
 void TForm1::CreateRatioPanel(QWidget* client)
 {
     Panel7 = Panel(client, "Panel7", QRect(635, 250, 155, 285));
+    Panel7->setAccessibleName(QStringLiteral("Találati arányok"));
     QPalette black = Panel7->palette();
     black.setColor(QPalette::WindowText, Qt::black);
     Label(Panel7, "Label8", 10, 10, "Tanulóminták:")->setPalette(black);

@@ -6,7 +6,6 @@
 #include <QLineEdit>
 #include <QScreen>
 #include <QSettings>
-#include <QShortcut>
 #include <QStatusBar>
 #include <mutex>
 
@@ -114,16 +113,7 @@ void TForm1::BindEvents()
     connect(Edit5, &QLineEdit::textChanged, this, handler(&TForm1::Edit5Change));
     Image1->OnMouseDown = [this](int x, int y) { RunHandler(this, [this, x, y] { Image1MouseDown(x, y); }); };
     Image1->OnClick = handler(&TForm1::Image1Click);
-    // Left and right step through the samples while the network view has the focus.
-    Image1->OnKey = [this](int key) {
-        if (key == Qt::Key_Left || key == Qt::Key_Right) {
-            (key == Qt::Key_Left ? SpeedButton2 : SpeedButton4)->click();
-            return true;
-        }
-        return false;
-    };
-    connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_O), this), &QShortcut::activated, SpeedButton9,
-            &SpeedButton::click);
+    CreateShortcuts();
     connect(Exit1, &QAction::triggered, this, handler(&TForm1::Exit1Click));
     connect(About1, &QAction::triggered, this, handler(&TForm1::About1Click));
 }

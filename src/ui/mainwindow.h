@@ -139,6 +139,10 @@ private:
     void CreateMenu();
     // Binds the controls' events to the handlers.
     void BindEvents();
+    // The keys of the commands, the network view's focus frame and its cell cursor.
+    void CreateShortcuts();
+    // A key on the network view: the arrows move the cell cursor, Space presses its cell.
+    bool Image1Key(int key);
 
     // Stores the number of a parameter field's text in variable and returns true; while
     // the text is no number (yet) leaves the variable, marks the field and returns false.
@@ -169,6 +173,8 @@ private:
     view::Canvas image5_;
     bool runActive_ = false;
     bool closing_ = false;
+    int cursorRow_ = 1;     // the cell cursor of the network view's input grid
+    int cursorColumn_ = 1;
 };
 
 }  // namespace ui

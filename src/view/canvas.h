@@ -93,6 +93,11 @@ public:
     // The lock itself, for std::lock_guard / std::unique_lock.
     CanvasLock& Mutex() { return mutex_; }
 
+    // What the image shows, in words, for a screen reader: set by the drawing that
+    // changes it, read by the picture control. Both under the lock.
+    QString Description() const { return description_; }
+    void SetDescription(const QString& text) { description_ = text; }
+
     // Called, on the drawing thread and under the lock, each time a frame is complete:
     // when the outermost hold of the lock ends after drawing. Keep it short; a picture
     // control posts itself a repaint from it.
@@ -157,6 +162,7 @@ private:
     int penX_ = 0;
     int penY_ = 0;
     std::optional<TextGlyphs> glyphs_[2];  // regular, bold
+    QString description_;
 };
 
 }  // namespace view

@@ -199,11 +199,30 @@ QString PercentText(Extended output)
     if (std::isnan(output)) {
         output = 0.0L;  // like its level: the view never shows "nan"
     }
+    return PercentValueText(100.0L * output);
+}
+
+QString PercentValueText(Extended percent)
+{
     char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, 100.0L * output,
-                                      std::chars_format::fixed, 2);
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, percent, std::chars_format::fixed, 2);
     QString text = QString::fromLatin1(buffer, result.ptr - buffer);
     return text.rightJustified(4, u' ') + QStringLiteral(" %");
+}
+
+QString NetworkDescription()
+{
+    const int digit = CurrentDigit();
+    int largest = 1;
+    for (int o = 2; o <= OutputCount; ++o) {
+        if (network::Outputs[o] > network::Outputs[largest]) {
+            largest = o;
+        }
+    }
+    return QStringLiteral("Minta: #%1, számjegye: %2. Legnagyobb kimenet: %3, %4.")
+        .arg(samples::CurrentSample)
+        .arg(digit == 0 ? QStringLiteral("nincs") : DigitText(digit))
+        .arg(DigitText(largest), PercentText(network::Outputs[largest]));
 }
 
 void DrawNeuralNetwork(Canvas& image1)
@@ -213,6 +232,7 @@ void DrawNeuralNetwork(Canvas& image1)
     DrawLinesAndBars(image1);
     DrawInput(image1);
     DrawNeurons(image1);
+    image1.SetDescription(NetworkDescription());
 }
 
 void DrawInput(Canvas& image1)

@@ -28,6 +28,11 @@ TColor TargetColour(int v);
 Extended ClampPercent(Extended percent);
 // The percentage text of an output: fixed-point with two decimals, then " %".
 QString PercentText(Extended output);
+// The same text for a value already in percent.
+QString PercentValueText(Extended percent);
+// The view in words: the current sample's number and digit, and the largest output with
+// its percentage. DrawNeuralNetwork gives it to the canvas as its description.
+QString NetworkDescription();
 
 // Runs the forward pass and draws every element of the view over what is there.
 void DrawNeuralNetwork(Canvas& image1);

@@ -44,6 +44,8 @@ void DrawRatioColumn(Canvas& image, int c, Extended pc, Extended pw)
     image.FillRect({left, kHeight - second, right, kHeight});
     image.Brush.Color = clWhite;
     image.FillRect({left, 0, right, kHeight + 1 - first});
+    image.SetDescription(QStringLiteral("Helyes kimenet átlaga: %1, legnagyobb hibás kimenet átlaga: %2.")
+                             .arg(PercentValueText(pc), PercentValueText(pw)));
 }
 
 void DrawProgressBar(Canvas& image3, Canvas& image4, Canvas& image5)
@@ -58,7 +60,9 @@ void DrawProgressBar(Canvas& image3, Canvas& image4, Canvas& image5)
 void ClearRatioImages(Canvas& image3, Canvas& image4, Canvas& image5)
 {
     for (Canvas* image : {&image3, &image4, &image5}) {
+        std::lock_guard lock(image->Mutex());
         image->FillRect({0, 0, 135, kHeight});
+        image->SetDescription(QStringLiteral("Még nincs kiértékelés."));
     }
 }
 

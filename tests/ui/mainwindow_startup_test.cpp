@@ -155,13 +155,13 @@ void Leave(QWidget* w)
 TEST_F(WindowTest, HintsShowInTooltipAndStatusBar)
 {
     EXPECT_EQ(form->StatusBar1->currentMessage(), "");
-    EXPECT_EQ(form->SpeedButton9->toolTip(), "Megnyitás ");
+    EXPECT_EQ(form->SpeedButton9->toolTip(), "Megnyitás (Ctrl+O)");  // the short part, then the key
     Enter(form->SpeedButton9);
     EXPECT_EQ(form->StatusBar1->currentMessage(), " Mintákat tartalmazó adatbázis megnyitása");
     Leave(form->SpeedButton9);
     Enter(Control(*form, "Panel6"));  // a spacer: no hint
     EXPECT_EQ(form->StatusBar1->currentMessage(), "");
-    EXPECT_EQ(form->SpeedButton6->toolTip(), "Tanulás megállítása");
+    EXPECT_EQ(form->SpeedButton6->toolTip(), "Tanulás megállítása (Esc vagy Shift+F5)");
     Enter(form->SpeedButton6);
     EXPECT_EQ(form->StatusBar1->currentMessage(), "Tanulás megállítása");
     EXPECT_EQ(form->Image3->toolTip(), "Találati arányok");

@@ -218,20 +218,4 @@ TEST_F(NavigationTest, ACountEditorShowsTheCountInUseWhenLeft)
     EXPECT_EQ(samples::UsedCount, 6);
 }
 
-TEST_F(NavigationTest, ArrowKeysOfTheNetworkViewStepAndCtrlOOpens)
-{
-    const QString path = WriteSamples(10);
-    chosen = path;
-    form->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
-    QTest::keyClick(form.get(), Qt::Key_O, Qt::ControlModifier);
-    ASSERT_EQ(samples::SampleCount, 10);
-    form->Image1->setFocus();
-    QTest::keyClick(form->Image1, Qt::Key_Right);
-    EXPECT_EQ(samples::CurrentSample, 2);
-    QTest::keyClick(form->Image1, Qt::Key_Left);
-    QTest::keyClick(form->Image1, Qt::Key_Left);
-    EXPECT_EQ(samples::CurrentSample, 10);
-}
-
 }  // namespace

@@ -1,0 +1,264 @@
+// Reading the sources of a database: folders of images (digits painted here with a
+// pinned font), IDX image and label files and CSV rows, and every error they can give.
+#include <gtest/gtest.h>
+
+#include <QFont>
+#include <QImage>
+#include <QPainter>
+#include <algorithm>
+
+#include "tool_files.h"
+#include "tools/sources.h"
+
+namespace {
+
+using dcdtool::Sample;
+using dcdtool::SourceError;
+using tooltest::TempFolder;
+
+struct Painting {
+    int pixelSize;
+    int x, y;         // where the digit's baseline starts
+    bool lightOnDark;
+};
+
+QImage PaintDigit(char digit, const Painting& p, int width = 160, int height = 160)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(p.lightOnDark ? Qt::black : Qt::white);
+    QPainter painter(&image);
+    QFont font("DejaVu Sans");
+    font.setPixelSize(p.pixelSize);
+    painter.setFont(font);
+    painter.setPen(p.lightOnDark ? Qt::white : Qt::black);
+    painter.drawText(p.x, p.y, QString(QChar(digit)));
+    return image;
+}
+
+std::string Rows(const dcdtool::CellGrid& cells)
+{
+    std::string text;
+    for (std::size_t k = 0; k < cells.size(); ++k) {
+        text += cells[k] ? '#' : '.';
+        if (k % 6 == 5 && k + 1 < cells.size()) {
+            text += '/';
+        }
+    }
+    return text;
+}
+
+int Differing(const dcdtool::CellGrid& a, const dcdtool::CellGrid& b)
+{
+    int count = 0;
+    for (std::size_t k = 0; k < a.size(); ++k) {
+        count += a[k] != b[k];
+    }
+    return count;
+}
+
+std::string SaveImage(const TempFolder& folder, const std::string& name, const QImage& image)
+{
+    const std::string path = folder / name;
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    EXPECT_TRUE(image.save(QString::fromStdString(path)));
+    return path;
+}
+
+// A 7 in DejaVu Sans, as a person would draw it on the grid.
+const std::string kSeven = ".####./....#./...##./...#../..##../..##../..#...";
+
+TEST(ReadImages, PaintedDigitWhereverAndHoweverItIsPainted)
+{
+    const TempFolder folder;
+    const Painting base{100, 40, 120, false};
+    // Moved, inverted, both: the same cells. Smaller and larger: nearly the same.
+    const std::vector<std::pair<std::string, Painting>> same = {
+        {"moved", {100, 10, 150, false}}, {"inverted", {100, 40, 120, true}}, {"moved and inverted", {100, 70, 95, true}}};
+    const std::vector<std::pair<std::string, Painting>> near = {{"small", {40, 60, 100, false}},
+                                                                {"large", {150, 5, 150, true}}};
+    SaveImage(folder, "7/base.png", PaintDigit('7', base));
+    const std::vector<Sample> read = dcdtool::ReadImages(folder / "7", 0.3).Samples;
+    ASSERT_EQ(read.size(), 1u);
+    EXPECT_EQ(read[0].Digit, 7);
+    EXPECT_EQ(Rows(read[0].Cells), kSeven);
+    for (const auto& [name, painting] : same) {
+        SCOPED_TRACE(name);
+        const std::string path = SaveImage(folder, "more/7_" + name + ".png", PaintDigit('7', painting));
+        EXPECT_EQ(Rows(dcdtool::ReadImages(path, 0.3).Samples.at(0).Cells), kSeven);
+    }
+    for (const auto& [name, painting] : near) {
+        SCOPED_TRACE(name);
+        const std::string path = SaveImage(folder, "more/7_" + name + ".png", PaintDigit('7', painting));
+        EXPECT_LE(Differing(dcdtool::ReadImages(path, 0.3).Samples.at(0).Cells, read[0].Cells), 3);
+    }
+}
+
+TEST(ReadImages, DigitFromTheFolderOrTheNameInPathOrder)
+{
+    const TempFolder folder;
+    const QImage one = PaintDigit('1', {80, 50, 110, false});
+    SaveImage(folder, "set/3/scan.png", PaintDigit('3', {80, 40, 110, false}));
+    SaveImage(folder, "set/loose/1_a.bmp", one);
+    SaveImage(folder, "set/loose/9.jpg", PaintDigit('9', {80, 40, 110, true}));
+    SaveImage(folder, "set/0/7_named.png", PaintDigit('0', {80, 40, 110, false}));  // the folder wins
+    SaveImage(folder, "set/.hidden/5.png", one);
+    folder.Write("set/notes.txt", "scanned on Monday");
+    const dcdtool::ImageFolderResult result = dcdtool::ReadImages(folder / "set", 0.3);
+    std::vector<int> digits;
+    for (const Sample& sample : result.Samples) {
+        digits.push_back(sample.Digit);
+    }
+    EXPECT_EQ(digits, (std::vector<int>{0, 3, 1, 9}));  // 0/, 3/, loose/1_a, loose/9
+    EXPECT_EQ(result.Skipped, (std::vector<std::string>{folder / "set/notes.txt"}));
+}
+
+// The message of the error that reading throws, or "" when none.
+template <typename Read>
+std::string ErrorOf(Read read)
+{
+    try {
+        read();
+    } catch (const SourceError& error) {
+        return error.what();
+    }
+    return "";
+}
+
+TEST(ReadImages, ErrorsNameTheFile)
+{
+    const TempFolder folder;
+    QImage white(30, 30, QImage::Format_RGB32);
+    white.fill(Qt::white);
+    const std::string blank = SaveImage(folder, "a/4/blank.png", white);
+    const std::string text = folder.Write("b/4/fake.png", "not a picture at all");
+    const std::string unnamed = SaveImage(folder, "c/scan12.png", PaintDigit('2', {80, 40, 110, false}));
+    const std::string twoDigits = SaveImage(folder, "d/12.png", PaintDigit('2', {80, 40, 110, false}));
+
+    EXPECT_EQ(ErrorOf([&] { dcdtool::ReadImages(folder / "a", 0.3); }),
+              blank + ": no ink to be seen: the picture is blank");
+    EXPECT_EQ(ErrorOf([&] { dcdtool::ReadImages(folder / "b", 0.3); }).find(text + ": not a readable image ("), 0u);
+    for (const std::string& path : {unnamed, twoDigits}) {
+        EXPECT_EQ(ErrorOf([&] { dcdtool::ReadImages(path, 0.3); }).find(path + ": cannot tell its digit"), 0u);
+    }
+    EXPECT_EQ(ErrorOf([&] { dcdtool::ReadImages(folder / "none", 0.3); }), folder / "none" + ": no such file or folder");
+}
+
+// IDX files: a big-endian header of the magic number and the dimensions, then bytes.
+std::string Idx(std::uint32_t magic, std::vector<std::uint32_t> dimensions, const std::string& data)
+{
+    std::string bytes;
+    auto word = [&](std::uint32_t w) {
+        for (int shift = 24; shift >= 0; shift -= 8) {
+            bytes += static_cast<char>((w >> shift) & 0xff);
+        }
+    };
+    word(magic);
+    for (std::uint32_t d : dimensions) {
+        word(d);
+    }
+    return bytes + data;
+}
+
+// Three 6 x 6 pictures of light ink on black, as the IDX collections store them: a
+// 4 x 4 square, a bar 4 wide across row 1, a bar 4 high down column 1.
+std::string ThreePictures()
+{
+    std::string square(36, '\0'), bar(36, '\0'), column(36, '\0');
+    for (int i = 1; i <= 4; ++i) {
+        for (int j = 1; j <= 4; ++j) {
+            square[static_cast<std::size_t>(i * 6 + j)] = '\xff';
+        }
+        bar[static_cast<std::size_t>(6 + i)] = '\xff';
+        column[static_cast<std::size_t>(i * 6 + 1)] = '\xff';
+    }
+    return square + bar + column;
+}
+
+TEST(ReadIdx, PairsPicturesWithTheirLabels)
+{
+    const TempFolder folder;
+    const std::string images = folder.Write("images", Idx(0x803, {3, 6, 6}, ThreePictures()));
+    const std::string labels = folder.Write("labels", Idx(0x801, {3}, std::string("\x08\x00\x01", 3)));
+    const std::vector<Sample> read = dcdtool::ReadIdx(images, labels, 0.3);
+    ASSERT_EQ(read.size(), 3u);
+    EXPECT_EQ(read[0].Digit, 8);
+    EXPECT_EQ(read[1].Digit, 0);
+    EXPECT_EQ(read[2].Digit, 1);
+    // The square's box y [1, 5) is heightened to 4.67 about y = 3: rows of 0.67 from
+    // y = 0.67, so the first and last rows of cells are half ink, the others all.
+    EXPECT_EQ(Rows(read[0].Cells), "######/######/######/######/######/######/######");
+    // The bar's box, 4 x 1, is heightened to 4.67 about y = 1.5: the fourth row of
+    // cells, y [1.17, 1.83), is all ink; the third and fifth only a quarter.
+    EXPECT_EQ(Rows(read[1].Cells), "....../....../....../######/....../....../......");
+    // The column's box, 1 x 4, is widened to 3.43 about x = 1.5, cells 0.57 wide from
+    // x = -0.21: the third and fourth columns of cells are 7/8 ink, the others none.
+    EXPECT_EQ(Rows(read[2].Cells), "..##../..##../..##../..##../..##../..##../..##..");
+}
+
+TEST(ReadIdx, ErrorsNameTheFileAndTheItem)
+{
+    const TempFolder folder;
+    const std::string images = folder.Write("images", Idx(0x803, {3, 6, 6}, ThreePictures()));
+    const std::string twoLabels = folder.Write("two", Idx(0x801, {2}, std::string("\x01\x02", 2)));
+    const std::string badLabel = folder.Write("bad", Idx(0x801, {3}, std::string("\x01\x0c\x02", 3)));
+    const std::string shortImages = folder.Write("short", Idx(0x803, {3, 6, 6}, ThreePictures().substr(1)));
+    const std::string gzipped = folder.Write("images.gz", "\x1f\x8b\x08\x00 and so on");
+    const std::string labels = folder.Write("labels", Idx(0x801, {3}, std::string("\x01\x02\x03", 3)));
+
+    EXPECT_EQ(ErrorOf([&] { dcdtool::ReadIdx(images, twoLabels, 0.3); }),
+              images + " holds 3 images but " + twoLabels + " holds 2 labels");
+    EXPECT_EQ(ErrorOf([&] { dcdtool::ReadIdx(images, badLabel, 0.3); }), badLabel + ": item 2: label 12 is outside 0-9");
+    EXPECT_EQ(ErrorOf([&] { dcdtool::ReadIdx(shortImages, labels, 0.3); }),
+              shortImages + ": its header promises 108 bytes of data, the file holds 107");
+    EXPECT_EQ(ErrorOf([&] { dcdtool::ReadIdx(labels, labels, 0.3); }).find(labels + ": not an IDX image file"), 0u);
+    EXPECT_EQ(ErrorOf([&] { dcdtool::ReadIdx(gzipped, labels, 0.3); }),
+              gzipped + ": compressed with gzip; unpack it first (gunzip -k '" + gzipped + "')");
+    const std::string blank = folder.Write("blank", Idx(0x803, {3, 6, 6}, ThreePictures().substr(0, 36) + std::string(72, '\0')));
+    EXPECT_EQ(ErrorOf([&] { dcdtool::ReadIdx(blank, labels, 0.3); }), blank + ": item 2: no ink to be seen: the picture is blank");
+}
+
+TEST(ReadCsv, RowsOfALabelAndGreyValues)
+{
+    const TempFolder folder;
+    // Two 3 x 2 pictures (3 wide): a column down the middle, and a full top row.
+    const std::string csv = folder.Write("digits.csv", "label,p1,p2,p3,p4,p5,p6\r\n"
+                                                       "1, 255,0,255, 255,0,255\r\n"
+                                                       "\r\n"
+                                                       "7,0,0,0,255,255,255\n");
+    const std::vector<Sample> read = dcdtool::ReadCsv(csv, 3, 0.3);
+    ASSERT_EQ(read.size(), 2u);
+    EXPECT_EQ(read[0].Digit, 1);
+    EXPECT_EQ(read[1].Digit, 7);
+    // The column's box, 1 x 2, is widened to 1.71 about x = 1.5, cells 0.29 wide from
+    // x = 0.64: the third and fourth columns of cells are all ink, the second and fifth 3/4.
+    EXPECT_EQ(Rows(read[0].Cells), ".####./.####./.####./.####./.####./.####./.####.");
+    // The row's box, 3 x 1, is heightened to 3.5 about y = 0.5, rows of 0.5 from
+    // y = -1.25: the fourth row of cells is all ink, the third and fifth half.
+    EXPECT_EQ(Rows(read[1].Cells), "....../....../######/######/######/....../......");
+}
+
+TEST(ReadCsv, ErrorsNameTheFileAndTheRow)
+{
+    const TempFolder folder;
+    const struct {
+        const char* text;
+        std::optional<int> width;
+        const char* says;
+    } cases[] = {
+        {"1,0,0,0,255\n12,0,0,0,255\n", {}, "row 2: label '12' is not a digit 0-9"},
+        {"1,0,0,0,255\nx,0,0,0,255\n", {}, "row 2: label 'x' is not a digit 0-9"},
+        {"1,0,0,0,255\n3,0,0,300,255\n", {}, "row 2: value 3 ('300') is not a whole number from 0 to 255"},
+        {"1,0,0,0,255\n3,0,,0,255\n", {}, "row 2: value 2 ('') is not a whole number from 0 to 255"},
+        {"1,0,0,0,255,0\n", {}, "row 1: 5 grey values do not make a picture square (give --width)"},
+        {"1,0,0,0,255,0\n", 2, "row 1: 5 grey values do not make a picture 2 wide"},
+        {"4\n", {}, "row 1: 0 grey values do not make a picture square (give --width)"},
+        {"2,255,255,255,255\n", {}, "row 1: no ink to be seen: the picture is blank"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const std::string path = folder.Write("bad.csv", c.text);
+        EXPECT_EQ(ErrorOf([&] { dcdtool::ReadCsv(path, c.width, 0.3); }), path + ": " + c.says);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,173 @@
+// The window without a mouse: every command's key acts as a click on its button while
+// the button is enabled and not at all while it is disabled; the network view's cell
+// cursor moves, stops at the grid's edges and presses its cell with Space; and what a
+// screen reader is told about the controls and the pictures.
+#include <QAccessible>
+#include <QAccessibleInterface>
+#include <QLabel>
+#include <QLineEdit>
+
+#include "ui/imagewidget.h"
+#include "window_fixture.h"
+
+namespace {
+
+class KeyboardTest : public uitest::WindowTest {
+protected:
+    void SetUp() override
+    {
+        uitest::WindowTest::SetUp();
+        form->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    }
+    // A key pressed with the focus in the window.
+    void Key(QKeySequence key)
+    {
+        const QKeyCombination combination = key[0];
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : form.get(), combination.key(),
+                        combination.keyboardModifiers());
+    }
+    // A button's key: it clicks the button after showing it pressed for a moment.
+    void Press(QKeySequence key)
+    {
+        Key(key);
+        QTest::qWait(150);
+    }
+    static QString Accessible(QObject* control, QAccessible::Text what)
+    {
+        QAccessibleInterface* face = QAccessible::queryAccessibleInterface(control);
+        return face != nullptr ? face->text(what) : QStringLiteral("(none)");
+    }
+};
+
+TEST_F(KeyboardTest, CtrlOOpensAndPageUpAndPageDownStepFromAnywhere)
+{
+    chosen = WriteSamples(10);
+    Press(Qt::CTRL | Qt::Key_O);
+    ASSERT_EQ(samples::SampleCount, 10);
+    form->Edit1->setFocus();
+    Press(Qt::Key_PageDown);
+    EXPECT_EQ(samples::CurrentSample, 2);
+    form->Image1->setFocus();
+    Press(Qt::Key_PageUp);
+    Press(Qt::Key_PageUp);
+    EXPECT_EQ(samples::CurrentSample, 10);
+    EXPECT_EQ(network::Inputs[1], uitest::CellSet(10, 1) ? 1.0L : 0.0L);
+}
+
+TEST_F(KeyboardTest, ButtonKeysActOnlyWhileTheirButtonIsEnabled)
+{
+    // Before a file: previous, next and start are disabled and their keys do nothing.
+    Press(Qt::Key_PageDown);
+    Press(Qt::Key_F5);
+    EXPECT_EQ(samples::CurrentSample, 1);
+    EXPECT_FALSE(form->RunActive());
+
+    Open(WriteSamples(10));
+    const struct {
+        QKeySequence key;
+        ui::SpeedButton* button;
+        bool downAfter;
+    } toggles[] = {
+        {Qt::ALT | Qt::Key_1, form->SpeedButton7, true},  {Qt::ALT | Qt::Key_2, form->SpeedButton1, false},
+        {Qt::ALT | Qt::Key_3, form->SpeedButton11, false}, {Qt::ALT | Qt::Key_5, form->SpeedButton8, true},
+        {Qt::ALT | Qt::Key_6, form->SpeedButton5, true},  {Qt::ALT | Qt::Key_4, form->SpeedButton10, true},
+    };
+    for (const auto& [key, button, downAfter] : toggles) {
+        Press(key);
+        EXPECT_EQ(button->Down(), downAfter) << button->objectName().toStdString();
+    }
+    EXPECT_EQ(ui::BrowseMode, 1);
+
+    training::ErrorMinimum = 101;  // only the stop key ends this run
+    Press(Qt::Key_F5);
+    ASSERT_TRUE(form->RunActive());
+    Press(Qt::ALT | Qt::Key_5);  // the browse modes are disabled during a run
+    EXPECT_EQ(ui::BrowseMode, 1);
+    Press(Qt::Key_PageDown);  // so are previous and next
+    Press(Qt::Key_Escape);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !form->RunActive(); }, 20000));
+    EXPECT_EQ(samples::CurrentSample, 1);  // where the end of the run puts it
+    Press(Qt::Key_F5);
+    ASSERT_TRUE(form->RunActive());
+    Press(Qt::SHIFT | Qt::Key_F5);
+    EXPECT_TRUE(QTest::qWaitFor([this] { return !form->RunActive(); }, 20000));
+}
+
+TEST_F(KeyboardTest, TheCellCursorMovesStopsAtTheEdgesAndSpacePressesItsCell)
+{
+    Open(WriteSamples(10));
+    form->Image1->setFocus();
+    ASSERT_TRUE(form->Image1->hasFocus());
+    auto cursor = [this] { return form->Image1->CursorRect(); };
+    EXPECT_EQ(cursor(), QRect(27, 87, 31, 31));  // around cell (1, 1): 30..54, 90..114
+    Key(Qt::Key_Up);
+    Key(Qt::Key_Left);
+    EXPECT_EQ(cursor(), QRect(27, 87, 31, 31));  // stops at the top-left corner
+    for (int i = 0; i < 8; ++i) {
+        Key(Qt::Key_Right);
+        Key(Qt::Key_Down);
+    }
+    EXPECT_EQ(cursor(), QRect(177, 267, 31, 31));  // cell (7, 6), the bottom-right corner
+    Key(Qt::Key_Up);
+    Key(Qt::Key_Left);  // cell (6, 5): input 35
+    const Extended before = network::Inputs[35];
+    const Extended output = network::Outputs[1];
+    Key(Qt::Key_Space);
+    EXPECT_EQ(network::Inputs[35], 1.0L - before);
+    EXPECT_NE(network::Outputs[1], output);  // the outputs follow
+    Key(Qt::Key_Space);
+    EXPECT_EQ(network::Inputs[35], before);
+}
+
+TEST_F(KeyboardTest, SpaceOnTheStartupPictureActsAsAClickOnIt)
+{
+    form->Image1->setFocus();
+    EXPECT_TRUE(form->Image1->CursorRect().isEmpty());  // no cursor over the picture
+    Key(Qt::Key_Space);
+    EXPECT_FALSE(view::SplashShown);  // the picture is gone, no cell toggled
+    EXPECT_EQ(network::Inputs[1], 0.0L);
+    EXPECT_FALSE(form->Image1->CursorRect().isEmpty());
+}
+
+TEST_F(KeyboardTest, ScreenReadersHearHungarianNamesAndDescriptions)
+{
+    const struct {
+        QWidget* control;
+        const char* name;
+        const char* description;
+    } cases[] = {
+        {form->SpeedButton3, "Tanulás", "Tanulás megkezdése"},
+        {form->SpeedButton6, "Tanulás megállítása", "Tanulás megállítása"},
+        {form->SpinEdit1, "Tanuló minta szám",
+         "A tanuláshoz használt (a bemeneti file elején található és zölddel jelölt) minták száma"},
+        {form->Edit1, "Tanulási konstans", "Tanuláskor a súlymódosításokat szorzó konstans"},
+        {form->Image2, "Hibafüggvény",
+         "Az utolsó 100 véletlen mintavételnél (a tanulóminták közül) a felismerés ennyi százalékban volt sikeres"},
+        {form->Panel4, "Paraméterek", ""},
+    };
+    for (const auto& [control, name, description] : cases) {
+        EXPECT_EQ(Accessible(control, QAccessible::Name), QString::fromUtf8(name)) << name;
+        EXPECT_EQ(Accessible(control, QAccessible::Description), QString::fromUtf8(description)) << name;
+    }
+    EXPECT_EQ(Accessible(form->Label3, QAccessible::Name), "0");  // a label is named by what it shows
+}
+
+TEST_F(KeyboardTest, ThePicturesDescribeWhatTheyShow)
+{
+    auto described = [this](QWidget* picture, const QString& part) {
+        return QTest::qWaitFor([&] { return Accessible(picture, QAccessible::Description).contains(part); }, 2000);
+    };
+    Open(WriteSamples(10));
+    EXPECT_TRUE(described(form->Image1, "Minta: #1, számjegye: 1. Legnagyobb kimenet: "))
+        << Accessible(form->Image1, QAccessible::Description).toStdString();
+    EXPECT_TRUE(described(form->Image3, "Helyes kimenet átlaga: "))
+        << Accessible(form->Image3, QAccessible::Description).toStdString();
+    form->SpeedButton4->click();
+    EXPECT_TRUE(described(form->Image1, "Minta: #2, számjegye: 2."));
+    form->SpeedButton2->click();
+    form->SpeedButton2->click();
+    EXPECT_TRUE(described(form->Image1, "Minta: #10, számjegye: 0."));
+}
+
+}  // namespace
