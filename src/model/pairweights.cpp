@@ -1,6 +1,7 @@
 #include "model/pairweights.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace network {
 
@@ -13,10 +14,33 @@ bool Fits(Extended w)
     return (w == 0.0L && !std::signbit(w)) || (magnitude >= kPairFloor && magnitude < kPairLimit);
 }
 
+// Weights with all 64 significant bits in use, of the sizes the network has.
+constexpr Extended kFullMantissa = 1.0L + 0x1p-11L + 0x1p-40L + 0x1p-63L;
+
 }  // namespace
+
+bool PairsExact()
+{
+    for (const Extended w : {kFullMantissa * 0.0123L, -kFullMantissa * 3.75L, kFullMantissa * 0x1p-1000L, -0.09999L}) {
+        WeightPair pair;
+        SetPair(pair, w);
+        const Extended back = FromPair(pair);
+        if (std::memcmp(&back, &w, 10) != 0) {
+            return false;
+        }
+    }
+    return true;
+}
+
+namespace {
+const bool pairsExactHere = PairsExact();
+}
 
 bool PairWeights::Load()
 {
+    if (!pairsExactHere) {
+        return false;
+    }
     Extended bound = 0.0L;
     bool fits = true;
     auto take = [&](Extended w, WeightPair& pair) {

@@ -29,6 +29,11 @@ inline constexpr Extended kPairLimit = 0x1p1000L;
 inline constexpr int kPairFloorExponent = -1011;
 inline constexpr Extended kPairFloor = 0x1p-1011L;
 
+// Whether pairs give weights back bit for bit on this machine: the x87 must add at its
+// full 64-bit precision. Checked once at start-up on a few fixed weights; Load refuses
+// every weight when the check failed, so the 80-bit weights are used throughout.
+bool PairsExact();
+
 struct PairWeights {
     // Input[k][h] = InputWeights[h][k]: the eleven weights of one input side by side.
     WeightPair Input[InputCount + 1][HiddenCount + 1];
@@ -38,7 +43,7 @@ struct PairWeights {
     Extended Bound = 0.0L;
 
     // Takes the weights from InputWeights and OutputWeights. Returns false, keeping
-    // nothing usable, when a weight cannot be held exactly.
+    // nothing usable, when a weight cannot be held exactly (or pairs are not exact here).
     bool Load();
     // Writes the weights back into InputWeights and OutputWeights.
     void Store() const;
