@@ -1,8 +1,10 @@
-// Training steps per second, as ratios within one run: the fast step against the
-// plain reference step and against FANN (when built with it), on the shipped database
-// and on a generated one of 10000 samples; then the window's default settings (error
-// graph and bars on, bars every 100 steps) on the 10000 samples, and the network drawn
-// in every step. The figures and their ratios follow the usual table.
+// Training steps per second, as ratios within one run, medians of 3: the fast step
+// against the plain reference step (with the C library's exponential) and against FANN
+// (when built with it), on the shipped database and on a generated one of 10000
+// samples; then the window's default settings (error graph and bars on, bars every 100
+// steps) on the 10000 samples, the network drawn in every step, and the evaluation
+// behind the bars over 10000 samples against one thread with the library's exponential.
+// The figures and their ratios follow the usual table.
 #include <benchmark/benchmark.h>
 
 #include <QGuiApplication>
@@ -14,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "model/evaluation.h"
+#include "model/exponential.h"
 #include "model/network.h"
 #include "model/random.h"
 #include "model/samples.h"
@@ -71,17 +75,21 @@ void FastStep(benchmark::State& state, Database database)
 void PlainStep(benchmark::State& state, Database database)
 {
     Prepare(database);
+    network::UseLibraryExponential();
     for (auto _ : state) {
         for (int i = 0; i < 10000; ++i) {
             training_test::PlainStep(static_cast<Word>(rng::Random(samples::TrainCount) + 1));
         }
     }
+    network::ChooseExponential();
     state.SetItemsProcessed(state.iterations() * 10000);
 }
 
 #ifdef SZ_HAVE_FANN
-// FANN's 42-11-10 sigmoid network (with its bias neurons), incremental training, one
-// fann_train per randomly drawn training sample, in double precision.
+// FANN's 42-11-10 sigmoid network with our rule: the error is the plain difference
+// (FANN_ERRORFUNC_LINEAR), no momentum, learning constant 0.35, one fann_train per
+// randomly drawn training sample. Unlike ours it has bias weights (593 weights against
+// our 572) and computes in double precision.
 void Fann(benchmark::State& state, Database database)
 {
     Prepare(database);
@@ -99,6 +107,8 @@ void Fann(benchmark::State& state, Database database)
     fann_set_activation_function_hidden(ann, FANN_SIGMOID);
     fann_set_activation_function_output(ann, FANN_SIGMOID);
     fann_set_training_algorithm(ann, FANN_TRAIN_INCREMENTAL);
+    fann_set_train_error_function(ann, FANN_ERRORFUNC_LINEAR);
+    fann_set_learning_momentum(ann, 0.0f);
     fann_set_learning_rate(ann, 0.35f);
     for (auto _ : state) {
         for (int i = 0; i < 10000; ++i) {
@@ -127,7 +137,46 @@ void NetworkDrawing(benchmark::State& state, Database database)
     TrainInBlocks(state, host, 200);
 }
 
-// Keeps every benchmark's steps per second for the ratios at the end.
+// The bars' evaluation of the 10000 samples, as the program runs it.
+void Evaluation(benchmark::State& state)
+{
+    Prepare(kGenerated);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(evaluation::EvaluateSamples());
+    }
+    state.SetItemsProcessed(state.iterations() * samples::UsedCount);
+}
+
+// The same sums on one thread with the 80-bit weights and the library's exponential.
+void OneThreadEvaluation(benchmark::State& state)
+{
+    Prepare(kGenerated);
+    network::UseLibraryExponential();
+    for (auto _ : state) {
+        Extended correct = 0.0L;
+        Extended wrong = 0.0L;
+        for (samples::CurrentSample = 1; samples::CurrentSample <= samples::UsedCount; ++samples::CurrentSample) {
+            samples::LoadCurrentSample();
+            network::CalculateNeuralNetwork();
+            const int d = samples::SampleAt(samples::CurrentSample).Digit;
+            Extended largest = 0.0L;
+            for (int o = 1; o <= network::OutputCount; ++o) {
+                if (o == d) {
+                    correct += network::Outputs[o];
+                } else if (network::Outputs[o] > largest) {
+                    largest = network::Outputs[o];
+                }
+            }
+            wrong += largest;
+        }
+        benchmark::DoNotOptimize(correct);
+        benchmark::DoNotOptimize(wrong);
+    }
+    network::ChooseExponential();
+    state.SetItemsProcessed(state.iterations() * samples::UsedCount);
+}
+
+// Keeps every benchmark's median rate for the ratios at the end.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     std::map<std::string, double> Rates;
@@ -135,7 +184,7 @@ public:
     {
         for (const Run& run : runs) {
             const auto rate = run.counters.find("items_per_second");
-            if (rate != run.counters.end()) {
+            if (rate != run.counters.end() && run.aggregate_name == "median") {
                 Rates[run.run_name.function_name] = rate->second;  // without "/real_time"
             }
         }
@@ -150,12 +199,21 @@ public:
                         a->second / b->second, against.c_str(), target);
         }
     }
-    void Absolute(const std::string& name, double target) const
+    void Absolute(const std::string& name, double target, const char* what) const
     {
         const auto a = Rates.find(name);
         if (a != Rates.end()) {
-            std::printf("%-28s %10.0f steps/s = %5.2f x target %.0f\n", name.c_str(), a->second,
-                        a->second / target, target);
+            std::printf("%-28s %10.0f steps/s = %5.2f x target %.0f%s\n", name.c_str(), a->second,
+                        a->second / target, target, what);
+        }
+    }
+    void TimeRatio(const std::string& name, const std::string& against, const char* target) const
+    {
+        const auto a = Rates.find(name);
+        const auto b = Rates.find(against);
+        if (a != Rates.end() && b != Rates.end()) {
+            std::printf("%-28s %8.2f ms = %5.2f x the time of %-22s (%s)\n", name.c_str(), 1e3 * 10000 / a->second,
+                        b->second / a->second, against.c_str(), target);
         }
     }
 };
@@ -171,28 +229,40 @@ int main(int argc, char** argv)
     WriteGeneratedDatabase();
     for (Database db : {kShipped, kGenerated}) {
         const std::string suffix = std::string("/") + kDatabaseNames[db];
-        benchmark::RegisterBenchmark(("fast step" + suffix).c_str(), FastStep, db);
-        benchmark::RegisterBenchmark(("plain step" + suffix).c_str(), PlainStep, db);
+        benchmark::RegisterBenchmark(("fast step" + suffix).c_str(), FastStep, db)->Repetitions(3);
+        benchmark::RegisterBenchmark(("plain step" + suffix).c_str(), PlainStep, db)->Repetitions(3);
 #ifdef SZ_HAVE_FANN
-        benchmark::RegisterBenchmark(("FANN" + suffix).c_str(), Fann, db);
+        benchmark::RegisterBenchmark(("FANN" + suffix).c_str(), Fann, db)->Repetitions(3);
 #endif
     }
     // The bar evaluation runs on two threads: count the time on the wall.
     benchmark::RegisterBenchmark("default settings/10000", DefaultSettings, kGenerated)
         ->Unit(benchmark::kMillisecond)
-        ->UseRealTime();
-    benchmark::RegisterBenchmark("network drawing/shipped", NetworkDrawing, kShipped)->Unit(benchmark::kMillisecond);
+        ->UseRealTime()
+        ->Repetitions(3);
+    benchmark::RegisterBenchmark("network drawing/shipped", NetworkDrawing, kShipped)
+        ->Unit(benchmark::kMillisecond)
+        ->Repetitions(3);
+    benchmark::RegisterBenchmark("evaluation/10000", Evaluation)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime()
+        ->Repetitions(3);
+    benchmark::RegisterBenchmark("one-thread library/10000", OneThreadEvaluation)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime()
+        ->Repetitions(3);
 
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     std::printf("\n");
     for (const char* db : kDatabaseNames) {
         const std::string suffix = std::string("/") + db;
-        reporter.Ratio("fast step" + suffix, "plain step" + suffix, "target 1.75");
-        reporter.Ratio("fast step" + suffix, "FANN" + suffix, "target 0.5");
+        reporter.Ratio("fast step" + suffix, "plain step" + suffix, "target 2.5");
+        reporter.Ratio("fast step" + suffix, "FANN" + suffix, "target 0.75");
     }
-    reporter.Absolute("default settings/10000", 15000);
-    reporter.Absolute("network drawing/shipped", 2000);
+    reporter.Absolute("default settings/10000", 2.5 * 8300, " (2.5 x the 8300 before the exact fast paths)");
+    reporter.Absolute("network drawing/shipped", 2000, "");
+    reporter.TimeRatio("evaluation/10000", "one-thread library/10000", "target at most 0.4");
     std::filesystem::remove(GeneratedPath());
     benchmark::Shutdown();
     return 0;

@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "model/network.h"
+#include "model/pairweights.h"
 #include "model/samples.h"
 
 namespace evaluation {
@@ -21,6 +22,11 @@ struct Sums {
 // Per sample, filled before anything is added, so that the samples can be evaluated
 // on two threads and still be summed in sample order, bit for bit as one thread would.
 Sums contributions[samples::MaxSamples + 1];
+
+// The weights of this evaluation as exact pairs, when every weight fits them; the
+// passes then give the same bits faster.
+network::PairWeights pairs;
+bool pairsHeld = false;
 
 Sums Score(int digit, const Extended* outputs)
 {
@@ -43,10 +49,17 @@ void EvaluateRange(int first, int last)
     Extended outputs[OutputCount + 1];
     for (int n = first; n <= last; ++n) {
         const samples::SampleRecord& sample = samples::SampleAt(static_cast<Word>(n));
-        for (int k = 1; k <= network::InputCount; ++k) {
-            inputs[k] = sample.Pixels[k];
+        if (pairsHeld) {
+            // The inputs would be the cells, 1 where set and 0 elsewhere.
+            int active[network::InputCount];
+            const int activeCount = samples::SetCells(sample, active);
+            network::PairForwardPass(pairs, nullptr, active, activeCount, true, hidden, outputs);
+        } else {
+            for (int k = 1; k <= network::InputCount; ++k) {
+                inputs[k] = sample.Pixels[k];
+            }
+            network::ForwardPass(inputs, hidden, outputs);
         }
-        network::ForwardPass(inputs, hidden, outputs);
         contributions[n] = Score(sample.Digit, outputs);
     }
 }
@@ -56,6 +69,7 @@ constexpr int kTwoThreadsFrom = 512;
 
 void EvaluateAll(int count)
 {
+    pairsHeld = pairs.Load();
     if (count >= kTwoThreadsFrom) {
         const int middle = count / 2;
         try {

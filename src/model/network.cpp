@@ -17,21 +17,6 @@ Extended LearningRate = 0.35L;
 Extended RecognitionLimit = 0.95L;
 
 namespace {
-// Beyond this, e^(-x) would overflow the extended range (ln of the largest value is
-// 11356.52...); the true result there is below 1e-4932, so it is taken as 0.
-constexpr Extended kSaturation = -11356.5L;
-}
-
-Extended Sigmoid(Extended x)
-{
-    if (x < kSaturation) {
-        return 0.0L;
-    }
-    const Extended e = std::exp(-x);
-    return 1.0L / (e + 1.0L);
-}
-
-namespace {
 
 // The weighted sums of neurons first..first+N-1 over the listed inputs, side by side:
 // the chains are independent, so the processor overlaps them.
@@ -77,8 +62,8 @@ int ActiveInputs(const Extended* inputs, int* active)
 {
     int count = 0;
     for (int k = 1; k <= InputCount; ++k) {
-        active[count] = k;  // kept only when the input is set; no branch to mispredict
-        count += inputs[k] != 0.0L;
+        active[count] = k;  // kept only when the input is not 0 (of either sign); no branch to mispredict
+        count += !FieldsOf(inputs[k]).IsZero();
     }
     return count;
 }

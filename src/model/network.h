@@ -2,6 +2,7 @@
 // Arrays are numbered from 1 as the neurons are; slot 0 is never used.
 #pragma once
 
+#include "model/exponential.h"
 #include "model/types.h"
 
 namespace network {
@@ -24,8 +25,16 @@ extern Extended LearningRate;
 extern Extended RecognitionLimit;
 
 // The logistic function 1 / (e^(-x) + 1). Saturates to 0 where e^(-x) would overflow
-// the extended range, raising no floating-point flag.
-Extended Sigmoid(Extended x);
+// the extended range (x < -LargestExpArgument), raising no floating-point flag: the
+// true result there is below 1e-4932.
+inline Extended Sigmoid(Extended x)
+{
+    if (x < -LargestExpArgument) {
+        return 0.0L;
+    }
+    const Extended e = Exp(-x);
+    return 1.0L / (e + 1.0L);
+}
 
 // Forward pass: all of Hidden from Inputs, then all of Outputs from Hidden. Every
 // sum runs in ascending order with each product added to the running sum.

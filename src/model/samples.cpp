@@ -1,6 +1,7 @@
 #include "model/samples.h"
 
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -237,10 +238,23 @@ ReadOutcome ReadSampleFile(const std::string& path, const std::function<void()>&
 
 void LoadCurrentSample()
 {
+    // Cells are 0 or 1: their values are copied as plain memory, much cheaper than the
+    // x87's 80-bit store.
+    static const Extended kCellValues[2] = {0.0L, 1.0L};
     const SampleRecord& sample = SampleAt(CurrentSample);
     for (int k = 1; k <= CellCount; ++k) {
-        network::Inputs[k] = sample.Pixels[k];
+        std::memcpy(&network::Inputs[k], &kCellValues[sample.Pixels[k] != 0], sizeof(Extended));
     }
+}
+
+int SetCells(const SampleRecord& sample, int* cells)
+{
+    int count = 0;
+    for (int k = 1; k <= CellCount; ++k) {
+        cells[count] = k;  // kept only when the cell is set; no branch to mispredict
+        count += sample.Pixels[k] != 0;
+    }
+    return count;
 }
 
 }  // namespace samples

@@ -92,4 +92,9 @@ ReadOutcome ReadSampleFile(const std::string& path, const std::function<void()>&
 // Copies the cells of sample CurrentSample into the network's inputs as 0.0 or 1.0.
 void LoadCurrentSample();
 
+// Writes the numbers of the set cells of `sample` into cells (room for CellCount), in
+// ascending order, and returns how many there are: the inputs that LoadCurrentSample
+// sets to 1 for it, all others being 0.
+int SetCells(const SampleRecord& sample, int* cells);
+
 }  // namespace samples

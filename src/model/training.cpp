@@ -9,6 +9,7 @@
 
 #include "model/fpcheck.h"
 #include "model/network.h"
+#include "model/pairweights.h"
 #include "model/random.h"
 #include "model/samples.h"
 
@@ -90,6 +91,38 @@ public:
 private:
     TrainingHost& host_;
 };
+
+// During a run the steps work on the weights as exact pairs of doubles (see
+// pairweights.h), which InputWeights and OutputWeights follow before anything outside
+// the step reads them: the host's drawing and the end of the run. A step whose changes
+// the pairs could not hold exactly runs on the 80-bit weights instead.
+network::PairWeights Working;
+bool WorkingHeld = false;      // Working holds the current weights
+bool CanonicalBehind = false;  // InputWeights and OutputWeights lag behind Working
+int LoadRetryIn = 0;           // steps until weights that did not fit are tried again
+network::WeightPair SavedOutputPairs[HiddenCount + 1][OutputCount + 1];
+network::WeightPair SavedInputPairs[InputCount + 1][HiddenCount + 1];
+
+// Brings InputWeights and OutputWeights up to date.
+void PublishWeights()
+{
+    if (CanonicalBehind) {
+        Working.Store();
+        CanonicalBehind = false;
+    }
+}
+
+// Takes the weights into Working when they fit it; after a failure only every so many
+// steps, since trying costs as much as a few steps.
+void HoldWeights()
+{
+    constexpr int kRetryInterval = 256;
+    if (WorkingHeld || LoadRetryIn-- > 0) {
+        return;
+    }
+    WorkingHeld = Working.Load();
+    LoadRetryIn = WorkingHeld ? 0 : kRetryInterval;
+}
 
 // Sleeps DrawDelay ms (not at all when it is 0 or negative), in short slices so that a
 // stop request cuts the pause short.
@@ -194,6 +227,145 @@ bool Backpropagate(Word d)
     return true;
 }
 
+// The smallest and largest exponent field among values first..first+count-1 that are
+// not 0 (0 and 0 when all are); false when one of them is not a normal number.
+bool ExponentRange(const Extended* first, int count, int& smallest, int& largest)
+{
+    smallest = 0x7fff;
+    largest = 0;
+    bool normal = true;
+    for (int i = 0; i < count; ++i) {
+        const ExtendedFields f = FieldsOf(first[i]);
+        if (!f.IsZero()) {
+            const int e = f.Exponent();
+            normal &= e != 0 && e != 0x7fff && (f.Mantissa >> 63) != 0;
+            smallest = std::min(smallest, e);
+            largest = std::max(largest, e);
+        }
+    }
+    return normal;
+}
+
+// 2^e for a power within the extended range.
+Extended PowerOfTwo(int e)
+{
+    constexpr int kBias = 16383;
+    Extended x;
+    const ExtendedFields f{0x8000000000000000u, static_cast<std::uint16_t>(e + kBias)};
+    std::memcpy(&x, &f.Mantissa, sizeof f.Mantissa);
+    std::memcpy(reinterpret_cast<char*>(&x) + sizeof f.Mantissa, &f.SignExponent, sizeof f.SignExponent);
+    return x;
+}
+
+// Whether every change rate x value (each rounded product of one of `count` rates and
+// one of `valueCount` values) keeps the pairs exact: it is 0 or at least kPairFloor
+// in magnitude, and the weights stay below kPairLimit. Raises Working's bound by the
+// largest change. Read from the exponent fields alone: a product of normal numbers
+// with exponent fields a and b lies in [2^(a+b-2 bias), 2^(a+b-2 bias+2)).
+bool ChangesFit(const Extended* rates, int rateCount, const Extended* values, int valueCount)
+{
+    constexpr int kTwoBiases = 2 * 16383;
+    int smallestRate, largestRate, smallestValue, largestValue;
+    if (!ExponentRange(rates, rateCount, smallestRate, largestRate) ||
+        !ExponentRange(values, valueCount, smallestValue, largestValue)) {
+        return false;
+    }
+    if (largestRate == 0 || largestValue == 0) {
+        return true;  // no change at all
+    }
+    if (smallestRate + smallestValue - kTwoBiases < network::kPairFloorExponent) {
+        return false;
+    }
+    const int largest = largestRate + largestValue - kTwoBiases + 2;  // every change is below 2^largest
+    if (largest >= network::kPairLimitExponent) {
+        return false;
+    }
+    const Extended bound = (Working.Bound + PowerOfTwo(largest)) * (1.0L + 0x1p-60L);  // rounded up
+    if (!(bound < network::kPairLimit)) {
+        return false;
+    }
+    Working.Bound = bound;
+    return true;
+}
+
+enum class PairOutcome { Done, FloatingPointError, Unfit };
+
+// Backpropagate on the pairs of Working: the same steps 4 to 7, every weight the same
+// bits. Unfit, with nothing changed, when a change would not stay exact; then the
+// 80-bit weights must take this step. The output weight changes and the hidden error
+// sums that need the changed weights are made in one pass.
+PairOutcome PairBackpropagate(Word d, const int* active, int activeCount)
+{
+    using network::FromPair;
+    using network::Hidden;
+    using network::LearningRate;
+    using network::Outputs;
+    using network::SetPair;
+
+    Extended outputDelta[OutputCount + 1];
+    Extended rate[OutputCount + 1];
+    for (int o = 1; o <= OutputCount; ++o) {
+        outputDelta[o] = (network::TargetValue(static_cast<Word>(o), d) - Outputs[o]) *
+                         ((1.0L - Outputs[o]) * Outputs[o]);
+        rate[o] = LearningRate * outputDelta[o];
+    }
+    if (!ChangesFit(rate + 1, OutputCount, Hidden + 1, HiddenCount)) {
+        return PairOutcome::Unfit;
+    }
+    std::memcpy(SavedOutputPairs, Working.Output, sizeof SavedOutputPairs);
+    Extended hiddenRate[HiddenCount + 1];
+    for (int h = 1; h <= HiddenCount; ++h) {
+        const Extended hidden = Hidden[h];
+        network::WeightPair* row = Working.Output[h];
+        Extended s = 0.0L;
+        for (int o = 1; o <= OutputCount; ++o) {
+            const Extended w = rate[o] * hidden + FromPair(row[o]);
+            SetPair(row[o], w);
+            s = outputDelta[o] * w + s;
+        }
+        hiddenRate[h] = LearningRate * (s * ((1.0L - hidden) * hidden));
+    }
+    // The input weights. The inputs are cells, 1 where set, and x * 1 is x bit for
+    // bit: each change is the hidden neuron's rate itself, added without a product.
+    const Extended one = 1.0L;
+    if (!ChangesFit(hiddenRate + 1, HiddenCount, &one, 1)) {
+        std::memcpy(Working.Output, SavedOutputPairs, sizeof SavedOutputPairs);
+        return PairOutcome::Unfit;
+    }
+    for (int i = 0; i < activeCount; ++i) {
+        std::memcpy(SavedInputPairs[active[i]], Working.Input[active[i]], sizeof SavedInputPairs[0]);
+    }
+    for (int h = 1; h <= HiddenCount; ++h) {
+        const Extended change = hiddenRate[h];
+        for (int i = 0; i < activeCount; ++i) {
+            network::WeightPair& w = Working.Input[active[i]][h];
+            SetPair(w, change + FromPair(w));
+        }
+    }
+    if (fpcheck::Raised()) {
+        std::memcpy(Working.Output, SavedOutputPairs, sizeof SavedOutputPairs);
+        for (int i = 0; i < activeCount; ++i) {
+            std::memcpy(Working.Input[active[i]], SavedInputPairs[active[i]], sizeof SavedInputPairs[0]);
+        }
+        return PairOutcome::FloatingPointError;
+    }
+    CanonicalBehind = true;
+    return PairOutcome::Done;
+}
+
+// Steps 4 to 7 on the pairs when they can take them, else on the 80-bit weights.
+// active lists the inputs that are not 0.
+bool ChangeWeights(Word d, const int* active, int activeCount)
+{
+    const PairOutcome outcome = WorkingHeld ? PairBackpropagate(d, active, activeCount) : PairOutcome::Unfit;
+    if (outcome != PairOutcome::Unfit) {
+        return outcome == PairOutcome::Done;
+    }
+    PublishWeights();
+    WorkingHeld = false;
+    return Backpropagate(d);
+}
+
 // One training step, numbered as in the description of the loop. missCount receives
 // the miss count when the ring is filled. Returns false when a floating-point error
 // stopped the step before its ring entry and weights changed.
@@ -207,6 +379,7 @@ bool Step(TrainingHost& host, Word& stepCounter, int& missCount)
     // under the floating-point check, with the same result, so that the drawing's own
     // arithmetic in the toolkit is never taken for an error of ours.
     if (host.DrawNetworkDown()) {
+        PublishWeights();
         {
             const NetworkFrame frame(host);
             host.EraseEdges();
@@ -217,15 +390,24 @@ bool Step(TrainingHost& host, Word& stepCounter, int& missCount)
     } else {
         samples::LoadCurrentSample();
     }
+    HoldWeights();
     if (fpcheck::Raised()) {  // clearing costs more than testing; the flags are sticky
         fpcheck::Clear();
     }
-    network::CalculateNeuralNetwork();
+    // The inputs are the cells just loaded: 1 where set, 0 elsewhere.
+    int active[InputCount];
+    const int activeCount = samples::SetCells(samples::SampleAt(CurrentSample), active);
+    if (WorkingHeld) {
+        network::PairForwardPass(Working, network::Inputs, active, activeCount, true, network::Hidden,
+                                 network::Outputs);
+    } else {
+        network::CalculateNeuralNetwork();
+    }
     // 3. The step's result; it enters the ring once the weights have changed without error.
     const Word d = samples::SampleAt(CurrentSample).Digit;
     const std::uint8_t miss = Missed(d);
     // 4 to 7. The error signals and the weight changes.
-    if (!Backpropagate(d)) {
+    if (!ChangeWeights(d, active, activeCount)) {
         return false;
     }
     MissRing[RingPos] = miss;
@@ -244,6 +426,7 @@ bool Step(TrainingHost& host, Word& stepCounter, int& missCount)
     if (stepCounter == RatioStep) {
         stepCounter = 1;
         if (host.DrawBarsDown()) {
+            PublishWeights();
             host.DrawProgressBar();
         }
     }
@@ -265,6 +448,8 @@ EndReason RunLoop(TrainingHost& host)
     }
     Word stepCounter = 0;
     int missCount = -1;  // not known until a step has counted the filled ring
+    WorkingHeld = false;  // the weights may have changed since the last run
+    LoadRetryIn = 0;
     for (;;) {
         if (StopRequested) {
             return EndReason::StopRequested;
@@ -310,6 +495,7 @@ void JoinTraining()
 EndReason TrainingThread(TrainingHost& host)
 {
     const EndReason reason = RunLoop(host);
+    PublishWeights();
     // The end sequence. The window enables its controls in RunEnded, after everything
     // here that touches the shared state.
     host.DrawProgressBar();

@@ -51,6 +51,8 @@ int CountMisses();
 enum class EndReason { StopRequested, ErrorMinimumReached, FloatingPointError };
 
 // What a run needs of the world around it. Every call comes on the worker thread.
+// InputWeights and OutputWeights are current whenever one of the drawing calls or
+// RunEnded comes (during a run the steps may work on a faster copy of them).
 class TrainingHost {
 public:
     virtual ~TrainingHost() = default;

@@ -3,6 +3,7 @@
 
 #include <cfloat>
 #include <cstdint>
+#include <cstring>
 
 // Every activation, weight, error signal and network parameter is an 80-bit x87
 // extended value; results are reproducible bit for bit only with that format.
@@ -11,3 +12,22 @@ using Extended = long double;
 
 // Counts and sample numbers are unsigned 16-bit words: arithmetic on them wraps.
 using Word = std::uint16_t;
+
+// The two fields of an extended value read as plain memory, which costs less than an
+// x87 load: the 64-bit mantissa (with its explicit leading bit) and the sign bit with
+// the 15-bit biased exponent.
+struct ExtendedFields {
+    std::uint64_t Mantissa;
+    std::uint16_t SignExponent;
+
+    int Exponent() const { return SignExponent & 0x7fff; }
+    bool IsZero() const { return Mantissa == 0 && Exponent() == 0; }
+};
+
+inline ExtendedFields FieldsOf(const Extended& x)
+{
+    ExtendedFields f;
+    std::memcpy(&f.Mantissa, &x, sizeof f.Mantissa);
+    std::memcpy(&f.SignExponent, reinterpret_cast<const char*>(&x) + sizeof f.Mantissa, sizeof f.SignExponent);
+    return f;
+}

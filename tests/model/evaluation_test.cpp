@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 
 #include "model/evaluation.h"
+#include "model/exponential.h"
 #include "model/network.h"
 #include "model/random.h"
 #include "model/samples.h"
@@ -85,12 +87,28 @@ void ExpectSame(const Levels& a, const Levels& b, const char* group)
     EXPECT_TRUE(SameBits(a.Wrong, b.Wrong)) << group << " wrong";
 }
 
-TEST(EvaluateSamples, EqualsOnePlainPassBitForBit)
+// Every path of the evaluation: our exponential or the library's (should the start-up
+// check choose it), the weights as pairs of doubles or (when one does not fit) 80-bit.
+struct Path {
+    bool OwnExponential;
+    bool PairsFit;
+};
+
+class EvaluateSamples : public ::testing::TestWithParam<Path> {
+protected:
+    void TearDown() override { network::ChooseExponential(); }
+};
+
+TEST_P(EvaluateSamples, EqualsOnePlainPassBitForBit)
 {
+    const Path path = GetParam();
     samples::ReadSampleFile(SZ_DATA_DIR "/optdigits-7x6.dcd");
     samples::Samples[5].Digit = 0;  // a sample whose label was no digit
     rng::RandSeed(21);
     network::RandomizeWeights();
+    if (!path.PairsFit) {
+        network::InputWeights[3][9] = 0x1p-1030L;  // too small for a pair of doubles
+    }
 
     // Enough samples for two threads, a few for one, and the odd splits.
     const struct {
@@ -102,8 +120,13 @@ TEST(EvaluateSamples, EqualsOnePlainPassBitForBit)
         samples::TrainCount = split.train;
         samples::UsedCount = split.used;
         samples::CurrentSample = 77;
+        network::UseLibraryExponential();
         const State plain = Capture(PlainEvaluation());
         samples::CurrentSample = 77;
+        network::ChooseExponential();
+        if (!path.OwnExponential) {
+            network::UseLibraryExponential();
+        }
         const State fast = Capture(evaluation::EvaluateSamples());
         ExpectSame(fast.levels.Training, plain.levels.Training, "training");
         ExpectSame(fast.levels.Test, plain.levels.Test, "test");
@@ -113,5 +136,12 @@ TEST(EvaluateSamples, EqualsOnePlainPassBitForBit)
         EXPECT_EQ(std::memcmp(fast.outputs, plain.outputs, sizeof fast.outputs), 0);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Paths, EvaluateSamples,
+                         ::testing::Values(Path{true, true}, Path{true, false}, Path{false, true}, Path{false, false}),
+                         [](const ::testing::TestParamInfo<Path>& info) {
+                             return std::string(info.param.OwnExponential ? "OwnExp" : "LibraryExp") +
+                                    (info.param.PairsFit ? "Pairs" : "Extended");
+                         });
 
 }  // namespace

@@ -4,7 +4,9 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 
+#include "model/exponential.h"
 #include "model/fpcheck.h"
 #include "model/network.h"
 #include "model/random.h"
@@ -33,11 +35,30 @@ TEST(Sigmoid, SaturatesWithoutRaisingAnError)
         EXPECT_EQ(Sigmoid(c.x), c.expected) << "x = " << static_cast<double>(c.x);
         EXPECT_FALSE(fpcheck::Raised()) << "x = " << static_cast<double>(c.x);
     }
-    // Just inside the range the result is tiny but still computed.
+}
+
+TEST(Sigmoid, CutsOffExactlyWhereTheExponentialOverflows)
+{
+    // The edge comes from the largest extended value, not from a typed-in constant.
+    EXPECT_NEAR(static_cast<double>(LargestExpArgument), 11356.5234, 1e-4);
+    volatile Extended edge = -LargestExpArgument;  // e^(-edge) is the largest finite power
+    const Extended below = std::nextafter(edge, -HUGE_VALL);
+
     fpcheck::Clear();
-    const Extended edge = Sigmoid(-11356.0L);
-    EXPECT_GT(edge, 0.0L);
+    const Extended atEdge = Sigmoid(edge);
     EXPECT_FALSE(fpcheck::Raised());
+    EXPECT_EQ(atEdge, 1.0L / (std::exp(-edge) + 1.0L));
+    EXPECT_GT(atEdge, 0.0L);
+    EXPECT_LT(atEdge, std::numeric_limits<Extended>::min());  // subnormal, yet not 0
+
+    fpcheck::Clear();
+    EXPECT_EQ(Sigmoid(below), 0.0L);
+    EXPECT_FALSE(fpcheck::Raised());
+    // and the formula itself would overflow there
+    fpcheck::Clear();
+    EXPECT_TRUE(std::isinf(std::exp(-below)));
+    EXPECT_TRUE(fpcheck::Raised());
+    fpcheck::Clear();
 }
 
 TEST(Sigmoid, IsTheLogisticFunctionInExtendedPrecision)

@@ -35,6 +35,8 @@ public:
     bool BarsDown = true;
     int BarsUpThrough = 0;  // the bar toggle is up during steps 1..BarsUpThrough
     int StopAfter = 0;      // a stop is requested during this step (0: never)
+    int NetworkDownFrom = 0;     // the network toggle is also down during steps
+    int NetworkDownThrough = 0;  // NetworkDownFrom..NetworkDownThrough
 
     int Steps = 0;
     std::vector<std::pair<int, int>> Columns;  // (x, missCount) of every graph column
@@ -51,7 +53,7 @@ public:
         if (Steps == StopAfter) {
             training::StopRequested = true;
         }
-        return NetworkDown;
+        return NetworkDown || (Steps >= NetworkDownFrom && Steps <= NetworkDownThrough);
     }
     bool DrawGraphDown() override { return GraphDown; }
     bool DrawBarsDown() override { return BarsDown && Steps > BarsUpThrough; }

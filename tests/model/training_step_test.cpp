@@ -6,7 +6,9 @@
 #include <cstring>
 #include <limits>
 #include <string>
+#include <vector>
 
+#include "model/exponential.h"
 #include "model/network.h"
 #include "model/random.h"
 #include "model/samples.h"
@@ -99,25 +101,57 @@ INSTANTIATE_TEST_SUITE_P(Limits, HitTest,
                                            HitCase{"NoDigitAlwaysMisses", 0, 0.0L, 1}),
                          CaseName());
 
-class ExactStep : public TrainingTest, public ::testing::WithParamInterface<bool> {};
+// The step's paths: the weights as pairs of doubles or (when a weight or a change would
+// not stay exact as a pair) the 80-bit weights; our exponential or the library's.
+struct ExactCase {
+    const char* Name;
+    bool NetworkDrawn;
+    bool OwnExponential;  // else the library's, as the start-up check may choose
+    Extended Rate = 0.35L;
+    Extended OddWeight = 0.0L;  // if not 0: one input and one output weight take it
+    bool ZeroWeights = false;   // every weight starts at 0
+};
+
+class ExactStep : public TrainingTest, public ::testing::WithParamInterface<ExactCase> {
+protected:
+    void TearDown() override
+    {
+        network::ChooseExponential();
+        TrainingTest::TearDown();
+    }
+};
 
 TEST_P(ExactStep, ThousandsOfStepsMatchThePlainOrderBitForBit)
 {
+    const ExactCase c = GetParam();
     constexpr int kSteps = 4000;
     ReadShippedSamples();
     samples::Samples[2].Digit = 0;  // a training slot without a digit takes part too
     training::ErrorMinimum = 101;
     training::RatioStep = 0;
+    network::LearningRate = c.Rate;
+    if (c.ZeroWeights) {
+        std::memset(network::InputWeights, 0, sizeof network::InputWeights);
+        std::memset(network::OutputWeights, 0, sizeof network::OutputWeights);
+    }
+    if (c.OddWeight != 0.0L) {
+        network::InputWeights[4][20] = c.OddWeight;
+        network::OutputWeights[7][4] = c.OddWeight;
+    }
     const Weights initial = Weights::Current();
 
     FakeHost host;
-    host.NetworkDown = GetParam();
+    host.NetworkDown = c.NetworkDrawn;
     host.StopAfter = kSteps;
+    if (!c.OwnExponential) {
+        network::UseLibraryExponential();
+    }
     rng::RandSeed(7);
     Run(host);
     const Weights fast = Weights::Current();
 
     initial.Restore();
+    network::UseLibraryExponential();  // the reference in every respect
     rng::RandSeed(7);
     for (int step = 1; step <= kSteps; ++step) {
         PlainStep(static_cast<Word>(rng::Random(samples::TrainCount) + 1));
@@ -125,14 +159,80 @@ TEST_P(ExactStep, ThousandsOfStepsMatchThePlainOrderBitForBit)
     const Weights plain = Weights::Current();
 
     EXPECT_EQ(host.Steps, kSteps);
-    EXPECT_GT(DifferentWeights(initial, plain), 500);
+    EXPECT_GT(DifferentWeights(initial, plain), 200);
     EXPECT_EQ(DifferentWeights(fast, plain), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(NetworkDrawing, ExactStep, ::testing::Bool(),
-                         [](const ::testing::TestParamInfo<bool>& info) {
-                             return std::string(info.param ? "Drawn" : "NotDrawn");
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Paths, ExactStep,
+    ::testing::Values(ExactCase{"Pairs", false, true}, ExactCase{"PairsDrawn", true, true},
+                      ExactCase{"LibraryExp", false, false}, ExactCase{"LibraryExpDrawn", true, false},
+                      // weights the pairs cannot hold from the start
+                      ExactCase{"WeightBelowTheFloor", false, true, 0.35L, 0x1.8p-1040L},
+                      ExactCase{"MinusZeroWeight", true, true, 0.35L, -0.0L * 1},
+                      ExactCase{"HugeWeight", false, true, 0.35L, 0x1p1001L},
+                      // changes the pairs cannot hold: too small, too large
+                      ExactCase{"TinyChanges", false, true, 0x1p-1020L, 0.0L, true},
+                      ExactCase{"HugeChanges", false, true, 0x1p990L}),
+    [](const ::testing::TestParamInfo<ExactCase>& info) { return std::string(info.param.Name); });
+
+// Records, whenever the host draws, whether the network's weights are those of the
+// plain steps so far.
+class WeightWatchingHost : public FakeHost {
+public:
+    std::vector<Weights>* Expected = nullptr;  // after 0, 1, 2, ... plain steps
+    int Mismatches = 0;
+    int Checks = 0;
+    void Check(int completedSteps)
+    {
+        ++Checks;
+        Mismatches += DifferentWeights(Weights::Current(), (*Expected)[completedSteps]) != 0;
+    }
+    void EraseEdges() override { Check(Steps - 1); }
+    void DrawNeuralNetwork() override
+    {
+        Check(Steps - 1);
+        FakeHost::DrawNeuralNetwork();
+    }
+    void DrawProgressBar() override
+    {
+        Check(Steps);
+        FakeHost::DrawProgressBar();
+    }
+    void RedrawNetworkView() override
+    {
+        Check(Steps);
+        FakeHost::RedrawNetworkView();
+    }
+};
+
+TEST_F(TrainingTest, TheWeightsAreCurrentWheneverTheHostDraws)
+{
+    constexpr int kSteps = 300;
+    ReadShippedSamples();
+    training::ErrorMinimum = 101;
+    training::RatioStep = 7;
+    const Weights initial = Weights::Current();
+    std::vector<Weights> expected{initial};
+    rng::RandSeed(3);
+    for (int step = 1; step <= kSteps; ++step) {
+        PlainStep(static_cast<Word>(rng::Random(samples::TrainCount) + 1));
+        expected.push_back(Weights::Current());
+    }
+
+    initial.Restore();
+    WeightWatchingHost host;
+    host.Expected = &expected;
+    host.NetworkDown = false;
+    host.StopAfter = kSteps;
+    // the network toggle goes down and up during the run
+    host.NetworkDownFrom = 100;
+    host.NetworkDownThrough = 200;
+    rng::RandSeed(3);
+    Run(host);
+    EXPECT_GT(host.Checks, 200);
+    EXPECT_EQ(host.Mismatches, 0);
+}
 
 // Remembers the weights and the ring as every step begins.
 class SnapshotHost : public FakeHost {

@@ -85,7 +85,11 @@ TEST(ProgressLine, TheTrainerDrawsItOnATerminalAfterASecondAndWipesItAtTheEnd)
     int status = 0;
     ASSERT_EQ(waitpid(pid, &status, 0), pid);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 130) << status;
-    // The last thing written wipes the line: back to its start, erase to its end.
+    // The last thing written wipes the line: back to its start, erase to its end. The
+    // terminal echoes the ^C on its own time, which a quick trainer can beat.
+    if (screen.ends_with("^C")) {
+        screen.resize(screen.size() - 2);
+    }
     EXPECT_EQ(screen.substr(screen.size() - 4), "\r\x1b[K") << screen;
     close(master);
 }
