@@ -264,7 +264,7 @@ int main(int argc, char** argv)
     CheckStandardStreams();
     const trainer::ParseOutcome parsed = trainer::ParseOptions(argc - 1, argv + 1);
     if (parsed.Help) {
-        Stdout.Print("%s\n%s", trainer::UsageText, trainer::HelpText);
+        Stdout.Print("%s\n%s", trainer::UsageText(argv[0]).c_str(), trainer::HelpText);
         Stdout.Flush();
         FailIfFailed(Stdout);
         return kDone;

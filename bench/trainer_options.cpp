@@ -3,16 +3,22 @@
 #include <charconv>
 #include <limits>
 #include <stdexcept>
+#include <string>
 #include <string_view>
 
 #include "model/numbertext.h"
 
 namespace trainer {
 
-const char* const UsageText =
-    "usage: trainer FILE.dcd [--seed N] [--rate X] [--limit PERCENT] [--error-minimum N]\n"
-    "               [--delay MS] [--ratio-step N] [--steps N] [--draw network,graph,bars]\n"
-    "               [--dump OUT] [--samples]\n";
+std::string UsageText(std::string_view program)
+{
+    const std::size_t slash = program.rfind('/');
+    const std::string name(slash == std::string_view::npos ? program : program.substr(slash + 1));
+    const std::string indent(std::string_view("usage: ").size() + name.size() + 1, ' ');
+    return "usage: " + name + " FILE.dcd [--seed N] [--rate X] [--limit PERCENT] [--error-minimum N]\n" + indent +
+           "[--delay MS] [--ratio-step N] [--steps N] [--draw network,graph,bars]\n" + indent +
+           "[--dump OUT] [--samples]\n";
+}
 
 const char* const HelpText =
     "Trains the 42-11-10 network on a sample database without a window, with the\n"

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "model/types.h"
 #include "toggles.h"
@@ -39,7 +40,9 @@ struct ParseOutcome {
 // numbers beyond the extended range refused); the integers must fit their variables.
 ParseOutcome ParseOptions(int argc, const char* const* argv);
 
-extern const char* const UsageText;
+// The usage lines, with the name the trainer was started by ("trainer" in the build
+// tree, "szamjegy-trainer" installed).
+std::string UsageText(std::string_view program);
 extern const char* const HelpText;
 
 }  // namespace trainer

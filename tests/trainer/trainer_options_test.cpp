@@ -67,4 +67,13 @@ TEST(TrainerOptions, BadCommandLinesAreRefusedWithTheReason)
     }
 }
 
+// The usage names the program as it was started, installed or not, and its lines align.
+TEST(TrainerOptions, UsageNamesTheProgramAsItWasStarted)
+{
+    EXPECT_EQ(trainer::UsageText("/usr/bin/szamjegy-trainer").substr(0, 40), "usage: szamjegy-trainer FILE.dcd [--seed");
+    EXPECT_EQ(trainer::UsageText("build/bench/trainer").substr(0, 31), "usage: trainer FILE.dcd [--seed");
+    const std::string usage = trainer::UsageText("szamjegy-trainer");
+    EXPECT_EQ(usage.find("[--delay"), usage.find('\n') + 1 + std::string("usage: szamjegy-trainer ").size());
+}
+
 }  // namespace
