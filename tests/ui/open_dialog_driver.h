@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QTimer>
 #include <functional>
 #include <gtest/gtest.h>
@@ -56,7 +57,11 @@ inline void ChooseFile(QFileDialog& dialog, const QString& file)
         ADD_FAILURE() << "no file to choose: " << file.toStdString();
         return;
     }
-    dialog.selectFile(file);
+    // Typed into the name field, as a user would: selectFile() would wait for the
+    // dialog's folder model, which reads on a thread of its own.
+    auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    ASSERT_NE(name, nullptr);
+    name->setText(file);
     static_cast<QDialog&>(dialog).accept();  // QFileDialog's own accept checks the file, but is protected
 }
 

@@ -1,6 +1,7 @@
 // The open dialog writes nothing to disk, not even when it is cancelled (Qt's own file
 // dialog would keep its history and last folder in the user's settings).
 #include <QApplication>
+#include <QDialog>
 #include <QDirIterator>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -12,25 +13,26 @@ namespace {
 
 TEST(OpenDialog, ClosingTheDialogWritesNothing)
 {
-    QTemporaryDir home;
-    ASSERT_TRUE(home.isValid());
-    const QByteArray savedHome = qgetenv("HOME");
-    const QByteArray savedConfig = qgetenv("XDG_CONFIG_HOME");
-    qputenv("HOME", home.path().toLocal8Bit());
-    qunsetenv("XDG_CONFIG_HOME");
+    // Qt keeps a user's settings below XDG_CONFIG_HOME: an empty folder here, so that
+    // anything written shows.
+    QTemporaryDir config;
+    ASSERT_TRUE(config.isValid());
+    const QByteArray saved = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
     for (int i = 0; i < 2; ++i) {
         QTimer::singleShot(0, [] {
             if (QWidget* dialog = QApplication::activeModalWidget()) {
-                dialog->close();
+                static_cast<QDialog*>(dialog)->reject();
             }
         });
         EXPECT_TRUE(ui::ExecuteOpenDialog(nullptr).isEmpty());
     }
-    qputenv("HOME", savedHome);
-    if (!savedConfig.isNull()) {
-        qputenv("XDG_CONFIG_HOME", savedConfig);
+    if (saved.isNull()) {
+        qunsetenv("XDG_CONFIG_HOME");
+    } else {
+        qputenv("XDG_CONFIG_HOME", saved);
     }
-    QDirIterator written(home.path(), QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
+    QDirIterator written(config.path(), QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
                          QDirIterator::Subdirectories);
     EXPECT_FALSE(written.hasNext()) << written.next().toStdString();
 }
