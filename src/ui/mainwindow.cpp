@@ -41,6 +41,7 @@ QString ExecuteOpenDialog(QWidget* parent)
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setDirectory(OpenDialogFolder());
+    dialog.resize(760, 460);  // wide enough that the size, type and date columns are not cut
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
         return {};
     }
