@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFileDialog>
+#include <QHeaderView>
+#include <QTreeView>
 #include <QLineEdit>
 #include <QScreen>
 #include <QSettings>
@@ -41,7 +43,12 @@ QString ExecuteOpenDialog(QWidget* parent)
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setDirectory(OpenDialogFolder());
-    dialog.resize(760, 460);  // wide enough that the size, type and date columns are not cut
+    // Wide enough, and its columns fitted to their contents, so that no size, type or
+    // date is cut short.
+    dialog.resize(760, 460);
+    if (auto* details = dialog.findChild<QTreeView*>(QStringLiteral("treeView"))) {
+        details->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    }
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
         return {};
     }
