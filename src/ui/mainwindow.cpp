@@ -210,14 +210,16 @@ bool TForm1::TakeField(QLineEdit* edit, Convert convert, T& variable)
 
 void TForm1::MarkField(QLineEdit* edit, bool inUse)
 {
-    const bool wasInUse = !edit->property("notInUse").toBool();
+    if (inUse == !edit->property("notInUse").toBool()) {
+        return;
+    }
     edit->setProperty("notInUse", !inUse);
     QPalette palette = Panel4->palette();
     if (!inUse) {
         palette.setColor(QPalette::Base, kNotInUse);
     }
     edit->setPalette(palette);
-    if (inUse && !wasInUse) {
+    if (inUse) {
         DisplayHint();  // the status bar goes back to the hint under the mouse
     }
 }

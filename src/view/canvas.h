@@ -134,8 +134,8 @@ public:
     // The image. Read it only under the lock while another thread may draw.
     const QImage& Image() const { return image_; }
 
-    // Grows with every drawing operation, so that a widget can tell cheaply whether
-    // it has something new to show. May be read without the lock.
+    // Grows with every drawing operation, so that a caller can tell cheaply whether
+    // anything was drawn since it last looked. May be read without the lock.
     std::uint64_t Changes() const { return changes_.load(std::memory_order_relaxed); }
 
 private:

@@ -110,8 +110,8 @@ void DrawLinesAndBars(Canvas& image1)
 // it: the four trailing blanks alone are narrower than three digits.
 void WriteField(Canvas& image1, int y, const QString& text, const QString& widest)
 {
-    image1.FillRect({30, y, 30 + std::max(image1.TextWidth(widest), image1.TextWidth(text)), y + image1.TextHeight()});
-    image1.TextOut(30, y, text);
+    image1.TextOut(30, y, text);  // paints its own cell white
+    image1.FillRect({30 + image1.TextWidth(text), y, 30 + image1.TextWidth(widest), y + image1.TextHeight()});
 }
 
 // Steps 9 to 12: the neurons over the lines, with the output labels (under the
