@@ -1,5 +1,7 @@
 #include "ui/imagewidget.h"
 
+#include "ui/imageaccessible.h"
+
 #include <QAccessible>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -13,14 +15,22 @@ namespace ui {
 
 namespace {
 constexpr qint64 kDisplayFrameMs = 16;
-}
+// A screen reader hears of a new description at most this often.
+constexpr qint64 kDescriptionMs = 250;
+}  // namespace
 
 ImageWidget::ImageWidget(view::Canvas& canvas, QWidget* parent, const QRect& geometry)
     : QWidget(parent), canvas_(canvas)
 {
+    static const bool accessibleInstalled = (QAccessible::installFactory(ImageWidgetInterface), true);
+    (void)accessibleInstalled;
     setGeometry(geometry);
     setAttribute(Qt::WA_OpaquePaintEvent);
     sinceRepaint_.start();
+    sinceDescription_.start();
+    descriptionTimer_ = new QTimer(this);
+    descriptionTimer_->setSingleShot(true);
+    connect(descriptionTimer_, &QTimer::timeout, this, [this] { SyncDescription(); });
     canvas_.SetFrameListener([this] { FrameDrawn(); });
 }
 
@@ -41,10 +51,24 @@ void ImageWidget::ScheduleRepaint()
         repaintAsked_ = false;
         sinceRepaint_.restart();
         update();
-        SyncDescription();
+        ScheduleDescription();
     });
 }
 
+void ImageWidget::ScheduleDescription()
+{
+    if (descriptionTimer_->isActive()) {
+        return;  // the pending one will take the latest text
+    }
+    const qint64 wait = kDescriptionMs - sinceDescription_.elapsed();
+    if (wait <= 0) {
+        SyncDescription();
+    } else {
+        descriptionTimer_->start(static_cast<int>(wait));
+    }
+}
+
+// Setting the accessible description sends the screen reader its one change event.
 void ImageWidget::SyncDescription()
 {
     QString text;
@@ -55,17 +79,38 @@ void ImageWidget::SyncDescription()
     if (text.isEmpty() || text == accessibleDescription()) {
         return;
     }
+    sinceDescription_.restart();
     setAccessibleDescription(text);
-    QAccessibleEvent event(this, QAccessible::DescriptionChanged);
+}
+
+void ImageWidget::CellCursorMoved()
+{
+    const QPoint cursor = Grid.Cursor ? Grid.Cursor() : QPoint();
+    if (cursor.isNull() || !hasFocus()) {
+        return;
+    }
+    QAccessibleEvent event(this, QAccessible::Focus);
+    event.setChild((cursor.y() - 1) * Grid.Columns + cursor.x() - 1);
+    QAccessible::updateAccessibility(&event);
+}
+
+void ImageWidget::CellChanged(int row, int column)
+{
+    QAccessible::State changed;
+    changed.checked = true;
+    QAccessibleStateChangeEvent event(this, changed);
+    event.setChild((row - 1) * Grid.Columns + column - 1);
     QAccessible::updateAccessibility(&event);
 }
 
 QColor ImageWidget::CursorColour() { return {255, 140, 0}; }
 
+// The focus on the control is the focus on the cell under its cursor.
 void ImageWidget::focusInEvent(QFocusEvent* event)
 {
     QWidget::focusInEvent(event);
     update();
+    CellCursorMoved();
 }
 
 void ImageWidget::focusOutEvent(QFocusEvent* event)
@@ -112,7 +157,7 @@ void ImageWidget::mouseReleaseEvent(QMouseEvent* event)
 
 void ImageWidget::keyPressEvent(QKeyEvent* event)
 {
-    if (!(OnKey && OnKey(event->key()))) {
+    if (!(OnKey && OnKey(*event))) {
         QWidget::keyPressEvent(event);
     }
 }

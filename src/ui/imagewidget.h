@@ -9,7 +9,10 @@
 // covers whole device pixels and is never blended with its neighbours.
 // While the control has the keyboard focus it can show a cursor: a rectangle drawn
 // over the image on screen, never into it. Its accessible description follows the
-// canvas's description of what it shows, refreshed with every repaint.
+// canvas's description of what it shows, taken with the repaints but at most four times
+// a second (the last one always), so a run that draws all the time does not flood a
+// screen reader. A control that carries a cell grid exposes the cells to a screen
+// reader as a table of check boxes, the cell under the cursor as its focused child.
 #pragma once
 
 #include <QElapsedTimer>
@@ -17,7 +20,10 @@
 #include <atomic>
 #include <functional>
 
+#include "ui/cellgrid.h"
 #include "view/canvas.h"
+
+class QTimer;
 
 namespace ui {
 
@@ -40,7 +46,14 @@ public:
     // The left button was pressed and released over the control (after OnMouseDown).
     std::function<void()> OnClick;
     // A key was pressed while the control had focus; true when it was used.
-    std::function<bool(int key)> OnKey;
+    std::function<bool(const QKeyEvent& event)> OnKey;
+
+    // The cells the picture shows, for a screen reader; none while Rows is 0.
+    CellGrid Grid;
+    // Tells a screen reader that the cursor has moved to another cell.
+    void CellCursorMoved();
+    // Tells a screen reader that the cell at (row, column) was set or cleared.
+    void CellChanged(int row, int column);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -55,12 +68,16 @@ private:
     void FrameDrawn();
     // On the GUI thread: repaints when a display frame has passed since the last repaint.
     void ScheduleRepaint();
-    // Takes the canvas's description as the accessible one and tells a screen reader.
+    // Takes the canvas's description as the accessible one (which tells a screen
+    // reader), at once or, within a quarter of a second of the last, when that is over.
+    void ScheduleDescription();
     void SyncDescription();
 
     view::Canvas& canvas_;
     std::atomic<bool> repaintAsked_{false};
     QElapsedTimer sinceRepaint_;
+    QElapsedTimer sinceDescription_;
+    QTimer* descriptionTimer_;
     bool leftPressed_ = false;
 };
 

@@ -1,12 +1,18 @@
 // The keyboard: every command has a key, shown in its button's tooltip after the hint,
-// and acts exactly as a click on its button, only while the button is enabled. The
-// network view takes the focus (a frame around it shows that), and a cursor on its
-// input grid edits cells: the arrow keys move it and stop at the grid's edges, Space
-// presses the cell under it as a click would. Page Up and Page Down step through the
-// samples from anywhere in the window.
+// and acts exactly as a click on its button, at once and once per press, only while the
+// button is enabled. The network view takes the focus (a frame around it shows that),
+// and a cursor on its input grid edits cells: the arrow keys move it and stop at the
+// grid's edges, Home and End go to the first and last cell of its row, Ctrl+Home and
+// Ctrl+End to the first and last cell, Space presses the cell under it as a click
+// would. A screen reader hears the cells as check boxes, the one under the cursor
+// focused. Page Up and Page Down step through the samples from anywhere in the window;
+// F10 opens the menu bar; Enter in a count editor jumps as its double-click does.
+#include <QKeyEvent>
+#include <QMenuBar>
 #include <QShortcut>
 #include <algorithm>
 
+#include "model/network.h"
 #include "ui/focusframe.h"
 #include "ui/hints.h"
 #include "ui/imagewidget.h"
@@ -17,51 +23,75 @@
 
 namespace ui {
 
+namespace {
+
+// A tooltip: the short hint, then the keys in brackets.
+QString WithKeys(const QString& hint, const char* keys)
+{
+    const QString shortHint = ShortHint(hint).trimmed();
+    return QStringLiteral("%1 (%2)").arg(shortHint, QString::fromUtf8(keys));
+}
+
+}  // namespace
+
 void TForm1::CreateShortcuts()
 {
     const struct {
         SpeedButton* button;
-        QKeySequence key;
+        QList<QKeySequence> keys;
         const char* shown;
     } keys[] = {
-        {SpeedButton9, QKeySequence(Qt::CTRL | Qt::Key_O), "Ctrl+O"},
-        {SpeedButton3, QKeySequence(Qt::Key_F5), "F5"},
-        {SpeedButton6, QKeySequence(Qt::Key_Escape), "Esc vagy Shift+F5"},
-        {SpeedButton7, QKeySequence(Qt::ALT | Qt::Key_1), "Alt+1"},
-        {SpeedButton1, QKeySequence(Qt::ALT | Qt::Key_2), "Alt+2"},
-        {SpeedButton11, QKeySequence(Qt::ALT | Qt::Key_3), "Alt+3"},
-        {SpeedButton2, QKeySequence(Qt::Key_PageUp), "Page Up"},
-        {SpeedButton4, QKeySequence(Qt::Key_PageDown), "Page Down"},
-        {SpeedButton10, QKeySequence(Qt::ALT | Qt::Key_4), "Alt+4"},
-        {SpeedButton8, QKeySequence(Qt::ALT | Qt::Key_5), "Alt+5"},
-        {SpeedButton5, QKeySequence(Qt::ALT | Qt::Key_6), "Alt+6"},
+        {SpeedButton9, {QKeySequence(Qt::CTRL | Qt::Key_O)}, "Ctrl+O"},
+        {SpeedButton3, {QKeySequence(Qt::Key_F5)}, "F5"},
+        {SpeedButton6, {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::SHIFT | Qt::Key_F5)}, "Esc vagy Shift+F5"},
+        {SpeedButton7, {QKeySequence(Qt::ALT | Qt::Key_1)}, "Alt+1"},
+        {SpeedButton1, {QKeySequence(Qt::ALT | Qt::Key_2)}, "Alt+2"},
+        {SpeedButton11, {QKeySequence(Qt::ALT | Qt::Key_3)}, "Alt+3"},
+        {SpeedButton2, {QKeySequence(Qt::Key_PageUp)}, "Page Up"},
+        {SpeedButton4, {QKeySequence(Qt::Key_PageDown)}, "Page Down"},
+        {SpeedButton10, {QKeySequence(Qt::ALT | Qt::Key_4)}, "Alt+4"},
+        {SpeedButton8, {QKeySequence(Qt::ALT | Qt::Key_5)}, "Alt+5"},
+        {SpeedButton5, {QKeySequence(Qt::ALT | Qt::Key_6)}, "Alt+6"},
     };
-    for (const auto& [button, key, shown] : keys) {
-        button->setShortcut(key);
-        const QString hint = ShortHint(OwnHint(button));
-        button->setToolTip(hint + (hint.endsWith(u' ') ? QString() : QStringLiteral(" ")) +
-                           QStringLiteral("(%1)").arg(QString::fromUtf8(shown)));
+    for (const auto& [button, sequences, shown] : keys) {
+        button->SetKeys(sequences);
+        button->setToolTip(WithKeys(OwnHint(button), shown));
     }
-    connect(new QShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F5), this), &QShortcut::activated, SpeedButton6,
-            &SpeedButton::animateClick);
+    connect(new QShortcut(QKeySequence(Qt::Key_F10), this), &QShortcut::activated, this, [this] {
+        menuBar()->setActiveAction(menuBar()->actions().value(0));
+    });
+    for (SpinEdit* count : {SpinEdit1, SpinEdit2}) {
+        count->setToolTip(WithKeys(OwnHint(count), "Enter vagy dupla kattintás: a csoport utolsó mintája"));
+    }
 
     new FocusFrame(Image1, 3);
+    Image1->setToolTip(WithKeys(OwnHint(Image1), "nyilak, Home, End, Ctrl+Home, Ctrl+End: a cellakurzor; "
+                                                 "szóköz: a cella be vagy ki"));
     Image1->CursorRect = [this] {
         if (view::SplashShown) {
             return QRect();
         }
         // Just outside the cell's outline, in the five-pixel gap between two cells.
-        return QRect(30 * cursorColumn_ - 3, 30 * cursorRow_ + 57, 31, 31);
+        return view::InputCellRect(cursorRow_, cursorColumn_).adjusted(-3, -3, 3, 3);
     };
-    Image1->OnKey = [this](int key) { return Image1Key(key); };
+    Image1->Grid.Rows = view::GridRows;
+    Image1->Grid.Columns = view::GridColumns;
+    Image1->Grid.CellRect = view::InputCellRect;
+    Image1->Grid.IsSet = [](int row, int column) {
+        return network::Inputs[(row - 1) * view::GridColumns + column] == 1.0L;
+    };
+    Image1->Grid.Toggle = [this](int row, int column) { PressCell(row, column); };
+    Image1->Grid.Cursor = [this] { return view::SplashShown ? QPoint() : QPoint(cursorColumn_, cursorRow_); };
+    Image1->OnKey = [this](const QKeyEvent& event) { return Image1Key(event); };
     setTabOrder(Image1, SpinEdit1);
 }
 
-bool TForm1::Image1Key(int key)
+bool TForm1::Image1Key(const QKeyEvent& event)
 {
+    const bool control = event.modifiers() & Qt::ControlModifier;
     int row = cursorRow_;
     int column = cursorColumn_;
-    switch (key) {
+    switch (event.key()) {
     case Qt::Key_Up:
         --row;
         break;
@@ -74,17 +104,42 @@ bool TForm1::Image1Key(int key)
     case Qt::Key_Right:
         ++column;
         break;
+    case Qt::Key_Home:
+        row = control ? 1 : row;
+        column = 1;
+        break;
+    case Qt::Key_End:
+        row = control ? view::GridRows : row;
+        column = view::GridColumns;
+        break;
     case Qt::Key_Space:
-        Image1->OnMouseDown(30 * cursorColumn_ + 12, 30 * cursorRow_ + 72);
-        Image1->OnClick();
+        PressCell(cursorRow_, cursorColumn_);
         return true;
     default:
         return false;
     }
-    cursorRow_ = std::clamp(row, 1, 7);
-    cursorColumn_ = std::clamp(column, 1, 6);
-    Image1->update();
+    MoveCellCursor(std::clamp(row, 1, view::GridRows), std::clamp(column, 1, view::GridColumns));
     return true;
+}
+
+void TForm1::MoveCellCursor(int row, int column)
+{
+    if (row == cursorRow_ && column == cursorColumn_) {
+        return;
+    }
+    cursorRow_ = row;
+    cursorColumn_ = column;
+    Image1->update();
+    Image1->CellCursorMoved();
+}
+
+// Space on a cell is a click on its middle: the press toggles it, the click puts away
+// the start-up picture.
+void TForm1::PressCell(int row, int column)
+{
+    const QPoint middle = view::InputCellRect(row, column).center();
+    Image1->OnMouseDown(middle.x(), middle.y());
+    Image1->OnClick();
 }
 
 }  // namespace ui

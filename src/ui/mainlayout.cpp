@@ -193,7 +193,7 @@ void TForm1::CreateToolBar(QWidget* client)
 void TForm1::CreateParameterPanel(QWidget* client)
 {
     Panel4 = Panel(client, "Panel4", QRect(635, 35, 155, 211));
-    Label(Panel4, "Label1", 10, 10, "Összes minta:", kSampleCountHint);
+    QLabel* label1 = Label(Panel4, "Label1", 10, 10, "Összes minta:", kSampleCountHint);
     Label3 = Label(Panel4, "Label3", 85, 10, "0", kSampleCountHint);
     QFont bold = Label3->font();
     bold.setBold(true);
@@ -227,7 +227,7 @@ void TForm1::CreateParameterPanel(QWidget* client)
     QLabel* label10 = Label(Panel4, "Label10", 10, 185, "Találatkiírás:", ratioStepHint);
     Edit5 = Edit(Panel4, "Edit5", 180, "100", ratioStepHint);
     // Each label names its editor for a screen reader.
-    const std::pair<QLabel*, QWidget*> buddies[] = {{label2, SpinEdit1}, {label4, SpinEdit2}, {label5, Edit1},
+    const std::pair<QLabel*, QWidget*> buddies[] = {{label1, Label3}, {label2, SpinEdit1}, {label4, SpinEdit2}, {label5, Edit1},
                                                     {label6, Edit2},     {label7, Edit3},     {label9, Edit4},
                                                     {label10, Edit5}};
     for (const auto& [label, editor] : buddies) {
@@ -249,15 +249,36 @@ void TForm1::CreateRatioPanel(QWidget* client)
     Panel7->setAccessibleName(QStringLiteral("Találati arányok"));
     QPalette black = Panel7->palette();
     black.setColor(QPalette::WindowText, Qt::black);
-    Label(Panel7, "Label8", 10, 10, "Tanulóminták:")->setPalette(black);
-    Image3 = Image(image3_, Panel7, "Image3", QRect(10, 30, 135, 65),
-                   (QByteArray(kRatioHint) + "a tanulóminták esetében").constData());
-    Label(Panel7, "Label12", 10, 100, "Tesztminták:")->setPalette(black);
-    Image4 = Image(image4_, Panel7, "Image4", QRect(10, 120, 135, 65),
-                   (QByteArray(kRatioHint) + "a tesztminták esetében").constData());
-    Label(Panel7, "Label13", 10, 190, "Összes minta:");
-    Image5 = Image(image5_, Panel7, "Image5", QRect(10, 210, 135, 65),
-                   (QByteArray(kRatioHint) + "az összes mintánál").constData());
+    const struct {
+        const char* labelName;
+        int top;
+        const char* caption;
+        ImageWidget* TForm1::*image;
+        view::Canvas* canvas;
+        const char* imageName;
+        const char* hint;
+        const char* name;
+        bool blackCaption;
+    } rows[] = {
+        {"Label8", 10, "Tanulóminták:", &TForm1::Image3, &image3_, "Image3", "a tanulóminták esetében",
+         "Tanulóminták találati aránya", true},
+        {"Label12", 100, "Tesztminták:", &TForm1::Image4, &image4_, "Image4", "a tesztminták esetében",
+         "Tesztminták találati aránya", true},
+        {"Label13", 190, "Összes minta:", &TForm1::Image5, &image5_, "Image5", "az összes mintánál",
+         "Összes minta találati aránya", false},
+    };
+    for (const auto& row : rows) {
+        QLabel* label = Label(Panel7, row.labelName, 10, row.top, row.caption);
+        if (row.blackCaption) {
+            label->setPalette(black);
+        }
+        ImageWidget* image = Image(*row.canvas, Panel7, row.imageName, QRect(10, row.top + 20, 135, 65),
+                                   (QByteArray(kRatioHint) + row.hint).constData());
+        // Three pictures of one kind: a screen reader tells them apart by their row.
+        image->setAccessibleName(QString::fromUtf8(row.name));
+        label->setBuddy(image);
+        this->*row.image = image;
+    }
 }
 
 void TForm1::CreateMenu()

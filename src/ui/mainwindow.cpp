@@ -89,6 +89,7 @@ TForm1::TForm1(QWidget* parent)
 
 TForm1::~TForm1()
 {
+    disconnect(qApp, nullptr, this, nullptr);  // no status text for focus moves while the controls go
     delete Hints;
     training::StopTraining();
     training::JoinTraining();
@@ -125,6 +126,7 @@ void TForm1::BindEvents()
     Image1->OnMouseDown = [this](int x, int y) { RunHandler(this, [this, x, y] { Image1MouseDown(x, y); }); };
     Image1->OnClick = handler(&TForm1::Image1Click);
     CreateShortcuts();
+    connect(qApp, &QApplication::focusChanged, this, [this] { DisplayHint(); });
     connect(Exit1, &QAction::triggered, this, handler(&TForm1::Exit1Click));
     connect(About1, &QAction::triggered, this, handler(&TForm1::About1Click));
 }
@@ -156,9 +158,13 @@ void TForm1::DrawProgressBar() { view::DrawProgressBar(image3_, image4_, image5_
 
 void TForm1::RedrawNetworkView() { view::RedrawNetworkView(image1_); }
 
+// A field whose text is not in use says why while it has the focus; otherwise the
+// status bar shows the hint under the mouse.
 void TForm1::DisplayHint()
 {
-    const QString text = LongHint(Hints->Hint());
+    const QWidget* focus = focusWidget();
+    const QString problem = focus != nullptr ? FieldProblem(focus) : QString();
+    const QString text = problem.isEmpty() ? LongHint(Hints->Hint()) : problem;
     if (text.isEmpty()) {
         StatusBar1->clearMessage();
     } else {
@@ -166,7 +172,23 @@ void TForm1::DisplayHint()
     }
 }
 
-void TForm1::Image1MouseDown(int x, int y) { view::Image1MouseDown(image1_, x, y); }
+// A press that sets or clears a cell also puts the cell cursor on it, and a screen
+// reader hears of both.
+void TForm1::Image1MouseDown(int x, int y)
+{
+    if (runActive_ || view::SplashShown) {
+        return;  // refused, as the view itself refuses it: the worker owns the inputs
+    }
+    view::Image1MouseDown(image1_, x, y);
+    for (int row = 1; row <= view::GridRows; ++row) {
+        for (int column = 1; column <= view::GridColumns; ++column) {
+            if (view::InputCellRect(row, column).adjusted(1, 1, 0, 0).contains(x, y)) {
+                MoveCellCursor(row, column);
+                Image1->CellChanged(row, column);
+            }
+        }
+    }
+}
 
 // The first click replaces the start-up picture by the network; during a run the
 // worker owns the view, so the click waits until the run is over.
@@ -194,34 +216,41 @@ bool TForm1::TakeField(QLineEdit* edit, Convert convert, T& variable)
     std::optional<T> value;
     try {
         value = convert(edit->text());
-    } catch (const ConversionError&) {
-        MarkField(edit, false);
+    } catch (const ConversionError& error) {
+        MarkField(edit, QString::fromStdString(error.what()));
         throw;
     }
-    MarkField(edit, value.has_value());
     if (value) {
         variable = *value;
+        MarkField(edit, QString());
     } else {
-        StatusBar1->showMessage(
-            QStringLiteral("A beírt „%1” még nem teljes szám; addig az előző érték marad érvényben.").arg(edit->text()));
+        MarkField(edit, QStringLiteral("A beírt „%1” még nem teljes szám; addig az előző érték marad érvényben.")
+                            .arg(edit->text()));
     }
     return value.has_value();
 }
 
-void TForm1::MarkField(QLineEdit* edit, bool inUse)
+QString TForm1::FieldProblem(const QWidget* field) { return field->property("notInUse").toString(); }
+
+// A tinted field tells a screen reader why in its description (the toolkit has no
+// "invalid entry" state to give it), and the status bar says it while the field has
+// the focus; once the field holds a number in use, the hint comes back to both.
+void TForm1::MarkField(QLineEdit* edit, const QString& problem)
 {
-    if (inUse == !edit->property("notInUse").toBool()) {
+    if (problem == FieldProblem(edit)) {
         return;
     }
-    edit->setProperty("notInUse", !inUse);
-    QPalette palette = Panel4->palette();
-    if (!inUse) {
-        palette.setColor(QPalette::Base, kNotInUse);
+    const bool tintChanges = problem.isEmpty() != FieldProblem(edit).isEmpty();
+    edit->setProperty("notInUse", problem);
+    if (tintChanges) {
+        QPalette palette = Panel4->palette();
+        if (!problem.isEmpty()) {
+            palette.setColor(QPalette::Base, kNotInUse);
+        }
+        edit->setPalette(palette);
     }
-    edit->setPalette(palette);
-    if (inUse) {
-        DisplayHint();  // the status bar goes back to the hint under the mouse
-    }
+    edit->setAccessibleDescription(problem.isEmpty() ? LongHint(OwnHint(edit)).trimmed() : problem);
+    DisplayHint();
 }
 
 void TForm1::Edit1Change() { TakeField(Edit1, LearningRateField, network::LearningRate); }

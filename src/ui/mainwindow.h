@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QPointer>
 #include <cstdint>
 #include <functional>
 
@@ -142,15 +143,23 @@ private:
     void BindEvents();
     // The keys of the commands, the network view's focus frame and its cell cursor.
     void CreateShortcuts();
-    // A key on the network view: the arrows move the cell cursor, Space presses its cell.
-    bool Image1Key(int key);
+    // A key on the network view: the arrows, Home and End move the cell cursor, Space
+    // presses its cell.
+    bool Image1Key(const QKeyEvent& event);
+    // Puts the cell cursor on (row, column) and tells a screen reader.
+    void MoveCellCursor(int row, int column);
+    // Presses the cell at (row, column) as a click on its middle would.
+    void PressCell(int row, int column);
 
     // Stores the number of a parameter field's text in variable and returns true; while
     // the text is no number (yet) leaves the variable, marks the field and returns false.
     template <typename T, typename Convert>
     bool TakeField(QLineEdit* edit, Convert convert, T& variable);
-    // Tints a field whose text is not the number in use, and clears the tint.
-    void MarkField(QLineEdit* edit, bool inUse);
+    // Tints a field whose text is not the number in use, saying why (problem), and
+    // clears the tint when problem is empty.
+    void MarkField(QLineEdit* edit, const QString& problem);
+    // Why the field's text is not in use, or empty.
+    static QString FieldProblem(const QWidget* field);
     // Sets BrowseMode and presses its button, so the two always agree.
     void SetBrowseMode(std::uint8_t mode);
     // EraseEdges, LoadCurrentSample, DrawNeuralNetwork: how every move shows a sample.
@@ -161,6 +170,9 @@ private:
     // Enables or disables what a run must not meet: the step buttons, the start
     // button, the parameter panel, the open button and the browse-mode buttons.
     void SetRunControls(bool enabled);
+    // Gives the focus back to the control that had it when the run started, if it can
+    // take it, else to the network view.
+    void RestoreFocus();
     // The state of a store without samples: every count 0, slot 1 empty and shown,
     // start, previous, next and both editors disabled, the editors showing 0.
     void ShowNoSamples();
@@ -173,6 +185,7 @@ private:
     view::Canvas image4_;
     view::Canvas image5_;
     bool runActive_ = false;
+    QPointer<QWidget> focusBeforeRun_;  // where the focus goes back to when a run ends
     bool closing_ = false;
     int cursorRow_ = 1;     // the cell cursor of the network view's input grid
     int cursorColumn_ = 1;

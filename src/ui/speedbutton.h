@@ -11,9 +11,17 @@
 //  - Down() may be read from any thread: a training run reads the drawing toggles.
 //  - A button that is down looks sunken and tinted, hovered or not (a hovered button
 //    that is up only rises), so a pressed toggle is told at a glance.
+//  - Its keys (SetKeys) act as a click at once, before the key event returns, once per
+//    press and once per repeat of a held key, while the button is enabled; the button
+//    shows a short pressed look afterwards that nothing waits for.
+//  - A screen reader hears a plain button as a push button, a group that always keeps
+//    one button down as radio buttons and a group that allows all up as check boxes,
+//    each with its state and every one of its keys.
 #pragma once
 
 #include <QIcon>
+#include <QKeySequence>
+#include <QList>
 #include <QToolButton>
 #include <atomic>
 #include <functional>
@@ -34,6 +42,10 @@ public:
     // Presses or releases the button without running OnClick.
     void SetDown(bool down);
 
+    // The keys that click the button anywhere in its window; the first is its shortcut.
+    void SetKeys(const QList<QKeySequence>& keys);
+    const QList<QKeySequence>& Keys() const { return keys_; }
+
     // Runs after the group's state has followed the click.
     std::function<void()> OnClick;
 
@@ -41,6 +53,7 @@ public:
     static QColor DownFill(bool hovered);
 
 protected:
+    bool event(QEvent* event) override;
     void nextCheckState() override;
     void paintEvent(QPaintEvent* event) override;
 
@@ -48,6 +61,8 @@ private:
     int groupIndex_ = 0;
     bool allowAllUp_ = false;
     std::atomic<bool> down_{false};
+    QList<QKeySequence> keys_;
+    QList<int> extraShortcutIds_;
 };
 
 }  // namespace ui

@@ -1,5 +1,6 @@
 #include "ui/spinedit.h"
 
+#include <QAccessible>
 #include <QEvent>
 #include <QLineEdit>
 #include <algorithm>
@@ -24,6 +25,12 @@ SpinEdit::SpinEdit(QWidget* parent) : QAbstractSpinBox(parent)
     lineEdit()->setText(QStringLiteral("0"));
     lineEdit()->installEventFilter(this);
     connect(lineEdit(), &QLineEdit::textEdited, this, [this](const QString& text) { TextEdited(text); });
+    // The spin box answers Enter with its text field's returnPressed.
+    connect(lineEdit(), &QLineEdit::returnPressed, this, [this] {
+        if (isEnabled() && OnDblClick) {
+            OnDblClick(this);
+        }
+    });
 }
 
 int SpinEdit::Value() const { return ToInteger(Text()).value_or(min_); }
@@ -98,6 +105,8 @@ void SpinEdit::TextEdited(const QString& text)
 void SpinEdit::RunChange()
 {
     update();
+    QAccessibleValueChangeEvent event(this, Value());
+    QAccessible::updateAccessibility(&event);
     if (OnChange) {
         OnChange(this);
     }

@@ -15,6 +15,9 @@
 //  - When the editor loses the focus, its text becomes the value it stands for: an
 //    empty text or a lone sign turns into MinValue ("-0" into "0") through SetValue, so
 //    the field always ends up showing the number the program uses.
+//  - Enter runs OnDblClick, as a double-click in the text does.
+//  - A screen reader reads the value and its range through the value interface and
+//    hears of every change.
 #pragma once
 
 #include <QAbstractSpinBox>
@@ -23,6 +26,13 @@
 namespace ui {
 
 class SpinEdit : public QAbstractSpinBox {
+    Q_OBJECT
+    // Named as the toolkit's accessibility reads them from a spin box.
+    Q_PROPERTY(int value READ Value WRITE SetValue)
+    Q_PROPERTY(int minimum READ MinValue)
+    Q_PROPERTY(int maximum READ MaxValue)
+    Q_PROPERTY(int singleStep READ SingleStep CONSTANT)
+
 public:
     explicit SpinEdit(QWidget* parent = nullptr);
 
@@ -35,6 +45,7 @@ public:
     void SetMinValue(int value) { min_ = value; }
     int MaxValue() const { return max_; }
     void SetMaxValue(int value) { max_ = value; }
+    static int SingleStep() { return 1; }
 
     // The text field inside (for tests that type into it).
     using QAbstractSpinBox::lineEdit;
@@ -44,7 +55,7 @@ public:
 
     // Runs whenever the shown text changes, by SetValue or by the user.
     std::function<void(SpinEdit* sender)> OnChange;
-    // Runs on a double-click in the text.
+    // Runs on a double-click in the text and on Enter.
     std::function<void(SpinEdit* sender)> OnDblClick;
 
     void stepBy(int steps) override;

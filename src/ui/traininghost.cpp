@@ -1,9 +1,11 @@
 // The start and stop commands and the window's side of a training run.
+#include <QApplication>
 #include <QFrame>
 #include <QMetaObject>
 
 #include "model/samples.h"
 #include "ui/errordisplay.h"
+#include "ui/imagewidget.h"
 #include "ui/mainwindow.h"
 #include "ui/speedbutton.h"
 #include "view/errorgraph.h"
@@ -16,10 +18,17 @@ void TForm1::SpeedButton3Click()
         return;
     }
     runActive_ = true;
+    // The run disables the panel: a focus inside it would go nowhere, so it waits on
+    // the network view, which stays enabled, and comes back when the run ends.
+    focusBeforeRun_ = QApplication::focusWidget();
     SetRunControls(false);
+    if (QApplication::focusWidget() == nullptr || !QApplication::focusWidget()->isEnabled()) {
+        Image1->setFocus(Qt::OtherFocusReason);
+    }
     auto giveBack = [this] {
         runActive_ = false;
         SetRunControls(true);
+        RestoreFocus();
     };
     try {
         if (!training::StartTraining(*this)) {
@@ -40,6 +49,16 @@ void TForm1::SetRunControls(bool enabled)
     for (QWidget* control : controls) {
         control->setEnabled(enabled);
     }
+}
+
+void TForm1::RestoreFocus()
+{
+    QWidget* back = focusBeforeRun_;
+    focusBeforeRun_ = nullptr;
+    if (back == nullptr || !back->isEnabled() || !back->isVisible() || back->focusPolicy() == Qt::NoFocus) {
+        back = Image1;
+    }
+    back->setFocus(Qt::OtherFocusReason);
 }
 
 bool TForm1::DrawNetworkDown() { return SpeedButton7->Down(); }
@@ -66,6 +85,7 @@ void TForm1::EndRun(training::EndReason reason)
         return;
     }
     SetRunControls(true);
+    RestoreFocus();
     Beep();
     if (reason == training::EndReason::FloatingPointError) {
         ShowError(this, QStringLiteral("A tanulás leállt, mert lebegőpontos hiba történt (érvénytelen művelet, "

@@ -2,6 +2,8 @@
 
 #include <mutex>
 
+#include "model/training.h"
+
 namespace view {
 
 namespace {
@@ -19,6 +21,7 @@ void ResetErrorGraph(Canvas& image2)
         image2.LineTo(image2.Width(), y);
     }
     image2.Pen.Color = clBlack;
+    image2.SetDescription(QStringLiteral("Még nem volt tanulási lépés."));
 }
 
 void DrawErrorGraphColumn(Canvas& image2, int x, int missCount)
@@ -37,6 +40,10 @@ void DrawErrorGraphColumn(Canvas& image2, int x, int missCount)
     for (const int y : kGridRows) {
         image2.SetPixel(x, y, clBlue);
     }
+    image2.SetDescription(
+        QStringLiteral("Az utolsó %1 tanulási lépésből %2 nem ismerte fel a minta számjegyét.")
+            .arg(training::RingSize)
+            .arg(missCount));
 }
 
 }  // namespace view

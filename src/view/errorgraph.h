@@ -8,6 +8,8 @@ namespace view {
 
 inline constexpr TColor clSteelBlue = 0x00966432;
 
+// Each drawing also says in the canvas's description what the graph shows now.
+
 // White image with three blue grid lines at y = 75, 50 and 25; leaves the pen black.
 void ResetErrorGraph(Canvas& image2);
 // Paints the column at x for missCount (0..101) misses: the black cursor at x + 1,

@@ -19,8 +19,8 @@ using network::HiddenCount;
 using network::Inputs;
 using network::OutputCount;
 
-constexpr int kRows = 7;
-constexpr int kColumns = 6;
+constexpr int kRows = GridRows;
+constexpr int kColumns = GridColumns;
 
 // Rounds y half to even and clamps it to -255..255; NaN gives 0. The clamping comes
 // before the conversion, so no value is out of the integer's range.

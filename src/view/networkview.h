@@ -3,6 +3,7 @@
 // also the input editor: a press on a cell toggles it.
 #pragma once
 
+#include <QRect>
 #include <atomic>
 
 #include "model/types.h"
@@ -15,6 +16,13 @@ namespace view {
 // end of a run). Once the network is on screen, a press on a cell toggles it. Atomic,
 // as the end of a run redraws on the worker thread.
 extern std::atomic<bool> SplashShown;
+
+// The input grid: 7 rows of 6 cells, counted from 1.
+inline constexpr int GridRows = 7;
+inline constexpr int GridColumns = 6;
+// The cell in row r and column c as drawn, outline included: 25 x 25 pixels on a
+// 30-pixel pitch. A press toggles it only strictly inside the outline's left and top.
+inline QRect InputCellRect(int r, int c) { return {30 * c, 30 * r + 60, 25, 25}; }
 
 // 256 * x rounded half to even and clamped to -255..255; NaN gives 0.
 int Level(Extended x);
