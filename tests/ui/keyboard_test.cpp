@@ -1,11 +1,14 @@
-// The window without a mouse: every command's key acts as a click on its button while
-// the button is enabled and not at all while it is disabled; the network view's cell
-// cursor moves, stops at the grid's edges and presses its cell with Space; and what a
-// screen reader is told about the controls and the pictures.
+// The window without a mouse: every command's key acts as a click on its button, at
+// once and once per press, while the button is enabled and not at all while it is
+// disabled; the network view's cell cursor moves, stops at the grid's edges and presses
+// its cell with Space; the focus survives a run; and what a screen reader is told about
+// the controls and the pictures.
 #include <QAccessible>
 #include <QAccessibleInterface>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenuBar>
+#include <QStatusBar>
 #include <algorithm>
 
 #include "ui/imagewidget.h"
@@ -124,6 +127,97 @@ TEST_F(KeyboardTest, TheCellCursorMovesStopsAtTheEdgesAndSpacePressesItsCell)
     EXPECT_NE(network::Outputs[1], output);  // the outputs follow
     Key(Qt::Key_Space);
     EXPECT_EQ(network::Inputs[35], before);
+}
+
+// Keys delivered faster than any animation could show them: each one has stepped by
+// the time its event returns, none is merged into another.
+TEST_F(KeyboardTest, ABurstOfKeysRunsTheCommandOncePerKeyBeforeEachKeyReturns)
+{
+    Open(WriteSamples(30));
+    form->Edit1->setFocus();
+    for (int n = 2; n <= 11; ++n) {
+        Key(Qt::Key_PageDown);
+        ASSERT_EQ(samples::CurrentSample, n);
+    }
+    for (int n = 0; n < 3; ++n) {
+        QTest::keyPress(form->Edit1, Qt::Key_PageUp);  // a held key: presses without releases
+    }
+    QTest::keyRelease(form->Edit1, Qt::Key_PageUp);
+    EXPECT_EQ(samples::CurrentSample, 8);
+    EXPECT_TRUE(InputsHold(8));
+}
+
+TEST_F(KeyboardTest, HomeEndAndCtrlMoveTheCellCursorAlongItsRowAndToTheCorners)
+{
+    Open(WriteSamples(10));
+    form->Image1->setFocus();
+    Key(Qt::Key_Space);  // the start-up picture goes
+    auto cell = [this] { return form->Image1->Grid.Cursor(); };  // (column, row)
+    const struct {
+        QKeySequence key;
+        QPoint expected;
+    } moves[] = {
+        {Qt::Key_Down, {1, 2}},       {Qt::Key_End, {6, 2}},  {Qt::Key_Home, {1, 2}},
+        {Qt::CTRL | Qt::Key_End, {6, 7}}, {Qt::Key_Home, {1, 7}}, {Qt::CTRL | Qt::Key_Home, {1, 1}},
+    };
+    for (const auto& [key, expected] : moves) {
+        Key(key);
+        EXPECT_EQ(cell(), expected) << key.toString().toStdString();
+    }
+}
+
+TEST_F(KeyboardTest, EnterInACountEditorJumpsAsItsDoubleClickDoes)
+{
+    Open(WriteSamples(10));
+    form->SpeedButton8->click();  // browsing the training samples
+    form->SpinEdit2->setFocus();
+    Key(Qt::Key_Enter);
+    EXPECT_EQ(samples::CurrentSample, 10);  // the last test sample
+    EXPECT_EQ(ui::BrowseMode, 3);
+    form->SpinEdit1->setFocus();
+    Key(Qt::Key_Return);
+    EXPECT_EQ(samples::CurrentSample, 5);  // the last training sample
+    EXPECT_EQ(ui::BrowseMode, 2);
+}
+
+TEST_F(KeyboardTest, F10OpensTheMenuBar)
+{
+    Key(Qt::Key_F10);
+    ASSERT_NE(form->menuBar()->activeAction(), nullptr);
+    EXPECT_EQ(form->menuBar()->activeAction(), form->menuBar()->actions().value(0));
+}
+
+// However a run ends, the focus goes back where it was, or to the network view when
+// that control cannot take it; during the run it waits on the view, never nowhere.
+TEST_F(KeyboardTest, TheFocusComesBackAfterARun)
+{
+    Open(WriteSamples(10));
+    training::ErrorMinimum = 101;  // only the stop key ends these runs
+    const struct {
+        QWidget* before;
+        bool disableBefore;
+        QWidget* after;
+    } cases[] = {
+        {form->Edit3, false, form->Edit3},
+        {form->SpinEdit2, false, form->SpinEdit2},
+        {form->Image1, false, form->Image1},
+        {form->Edit4, true, form->Image1},
+    };
+    for (const auto& [before, disableBefore, after] : cases) {
+        before->setFocus();
+        ASSERT_TRUE(before->hasFocus()) << before->objectName().toStdString();
+        Key(Qt::Key_F5);
+        ASSERT_TRUE(form->RunActive());
+        EXPECT_TRUE(form->Image1->hasFocus());
+        before->setEnabled(!disableBefore);
+        Key(Qt::Key_Escape);
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !form->RunActive(); }, 20000));
+        EXPECT_TRUE(after->hasFocus()) << before->objectName().toStdString() << " -> "
+                                       << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName()
+                                                                       : QStringLiteral("nothing"))
+                                              .toStdString();
+        before->setEnabled(true);
+    }
 }
 
 TEST_F(KeyboardTest, SpaceOnTheStartupPictureActsAsAClickOnIt)
