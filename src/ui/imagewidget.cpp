@@ -1,7 +1,5 @@
 #include "ui/imagewidget.h"
 
-#include "ui/imageaccessible.h"
-
 #include <QAccessible>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -10,6 +8,8 @@
 #include <algorithm>
 #include <cmath>
 #include <mutex>
+
+#include "ui/imageaccessible.h"
 
 namespace ui {
 

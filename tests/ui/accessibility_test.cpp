@@ -66,14 +66,8 @@ private:
     QAccessible::UpdateHandler previous_ = nullptr;
 };
 
-class AccessibilityTest : public uitest::WindowTest {
+class AccessibilityTest : public uitest::ActiveWindowTest {
 protected:
-    void SetUp() override
-    {
-        uitest::WindowTest::SetUp();
-        form->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
-    }
     static QAccessibleInterface* Face(QObject* object) { return QAccessible::queryAccessibleInterface(object); }
     QAccessibleInterface* Cell(int row, int column)
     {

@@ -16,14 +16,8 @@
 
 namespace {
 
-class KeyboardTest : public uitest::WindowTest {
+class KeyboardTest : public uitest::ActiveWindowTest {
 protected:
-    void SetUp() override
-    {
-        uitest::WindowTest::SetUp();
-        form->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
-    }
     // A key pressed with the focus in the window.
     void Key(QKeySequence key)
     {

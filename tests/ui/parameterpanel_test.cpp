@@ -12,9 +12,9 @@ namespace {
 
 using uitest::WindowTest;
 
-// Replaces the field's text key by key, with the focus in the field, the first key typing over the selected old
-// text (an empty text deletes it); letters that QTest::keyClicks cannot type (such as
-// "é") go as single key events.
+// Replaces the field's text key by key with the focus in the field, the first key
+// typing over the selected old text (an empty text deletes it); letters that
+// QTest::keyClicks cannot type (such as "é") go as single key events.
 void Type(QLineEdit* edit, const QString& text)
 {
     edit->setFocus();

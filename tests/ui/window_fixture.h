@@ -101,4 +101,15 @@ protected:
     QTemporaryDir dir;
 };
 
+// The same window, active, so that it has the keyboard focus.
+class ActiveWindowTest : public WindowTest {
+protected:
+    void SetUp() override
+    {
+        WindowTest::SetUp();
+        form->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    }
+};
+
 }  // namespace uitest
