@@ -146,6 +146,14 @@ void ImageWidget::mousePressEvent(QMouseEvent* event)
     }
 }
 
+void ImageWidget::mouseMoveEvent(QMouseEvent* event)
+{
+    if (OnMouseDrag) {
+        OnMouseDrag(static_cast<int>(std::floor(event->position().x())),
+                    static_cast<int>(std::floor(event->position().y())));
+    }
+}
+
 void ImageWidget::mouseReleaseEvent(QMouseEvent* event)
 {
     const bool click = leftPressed_ && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());

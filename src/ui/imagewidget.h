@@ -43,6 +43,8 @@ public:
 
     // A mouse button went down at (x, y) in image pixels.
     std::function<void(int x, int y)> OnMouseDown;
+    // The pointer moved to (x, y) in image pixels with a button held.
+    std::function<void(int x, int y)> OnMouseDrag;
     // The left button was pressed and released over the control (after OnMouseDown).
     std::function<void()> OnClick;
     // A key was pressed while the control had focus; true when it was used.
@@ -58,6 +60,7 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;

@@ -4,8 +4,8 @@
 // and a cursor on its input grid edits cells: the arrow keys move it and stop at the
 // grid's edges, Home and End go to the first and last cell of its row, Ctrl+Home and
 // Ctrl+End to the first and last cell, Space presses the cell under it as a click
-// would. A screen reader hears the cells as check boxes, the one under the cursor
-// focused. Page Up and Page Down step through the samples from anywhere in the window;
+// would, and Delete clears every cell. A screen reader hears the cells as check boxes,
+// the one under the cursor focused. Page Up and Page Down step through the samples from anywhere in the window;
 // F10 opens the menu bar; Enter in a count editor jumps as its double-click does.
 #include <QKeyEvent>
 #include <QMenuBar>
@@ -66,7 +66,8 @@ void TForm1::CreateShortcuts()
 
     new FocusFrame(Image1, 3);
     Image1->setToolTip(WithKeys(OwnHint(Image1), "nyilak, Home, End, Ctrl+Home, Ctrl+End: a cellakurzor; "
-                                                 "szóköz: a cella be vagy ki"));
+                                                 "szóköz: a cella be vagy ki; Delete: minden cella ki; "
+                                                 "húzás: rajzolás"));
     Image1->CursorRect = [this] {
         if (view::SplashShown) {
             return QRect();
@@ -115,31 +116,14 @@ bool TForm1::Image1Key(const QKeyEvent& event)
     case Qt::Key_Space:
         PressCell(cursorRow_, cursorColumn_);
         return true;
+    case Qt::Key_Delete:
+        ClearCells();
+        return true;
     default:
         return false;
     }
     MoveCellCursor(std::clamp(row, 1, view::GridRows), std::clamp(column, 1, view::GridColumns));
     return true;
-}
-
-void TForm1::MoveCellCursor(int row, int column)
-{
-    if (row == cursorRow_ && column == cursorColumn_) {
-        return;
-    }
-    cursorRow_ = row;
-    cursorColumn_ = column;
-    Image1->update();
-    Image1->CellCursorMoved();
-}
-
-// Space on a cell is a click on its middle: the press toggles it, the click puts away
-// the start-up picture.
-void TForm1::PressCell(int row, int column)
-{
-    const QPoint middle = view::InputCellRect(row, column).center();
-    Image1->OnMouseDown(middle.x(), middle.y());
-    Image1->OnClick();
 }
 
 }  // namespace ui

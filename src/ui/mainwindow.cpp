@@ -124,6 +124,7 @@ void TForm1::BindEvents()
     connect(Edit4, &QLineEdit::textChanged, this, handler(&TForm1::Edit4Change));
     connect(Edit5, &QLineEdit::textChanged, this, handler(&TForm1::Edit5Change));
     Image1->OnMouseDown = [this](int x, int y) { RunHandler(this, [this, x, y] { Image1MouseDown(x, y); }); };
+    Image1->OnMouseDrag = [this](int x, int y) { RunHandler(this, [this, x, y] { Image1MouseDrag(x, y); }); };
     Image1->OnClick = handler(&TForm1::Image1Click);
     CreateShortcuts();
     connect(qApp, &QApplication::focusChanged, this, [this] { DisplayHint(); });
@@ -169,24 +170,6 @@ void TForm1::DisplayHint()
         StatusBar1->clearMessage();
     } else {
         StatusBar1->showMessage(text);
-    }
-}
-
-// A press that sets or clears a cell also puts the cell cursor on it, and a screen
-// reader hears of both.
-void TForm1::Image1MouseDown(int x, int y)
-{
-    if (runActive_ || view::SplashShown) {
-        return;  // refused, as the view itself refuses it: the worker owns the inputs
-    }
-    view::Image1MouseDown(image1_, x, y);
-    for (int row = 1; row <= view::GridRows; ++row) {
-        for (int column = 1; column <= view::GridColumns; ++column) {
-            if (view::InputCellRect(row, column).adjusted(1, 1, 0, 0).contains(x, y)) {
-                MoveCellCursor(row, column);
-                Image1->CellChanged(row, column);
-            }
-        }
     }
 }
 

@@ -8,6 +8,8 @@
 #include <QPointer>
 #include <cstdint>
 #include <functional>
+#include <optional>
+#include <vector>
 
 #include "model/training.h"
 #include "view/canvas.h"
@@ -70,6 +72,12 @@ public:
     void Edit5Change();
     void Image1Click();
     void About1Click();
+
+    // Drawing a digit: a drag that began with a press on a cell gives every cell the
+    // pointer passes the state that press gave its cell.
+    void Image1MouseDrag(int x, int y);
+    // Clears every input cell (Delete on the network view).
+    void ClearCells();
 
     // The rest of the training host: the drawing toggles, the full redraw, one graph
     // column (all on the worker thread) and the end of a run.
@@ -150,6 +158,8 @@ private:
     void MoveCellCursor(int row, int column);
     // Presses the cell at (row, column) as a click on its middle would.
     void PressCell(int row, int column);
+    // Gives the cells, each (column, row), value and redraws; a screen reader hears of each.
+    void SetCells(const std::vector<QPoint>& cells, Extended value);
 
     // Stores the number of a parameter field's text in variable and returns true; while
     // the text is no number (yet) leaves the variable, marks the field and returns false.
@@ -189,6 +199,8 @@ private:
     bool closing_ = false;
     int cursorRow_ = 1;     // the cell cursor of the network view's input grid
     int cursorColumn_ = 1;
+    std::optional<Extended> dragValue_;  // what a drag paints, while it paints
+    QPoint dragFrom_;                    // where the pointer was at the last press or move
 };
 
 }  // namespace ui

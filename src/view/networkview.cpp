@@ -277,19 +277,27 @@ void RedrawNetworkView(Canvas& image1)
     SplashShown = false;
 }
 
+QPoint InputCellAt(int x, int y)
+{
+    for (int r = 1; r <= kRows; ++r) {
+        for (int c = 1; c <= kColumns; ++c) {
+            if (30 * c < x && x < 30 * c + 25 && 30 * r + 60 < y && y < 30 * r + 85) {
+                return {c, r};
+            }
+        }
+    }
+    return {};
+}
+
 void Image1MouseDown(Canvas& image1, int x, int y)
 {
     if (training::TrainingActive || SplashShown) {
         return;
     }
     EraseEdges(image1);
-    for (int r = 1; r <= kRows; ++r) {
-        for (int c = 1; c <= kColumns; ++c) {
-            if (30 * c < x && x < 30 * c + 25 && 30 * r + 60 < y && y < 30 * r + 85) {
-                Extended& cell = Inputs[InputIndex(r, c)];
-                cell = 1.0L - cell;
-            }
-        }
+    if (const QPoint cell = InputCellAt(x, y); !cell.isNull()) {
+        Extended& input = Inputs[InputIndex(cell.y(), cell.x())];
+        input = 1.0L - input;
     }
     DrawNeuralNetwork(image1);
 }

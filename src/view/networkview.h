@@ -23,6 +23,8 @@ inline constexpr int GridColumns = 6;
 // The cell in row r and column c as drawn, outline included: 25 x 25 pixels on a
 // 30-pixel pitch. A press toggles it only strictly inside the outline's left and top.
 inline QRect InputCellRect(int r, int c) { return {30 * c, 30 * r + 60, 25, 25}; }
+// The cell that a press at (x, y) hits, as (column, row), or a null point for none.
+QPoint InputCellAt(int x, int y);
 
 // 256 * x rounded half to even and clamped to -255..255; NaN gives 0.
 int Level(Extended x);
