@@ -90,6 +90,7 @@ TForm1::TForm1(QWidget* parent)
 TForm1::~TForm1()
 {
     disconnect(qApp, nullptr, this, nullptr);  // no status text for focus moves while the controls go
+    qApp->removeEventFilter(this);
     delete Hints;
     training::StopTraining();
     training::JoinTraining();
@@ -128,6 +129,7 @@ void TForm1::BindEvents()
     Image1->OnClick = handler(&TForm1::Image1Click);
     CreateShortcuts();
     connect(qApp, &QApplication::focusChanged, this, [this] { DisplayHint(); });
+    qApp->installEventFilter(this);  // the parameter fields' end of editing
     connect(Exit1, &QAction::triggered, this, handler(&TForm1::Exit1Click));
     connect(About1, &QAction::triggered, this, handler(&TForm1::About1Click));
 }
@@ -191,26 +193,76 @@ const QColor kNotInUse(255, 214, 214);
 
 // The parameter fields store their text on every change. While the text is only the
 // beginning of a number, or is no number at all, the variable keeps its value and the
-// field is tinted; for a beginning the status bar says why, for text that can never be
-// a number the conversion error shows its message as well.
+// field is tinted, saying why. Text that can never be a number also raises the
+// conversion error's message, once: further keystrokes that leave it so only change
+// the tint's reason.
 template <typename T, typename Convert>
 bool TForm1::TakeField(QLineEdit* edit, Convert convert, T& variable)
 {
+    const bool wasImpossible = edit->property("impossible").toBool();
     std::optional<T> value;
     try {
         value = convert(edit->text());
     } catch (const ConversionError& error) {
+        edit->setProperty("impossible", true);
         MarkField(edit, QString::fromStdString(error.what()));
-        throw;
+        if (!wasImpossible) {
+            throw;
+        }
+        return false;
     }
+    edit->setProperty("impossible", false);
     if (value) {
         variable = *value;
         MarkField(edit, QString());
     } else {
         MarkField(edit, QStringLiteral("A beírt „%1” még nem teljes szám; addig az előző érték marad érvényben.")
-                            .arg(edit->text()));
+                            .arg(QuotedText(edit->text())));
     }
     return value.has_value();
+}
+
+// A 16-bit field keeps the low 16 bits of the number typed; when that is not the
+// number itself, the field is tinted and says which number is in use.
+void TForm1::TakeWordField(QLineEdit* edit, Word& variable)
+{
+    if (!TakeField(edit, WordField, variable)) {
+        return;
+    }
+    if (const std::optional<std::int32_t> typed = ToInteger(edit->text()); typed && *typed != variable) {
+        MarkField(edit, QStringLiteral("A mező a szám alsó 16 bitjét tartja meg (0 és 65535 között): a beírt „%1” "
+                                       "helyett %2 van érvényben.")
+                            .arg(QuotedText(edit->text()))
+                            .arg(variable));
+    }
+}
+
+// An emptied field stands for 0: once the editing ends it shows it.
+void TForm1::SettleField(QLineEdit* edit)
+{
+    if (edit->text().isEmpty()) {
+        edit->setText(QStringLiteral("0"));
+    }
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event)
+{
+    auto* edit = qobject_cast<QLineEdit*>(watched);
+    const bool field = edit != nullptr && edit->parentWidget() == Panel4;
+    if (field && event->type() == QEvent::FocusOut) {
+        SettleField(edit);
+    }
+    // A click elsewhere in the window ends the editing, even on a control that takes
+    // no focus (a tool-bar button, a label).
+    if (event->type() == QEvent::MouseButtonPress && watched->isWidgetType()) {
+        auto* focused = qobject_cast<QLineEdit*>(focusWidget());
+        auto* target = static_cast<QWidget*>(watched);
+        if (focused != nullptr && focused->parentWidget() == Panel4 && target != focused &&
+            (target == this || isAncestorOf(target))) {
+            SettleField(focused);
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 QString TForm1::FieldProblem(const QWidget* field) { return field->property("notInUse").toString(); }
@@ -246,11 +298,11 @@ void TForm1::Edit2Change()
     }
 }
 
-void TForm1::Edit3Change() { TakeField(Edit3, WordField, training::ErrorMinimum); }
+void TForm1::Edit3Change() { TakeWordField(Edit3, training::ErrorMinimum); }
 
 void TForm1::Edit4Change() { TakeField(Edit4, IntegerField, training::DrawDelay); }
 
-void TForm1::Edit5Change() { TakeField(Edit5, WordField, training::RatioStep); }
+void TForm1::Edit5Change() { TakeWordField(Edit5, training::RatioStep); }
 
 void TForm1::About1Click()
 {

@@ -139,6 +139,9 @@ public:
 protected:
     // Closing during a run stops the run and waits for its end sequence first.
     void closeEvent(QCloseEvent* event) override;
+    // Ends the editing of a parameter field when it loses the focus or when a click
+    // lands elsewhere in the window.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // Places every control as the form lays them out (mainlayout.cpp).
@@ -165,6 +168,11 @@ private:
     // the text is no number (yet) leaves the variable, marks the field and returns false.
     template <typename T, typename Convert>
     bool TakeField(QLineEdit* edit, Convert convert, T& variable);
+    // TakeField for a 16-bit field, which also says when the number in use is not the
+    // number typed.
+    void TakeWordField(QLineEdit* edit, Word& variable);
+    // Shows 0 in a field left empty.
+    void SettleField(QLineEdit* edit);
     // Tints a field whose text is not the number in use, saying why (problem), and
     // clears the tint when problem is empty.
     void MarkField(QLineEdit* edit, const QString& problem);

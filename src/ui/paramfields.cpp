@@ -46,6 +46,12 @@ std::optional<T> Field(const QString& text, bool beginning, Convert convert)
 
 }  // namespace
 
+QString QuotedText(const QString& text)
+{
+    constexpr qsizetype kLongest = 40;
+    return text.size() <= kLongest ? text : text.left(kLongest - 1) + QStringLiteral("…");
+}
+
 std::optional<std::int32_t> ToInteger(const QString& text)
 {
     const std::string s = Prepared(text);
@@ -65,11 +71,11 @@ Extended StrToFloat(const QString& text)
         return value;
     case numbertext::Conversion::OutOfRange:
         throw ConversionError(
-            QStringLiteral("A(z) „%1” szám kívül esik az ábrázolható tartományon.").arg(text));
+            QStringLiteral("A(z) „%1” szám kívül esik az ábrázolható tartományon.").arg(QuotedText(text)));
     case numbertext::Conversion::NotANumber:
         break;
     }
-    throw ConversionError(QStringLiteral("A(z) „%1” nem érvényes szám.").arg(text));
+    throw ConversionError(QStringLiteral("A(z) „%1” nem érvényes szám.").arg(QuotedText(text)));
 }
 
 std::int32_t StrToInt(const QString& text)
@@ -79,7 +85,7 @@ std::int32_t StrToInt(const QString& text)
         throw ConversionError(
             QStringLiteral("A(z) „%1” nem érvényes egész szám "
                            "(-2147483648 és 2147483647 közötti egész számot várok).")
-                .arg(text));
+                .arg(QuotedText(text)));
     }
     return *value;
 }
@@ -107,7 +113,15 @@ std::optional<Extended> RecognitionLimitField(const QString& text)
     return Field<Extended>(text, IsDecimalBeginning(text), [](const QString& t) { return StrToFloat(t) / 100.0L; });
 }
 
-std::optional<Word> WordField(const QString& text) { return Field<Word>(text, IsIntegerBeginning(text), StrToInt); }
+std::optional<Word> WordField(const QString& text)
+{
+    try {
+        return Field<Word>(text, IsIntegerBeginning(text), StrToInt);
+    } catch (const ConversionError& error) {
+        throw ConversionError(QString::fromStdString(error.what()) +
+                              QStringLiteral(" A mező a szám alsó 16 bitjét tartja meg (0 és 65535 között)."));
+    }
+}
 
 std::optional<std::int32_t> IntegerField(const QString& text)
 {

@@ -21,6 +21,10 @@ public:
     explicit ConversionError(const QString& message);
 };
 
+// A field's text as a message quotes it: at most 40 characters, a longer text cut
+// with "…", so a pasted page never fills the screen.
+QString QuotedText(const QString& text);
+
 // The whole text as a signed 32-bit integer (blanks around it allowed, one leading
 // sign), or nothing.
 std::optional<std::int32_t> ToInteger(const QString& text);
@@ -45,7 +49,8 @@ bool IsIntegerBeginning(const QString& text);
 std::optional<Extended> LearningRateField(const QString& text);
 // Edit2, the recognition limit: the field shows percent, the variable holds a fraction.
 std::optional<Extended> RecognitionLimitField(const QString& text);
-// Edit3 and Edit5: an integer kept to its low 16 bits (70000 -> 4464, -1 -> 65535).
+// Edit3 and Edit5: an integer kept to its low 16 bits (70000 -> 4464, -1 -> 65535);
+// the message for bad text says so.
 std::optional<Word> WordField(const QString& text);
 // Edit4: the full signed 32-bit integer.
 std::optional<std::int32_t> IntegerField(const QString& text);

@@ -92,9 +92,11 @@ TEST_F(WindowTest, TextThatDoesNotConvertKeepsTheVariableAndTheText)
     EXPECT_EQ(training::ErrorMinimum, 7);
     EXPECT_EQ(form->Edit3->text(), "hét");
     EXPECT_TRUE(Tinted(form->Edit3));
-    ASSERT_EQ(messages.size(), 3u);  // one for every edit
-    EXPECT_EQ(messages.back(), "A(z) „hét” nem érvényes egész szám "
-                               "(-2147483648 és 2147483647 közötti egész számot várok).");
+    ASSERT_EQ(messages.size(), 1u);  // once, when the text became impossible
+    EXPECT_EQ(messages.back(), "A(z) „h” nem érvényes egész szám "
+                               "(-2147483648 és 2147483647 közötti egész számot várok). "
+                               "A mező a szám alsó 16 bitjét tartja meg (0 és 65535 között).");
+    EXPECT_TRUE(form->StatusBar1->currentMessage().startsWith("A(z) „hét” nem érvényes egész szám"));
     messages.clear();
     Type(form->Edit2, "9x");
     EXPECT_EQ(network::RecognitionLimit, 0.09L);
@@ -117,6 +119,73 @@ TEST_F(WindowTest, TheDecimalCommaOfTheUsersLocaleAndThePointBothWork)
     EXPECT_EQ(comma, 0.35L);
     EXPECT_EQ(point, 0.25L);
     EXPECT_TRUE(messages.empty());
+}
+
+// Typing on in a field whose text can no longer be a number, or deleting back towards
+// one, raises no further box: the tint and the status line say it.
+TEST_F(WindowTest, AFieldRaisesItsMessageOnceWhenItsTextBecomesImpossible)
+{
+    const struct {
+        QLineEdit* field;
+        const char* typed;
+        std::size_t boxes;
+    } cases[] = {
+        {form->Edit1, "abc", 1}, {form->Edit1, "1.2.3", 1}, {form->Edit3, "12a3", 1}, {form->Edit4, "x1x", 1},
+    };
+    for (const auto& [field, typed, boxes] : cases) {
+        messages.clear();
+        Type(field, QString::fromLatin1(typed));
+        const QString text = field->text();
+        for (qsizetype n = text.size(); n > 0; --n) {  // deleting it again, key by key
+            QTest::keyClick(field, Qt::Key_Backspace);
+        }
+        EXPECT_EQ(messages.size(), boxes) << typed;
+        EXPECT_FALSE(Tinted(field)) << typed;  // empty: 0 is in use
+        Type(field, QString::fromLatin1(typed));
+        EXPECT_EQ(messages.size(), 2 * boxes) << typed << ": impossible again, said again";
+        Type(field, "1");
+    }
+}
+
+// The 16-bit fields keep the low 16 bits, and say so while the number differs.
+TEST_F(WindowTest, ASixteenBitFieldSaysWhichNumberItUses)
+{
+    const struct {
+        QLineEdit* field;
+        const char* typed;
+        Word used;
+        bool tinted;
+    } cases[] = {
+        {form->Edit3, "70000", 4464, true}, {form->Edit5, "-1", 65535, true},
+        {form->Edit5, "65535", 65535, false}, {form->Edit3, "0", 0, false},
+    };
+    for (const auto& [field, typed, used, tinted] : cases) {
+        Type(field, QString::fromLatin1(typed));
+        const Word value = field == form->Edit3 ? training::ErrorMinimum : training::RatioStep;
+        EXPECT_EQ(value, used) << typed;
+        EXPECT_EQ(Tinted(field), tinted) << typed;
+        EXPECT_EQ(form->StatusBar1->currentMessage().contains(QStringLiteral("helyett %1 van érvényben").arg(used)), tinted)
+            << typed;
+    }
+    EXPECT_TRUE(messages.empty());
+}
+
+// An emptied field shows the 0 it stands for once the editing ends: the focus goes
+// elsewhere, or a click lands on a control that takes no focus.
+TEST_F(WindowTest, AnEmptiedFieldShowsZeroWhenTheEditingEnds)
+{
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    Type(form->Edit1, "");
+    EXPECT_EQ(form->Edit1->text(), "");
+    form->Edit2->setFocus();
+    EXPECT_EQ(form->Edit1->text(), "0");
+
+    Type(form->Edit4, "");
+    QTest::mouseClick(form->SpeedButton7, Qt::LeftButton);  // a tool-bar button takes no focus
+    EXPECT_TRUE(form->Edit4->hasFocus());
+    EXPECT_EQ(form->Edit4->text(), "0");
+    EXPECT_EQ(training::DrawDelay, 0);
 }
 
 }  // namespace

@@ -104,6 +104,18 @@ TEST(ParamFields, BeginningsOfNumbersAreNotErrors)
     }
 }
 
+TEST(ParamFields, MessagesQuoteAtMostFortyCharacters)
+{
+    const QString digits(32767, u'7');
+    try {
+        ui::StrToFloat(u'x' + digits);
+        FAIL() << "no error";
+    } catch (const ui::ConversionError& error) {
+        EXPECT_EQ(QString::fromUtf8(error.what()), "A(z) „x" + QString(38, u'7') + "…” nem érvényes szám.");
+    }
+    EXPECT_EQ(ui::QuotedText(QString(40, u'1')), QString(40, u'1'));
+}
+
 TEST(ParamFields, BadIntegersAreConversionErrorsWithAHungarianMessage)
 {
     for (const char* text : {"abc", "12a", "1.5", "2147483648", "-2147483649", " "}) {
@@ -115,7 +127,8 @@ TEST(ParamFields, BadIntegersAreConversionErrorsWithAHungarianMessage)
     } catch (const ui::ConversionError& error) {
         EXPECT_EQ(QString::fromUtf8(error.what()),
                   "A(z) „hét” nem érvényes egész szám "
-                  "(-2147483648 és 2147483647 közötti egész számot várok).");
+                  "(-2147483648 és 2147483647 közötti egész számot várok). "
+                  "A mező a szám alsó 16 bitjét tartja meg (0 és 65535 között).");
     }
 }
 
