@@ -1,6 +1,8 @@
 #include "tools/database.h"
 
 #include <array>
+#include <atomic>
+#include <csignal>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -78,6 +80,11 @@ namespace {
     throw SourceError(path + ": " + what + " (" + std::strerror(error) + ")");
 }
 
+[[noreturn]] void Exists(const std::string& path)
+{
+    throw SourceError(path + ": exists already; give --force to replace it");
+}
+
 // Writes all of text to fd; false with errno set when the system refuses.
 bool WriteAll(int fd, const std::string& text)
 {
@@ -95,14 +102,52 @@ bool WriteAll(int fd, const std::string& text)
     return true;
 }
 
-}  // namespace
-
-namespace {
-
-[[noreturn]] void Exists(const std::string& path)
+fs::path FolderOf(const std::string& path)
 {
-    throw SourceError(path + ": exists already; give --force to replace it");
+    const fs::path folder = fs::path(path).parent_path();
+    return folder.empty() ? fs::path(".") : folder;
 }
+
+// The signals whose default ends the program; while a temporary file exists, they
+// remove it first.
+constexpr int kEndingSignals[] = {SIGHUP, SIGINT,  SIGQUIT, SIGPIPE, SIGALRM,   SIGTERM,
+                                  SIGUSR1, SIGUSR2, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF};
+
+// The temporary file to remove (null: none). The handler only reads this pointer and
+// calls unlink, both safe in a signal handler.
+std::atomic<const char*> TemporaryToRemove{nullptr};
+static_assert(std::atomic<const char*>::is_always_lock_free);
+
+extern "C" void RemoveTemporaryAndEnd(int signal)
+{
+    if (const char* temporary = TemporaryToRemove.load()) {
+        ::unlink(temporary);
+    }
+    // The signal's own default then ends the program, with the status it always gives.
+    ::signal(signal, SIG_DFL);
+    ::raise(signal);
+}
+
+// Blocks the ending signals while the temporary file comes into being or goes, so
+// that none falls between the file and its registration.
+class EndingSignalsBlocked {
+public:
+    EndingSignalsBlocked()
+    {
+        sigset_t set;
+        sigemptyset(&set);
+        for (const int signal : kEndingSignals) {
+            sigaddset(&set, signal);
+        }
+        ::sigprocmask(SIG_BLOCK, &set, &previous_);
+    }
+    ~EndingSignalsBlocked() { ::sigprocmask(SIG_SETMASK, &previous_, nullptr); }
+    EndingSignalsBlocked(const EndingSignalsBlocked&) = delete;
+    EndingSignalsBlocked& operator=(const EndingSignalsBlocked&) = delete;
+
+private:
+    sigset_t previous_;
+};
 
 }  // namespace
 
@@ -112,50 +157,119 @@ void RefuseToReplace(const std::string& path, bool overwrite)
     if (fs::is_directory(path, error)) {
         throw SourceError(path + ": is a folder; give the name of the database file to write");
     }
-    if (!overwrite && fs::exists(path, error)) {
+    if (!overwrite && fs::exists(fs::symlink_status(path, error))) {
         Exists(path);
+    }
+    const fs::path folder = FolderOf(path);
+    struct stat info {};
+    if (::stat(folder.c_str(), &info) != 0) {
+        Fail(path, "cannot be written: its folder " + folder.string() + " cannot be used", errno);
+    }
+    if (!S_ISDIR(info.st_mode)) {
+        Fail(path, "cannot be written: " + folder.string() + " is no folder", ENOTDIR);
+    }
+    if (::access(folder.c_str(), W_OK | X_OK) != 0) {
+        Fail(path, "cannot be written in its folder " + folder.string(), errno);
+    }
+}
+
+OutputFile::OutputFile(std::string path, bool overwrite) : path_(std::move(path)), overwrite_(overwrite)
+{
+    RefuseToReplace(path_, overwrite_);
+    const fs::path folder = FolderOf(path_);
+    temporary_ = (folder / ".dcd-XXXXXX").string();
+    {
+        const EndingSignalsBlocked blocked;
+        fd_ = ::mkstemp(temporary_.data());
+        if (fd_ < 0) {
+            Fail(folder.string(), "cannot write a file in this folder", errno);
+        }
+        TemporaryToRemove = temporary_.c_str();
+        struct sigaction action {};
+        action.sa_handler = RemoveTemporaryAndEnd;
+        sigemptyset(&action.sa_mask);
+        for (const int signal : kEndingSignals) {
+            struct sigaction old {};
+            // An ignored signal (nohup, a shell's background job) stays ignored.
+            if (::sigaction(signal, nullptr, &old) == 0 && old.sa_handler != SIG_IGN) {
+                ::sigaction(signal, &action, nullptr);
+            }
+        }
+    }
+    // mkstemp makes the file readable by its owner only; give it the usual permissions.
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    if (::fchmod(fd_, 0666 & ~mask) != 0) {
+        const int error = errno;
+        Forget();
+        Fail(path_, "cannot be written", error);
+    }
+}
+
+OutputFile::~OutputFile() { Forget(); }
+
+// Removes the temporary file, if it is still there, and its registration.
+void OutputFile::Forget()
+{
+    const EndingSignalsBlocked blocked;
+    if (fd_ >= 0) {
+        ::close(fd_);
+        fd_ = -1;
+    }
+    if (TemporaryToRemove.load() == temporary_.c_str()) {
+        ::unlink(temporary_.c_str());
+        TemporaryToRemove = nullptr;
+    }
+}
+
+void OutputFile::Write(const std::string& text)
+{
+    if (!WriteAll(fd_, text)) {
+        const int error = errno;
+        Forget();
+        Fail(path_, "cannot be written", error);
+    }
+}
+
+void OutputFile::Commit()
+{
+    const bool synced = ::fsync(fd_) == 0;
+    const int syncError = errno;
+    const bool closed = ::close(fd_) == 0;
+    const int closeError = errno;
+    fd_ = -1;
+    if (!synced || !closed) {
+        Forget();
+        Fail(path_, "cannot be written", synced ? closeError : syncError);
+    }
+    // Without overwrite, a hard link: it fails when path exists, so a file that
+    // appeared meanwhile stays. Where the file system has no hard links, a plain
+    // rename after a last look.
+    std::error_code error;
+    int failure = 0;
+    if (overwrite_) {
+        failure = ::rename(temporary_.c_str(), path_.c_str()) == 0 ? 0 : errno;
+    } else if (::link(temporary_.c_str(), path_.c_str()) == 0) {
+        failure = 0;
+    } else if (errno == EEXIST || fs::exists(path_, error)) {
+        failure = EEXIST;
+    } else {
+        failure = ::rename(temporary_.c_str(), path_.c_str()) == 0 ? 0 : errno;
+    }
+    Forget();  // after a rename, nothing is left to remove
+    if (failure == EEXIST) {
+        Exists(path_);
+    }
+    if (failure != 0) {
+        Fail(path_, "cannot be written", failure);
     }
 }
 
 void WriteWhole(const std::string& path, const std::string& text, bool overwrite)
 {
-    RefuseToReplace(path, overwrite);
-    std::error_code error;
-    const fs::path folder = fs::path(path).parent_path().empty() ? fs::path(".") : fs::path(path).parent_path();
-    std::string temporary = (folder / std::string(".").append(fs::path(path).filename().string()).append(".XXXXXX")).string();
-    const int fd = ::mkstemp(temporary.data());
-    if (fd < 0) {
-        Fail(folder.string(), "cannot write a file in this folder", errno);
-    }
-    // mkstemp makes the file readable by its owner only; give it the usual permissions.
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    const bool written = ::fchmod(fd, 0666 & ~mask) == 0 && WriteAll(fd, text) && ::fsync(fd) == 0;
-    const int writeError = errno;
-    if (::close(fd) != 0 || !written) {
-        ::unlink(temporary.c_str());
-        Fail(path, "cannot be written", written ? errno : writeError);
-    }
-    // Without overwrite, a hard link: it fails when path exists, so a file that
-    // appeared meanwhile stays. Where the file system has no hard links, a plain
-    // rename after a last look.
-    int failure = 0;
-    if (overwrite) {
-        failure = ::rename(temporary.c_str(), path.c_str()) == 0 ? 0 : errno;
-    } else if (::link(temporary.c_str(), path.c_str()) == 0) {
-        ::unlink(temporary.c_str());
-    } else if (errno == EEXIST || fs::exists(path, error)) {
-        failure = EEXIST;
-    } else {
-        failure = ::rename(temporary.c_str(), path.c_str()) == 0 ? 0 : errno;
-    }
-    if (failure != 0) {
-        ::unlink(temporary.c_str());
-        if (failure == EEXIST) {
-            Exists(path);
-        }
-        Fail(path, "cannot be written", failure);
-    }
+    OutputFile file(path, overwrite);
+    file.Write(text);
+    file.Commit();
 }
 
 }  // namespace dcdtool
