@@ -8,11 +8,14 @@
 // minimum. --dump writes the initial weights, the sample drawn at each step and the
 // final weights, one per line, weights as C hex floats.
 //
-// Ctrl+C and SIGTERM act as the window's stop button: the handler only stores to
-// lock-free atomics (and, at a second signal, removes a partial dump and ends with
+// Ctrl+C, SIGTERM and SIGHUP act as the window's stop button: the handler only stores
+// to lock-free atomics (and, at a second signal, removes a partial dump and ends with
 // _exit), so the step in progress completes and the run ends through its normal end
-// sequence. Every write to standard output and to the dump is checked; a failed one
-// ends the trainer with status 2, and a dump that cannot be completed is removed.
+// sequence. Any other signal that ends the trainer (SIGQUIT, SIGPIPE, SIGUSR1, ...)
+// removes a partial dump first. Every write to standard output and to the dump is
+// checked; a failed one ends the trainer with status 2, and a dump that cannot be
+// completed is removed. The dump is written to a temporary file beside it and renamed
+// at the end, so a run that does not finish leaves an existing file as it was.
 //
 // Decisions of this tool:
 //  - Training is asked for unless --steps is 0; asked for without a training sample,
@@ -22,8 +25,11 @@
 //    a warning: Ctrl+C ends it with a report.
 //  - A signal that comes after the run, while the report is made, still gives the
 //    stopped status: the user asked for a stop.
-//  - Only a regular file is removed as a partial dump, never a device or a pipe.
-//  - SIGPIPE keeps its default: `trainer ... | head` ends quietly, as other tools do.
+//  - A device or a pipe named by --dump is written directly and never removed.
+//  - SIGPIPE keeps its default end after the dump is removed: `trainer ... | head`
+//    ends quietly, as other tools do.
+//  - A signal ignored when the trainer starts (nohup) stays ignored, but for SIGINT
+//    and SIGTERM, which always stop a run.
 #include <QGuiApplication>
 #include <fcntl.h>
 #include <signal.h>
@@ -56,8 +62,12 @@ enum ExitStatus { kDone = 0, kFloatingPointError = 1, kBadInput = 2 };
 
 // The signal that asked for a stop (0: none yet).
 std::atomic<int> StopSignal{0};
-// The dump file to remove if a second signal ends the trainer at once (null: none).
+// The unfinished dump to remove if a signal ends the trainer at once (null: none).
 std::atomic<const char*> DumpToRemove{nullptr};
+
+// The signals that stop a run, and the others whose default ends the trainer.
+constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP};
+constexpr int kEndingSignals[] = {SIGQUIT, SIGPIPE, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU};
 // Standard error is a terminal, so a progress line may stand on it.
 bool ErrorIsTerminal = false;
 static_assert(std::atomic<int>::is_always_lock_free && std::atomic<const char*>::is_always_lock_free &&
@@ -80,17 +90,74 @@ extern "C" void OnStopSignal(int signal)
     _exit(128 + signal);
 }
 
-void CatchStopSignals()
+extern "C" void OnEndingSignal(int signal)
+{
+    if (const char* dump = DumpToRemove.load()) {
+        unlink(dump);
+    }
+    ::signal(signal, SIG_DFL);  // the signal's own end, with its own status
+    raise(signal);
+}
+
+void Catch(int signal, void (*handler)(int), bool evenIfIgnored)
 {
     struct sigaction action{};
-    action.sa_handler = OnStopSignal;
+    action.sa_handler = handler;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    sigaction(SIGINT, &action, nullptr);
-    sigaction(SIGTERM, &action, nullptr);
+    struct sigaction old{};
+    if (sigaction(signal, nullptr, &old) == 0 && (evenIfIgnored || old.sa_handler != SIG_IGN)) {
+        sigaction(signal, &action, nullptr);
+    }
+}
+
+void CatchSignals()
+{
+    for (const int signal : kStopSignals) {
+        Catch(signal, OnStopSignal, signal != SIGHUP);
+    }
+    for (const int signal : kEndingSignals) {
+        Catch(signal, OnEndingSignal, false);
+    }
     // Beyond a file size limit a write then fails with EFBIG, reported as any other.
     signal(SIGXFSZ, SIG_IGN);
 }
+
+const char* SignalName(int signal)
+{
+    switch (signal) {
+    case SIGINT:
+        return "SIGINT";
+    case SIGTERM:
+        return "SIGTERM";
+    default:
+        return "SIGHUP";
+    }
+}
+
+// The signals the handlers know held back, while a temporary dump comes into being
+// and is registered for removal, so that none falls in between.
+class SignalsHeld {
+public:
+    SignalsHeld()
+    {
+        sigset_t set;
+        sigemptyset(&set);
+        for (const int signal : kStopSignals) {
+            sigaddset(&set, signal);
+        }
+        for (const int signal : kEndingSignals) {
+            sigaddset(&set, signal);
+        }
+        sigprocmask(SIG_BLOCK, &set, &previous_);
+    }
+    ~SignalsHeld() { sigprocmask(SIG_SETMASK, &previous_, nullptr); }
+    SignalsHeld(const SignalsHeld&) = delete;
+    SignalsHeld& operator=(const SignalsHeld&) = delete;
+
+private:
+    sigset_t previous_;
+};
 
 void Say(const std::string& message) { std::fprintf(stderr, "trainer: %s\n", message.c_str()); }
 
@@ -165,6 +232,59 @@ void CheckStandardStreams()
         }
     }
 }
+
+// Refuses a dump that would replace the sample file (the same file under any name).
+void RefuseDumpOverSamples(const trainer::Options& options)
+{
+    struct stat samples{}, dump{};
+    if (!options.Dump.empty() && stat(options.File.c_str(), &samples) == 0 && stat(options.Dump.c_str(), &dump) == 0 &&
+        samples.st_dev == dump.st_dev && samples.st_ino == dump.st_ino) {
+        Fail("--dump " + options.Dump + " is the sample file " + options.File + "; give the dump another name");
+    }
+}
+
+// Opens the dump: a temporary file in the folder of path, registered for removal,
+// which Commit renames to path; a device or a pipe is opened as it is.
+class DumpFile {
+public:
+    explicit DumpFile(const std::string& path) : path_(path)
+    {
+        struct stat status{};
+        if (stat(path.c_str(), &status) == 0 && !S_ISREG(status.st_mode)) {
+            file_ = std::fopen(path.c_str(), "w");
+        } else {
+            const std::size_t slash = path.rfind('/');
+            temporary_ = (slash == std::string::npos ? std::string() : path.substr(0, slash + 1)) + ".trainer-XXXXXX";
+            const SignalsHeld held;
+            const int fd = mkstemp(temporary_.data());
+            if (fd >= 0) {
+                DumpToRemove = temporary_.c_str();
+                // mkstemp makes the file readable by its owner only; give it the usual permissions.
+                const mode_t mask = umask(0);
+                umask(mask);
+                fchmod(fd, 0666 & ~mask);
+                file_ = fdopen(fd, "w");
+            }
+        }
+        if (!file_) {
+            Fail("cannot write " + path + ": " + std::strerror(errno));
+        }
+    }
+    std::FILE* File() const { return file_; }
+    // After the dump is closed: gives it its name.
+    void Commit()
+    {
+        if (!temporary_.empty() && rename(temporary_.c_str(), path_.c_str()) != 0) {
+            Fail("cannot write " + path_ + ": " + std::strerror(errno));
+        }
+        DumpToRemove = nullptr;
+    }
+
+private:
+    std::string path_;
+    std::string temporary_;  // empty for a device or a pipe
+    std::FILE* file_ = nullptr;
+};
 
 void PrintSamples()
 {
@@ -278,7 +398,8 @@ int main(int argc, char** argv)
         app = OffscreenApplication();
     }
     ErrorIsTerminal = isatty(STDERR_FILENO) == 1;
-    CatchStopSignals();
+    CatchSignals();
+    RefuseDumpOverSamples(options);
 
     samples::ReadOutcome read;
     try {
@@ -309,17 +430,11 @@ int main(int argc, char** argv)
     rng::RandSeed(options.Seed);
     network::RandomizeWeights();
 
+    std::unique_ptr<DumpFile> dumpFile;
     std::unique_ptr<Output> dump;
     if (!options.Dump.empty()) {
-        std::FILE* file = std::fopen(options.Dump.c_str(), "w");
-        if (!file) {
-            Fail("cannot write " + options.Dump + ": " + std::strerror(errno));
-        }
-        struct stat status{};
-        if (fstat(fileno(file), &status) == 0 && S_ISREG(status.st_mode)) {
-            DumpToRemove = options.Dump.c_str();  // a device or a pipe is never removed
-        }
-        dump = std::make_unique<Output>(file, options.Dump);
+        dumpFile = std::make_unique<DumpFile>(options.Dump);
+        dump = std::make_unique<Output>(dumpFile->File(), options.Dump);
         DumpWeights(*dump, "initial weights");
         dump->Print("# samples drawn\n");
         dump->Flush();
@@ -353,7 +468,7 @@ int main(int argc, char** argv)
         DumpWeights(*dump, "final weights");
         dump->Close();
         FailIfFailed(*dump);
-        DumpToRemove = nullptr;
+        dumpFile->Commit();
     }
     const bool floatingPointError = reason == training::EndReason::FloatingPointError;
     if (floatingPointError) {
@@ -367,8 +482,7 @@ int main(int argc, char** argv)
     if (floatingPointError) {
         Stdout.Print("ended by: floating-point error after step %llu\n", static_cast<unsigned long long>(host.Steps));
     } else if (const int signal = StopSignal; signal != 0) {
-        Stdout.Print("ended by: %s after step %llu\n", signal == SIGINT ? "SIGINT" : "SIGTERM",
-                     static_cast<unsigned long long>(host.Steps));
+        Stdout.Print("ended by: %s after step %llu\n", SignalName(signal), static_cast<unsigned long long>(host.Steps));
     }
     Stdout.Print("steps per second: %.0f\nmiss count: %d\n", seconds > 0 ? host.Steps / seconds : 0.0,
                  training::CountMisses());

@@ -153,23 +153,21 @@ private:
 
 void RefuseToReplace(const std::string& path, bool overwrite)
 {
-    std::error_code error;
-    if (fs::is_directory(path, error)) {
+    std::error_code ignored;
+    if (fs::is_directory(path, ignored)) {
         throw SourceError(path + ": is a folder; give the name of the database file to write");
     }
-    if (!overwrite && fs::exists(fs::symlink_status(path, error))) {
+    if (!overwrite && fs::exists(fs::symlink_status(path, ignored))) {
         Exists(path);
     }
     const fs::path folder = FolderOf(path);
     struct stat info {};
-    if (::stat(folder.c_str(), &info) != 0) {
-        Fail(path, "cannot be written: its folder " + folder.string() + " cannot be used", errno);
-    }
-    if (!S_ISDIR(info.st_mode)) {
-        Fail(path, "cannot be written: " + folder.string() + " is no folder", ENOTDIR);
-    }
-    if (::access(folder.c_str(), W_OK | X_OK) != 0) {
-        Fail(path, "cannot be written in its folder " + folder.string(), errno);
+    const int error = ::stat(folder.c_str(), &info) != 0          ? errno
+                      : !S_ISDIR(info.st_mode)                    ? ENOTDIR
+                      : ::access(folder.c_str(), W_OK | X_OK) != 0 ? errno
+                                                                  : 0;
+    if (error != 0) {
+        Fail(path, "cannot be written: its folder " + folder.string() + " cannot be used", error);
     }
 }
 
