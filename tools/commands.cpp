@@ -28,7 +28,8 @@ const char* const kUsage = R"(szamjegy-dcd: checks, shows and makes sample datab
       as FILE:LINE:COLUMN. Lines end at CR LF, LF or CR; columns count bytes.
       The first 20 departures of a file are shown; --all shows every one.
       Exit code 0: well formed; 1: departures only (the program reads the file, but
-      maybe not as meant); 2: a file cannot be read, or the call is wrong.
+      maybe not as meant); 2: a file cannot be read (a pipe or a device is refused),
+      or the call is wrong.
 
   szamjegy-dcd show FILE [N | FIRST-LAST]...
       Prints the given samples (all when none is given) as 7 x 6 grids, '#' set and
@@ -40,13 +41,18 @@ const char* const kUsage = R"(szamjegy-dcd: checks, shows and makes sample datab
         - a folder of images (PNG, JPEG, BMP, anything Qt reads), searched through
           its sub-folders; an image's digit is its folder's name when that is a
           single digit (7/scan1.png), otherwise the first character of its own name
-          (7_scan1.png); other files are skipped and named;
+          (7_scan1.png); other files, links that lead nowhere or in a circle and
+          links to folders are skipped and named; hidden files are left out;
         - an image file, its digit told the same way;
         - an IDX image file followed by its IDX label file (the format of the
           classic 28 x 28 handwritten-digit collections), unpacked: run
           gunzip -k on the .gz files first;
         - a .csv file of rows "label,grey,grey,...", grey 0 (black) to 255, row by
-          row; a first row that is not numbers is a header.
+          row; a byte-order mark is skipped, and a first row with no number in it
+          is a header.
+      Each source is read once and must be a regular file or a folder: pipes and
+      devices are refused. A picture that the image reader does not decode whole
+      and cleanly is an error, as is an IDX or CSV picture of more than 2^24 pixels.
       Each picture is reduced to 7 x 6 cells: the ink is told from the background
       (dark on light or light on dark), cropped to its box with its aspect kept and
       centred, averaged over each cell's area and thresholded.
@@ -61,9 +67,14 @@ const char* const kUsage = R"(szamjegy-dcd: checks, shows and makes sample datab
         --threshold P     a cell is set when P percent of its area is ink (default 30)
         --width W         the picture width of CSV rows (default: square pictures)
         --force           replace OUT.dcd when it exists
-      The file is written with CR LF line ends, whole or not at all; on any error
-      (unreadable image, label outside 0-9, IDX counts that differ, a bad CSV row)
-      nothing is written. Exit code 0: written; 2: not written.
+      The file is written with CR LF line ends, whole or not at all: through a
+      temporary file in the same folder, removed when a signal ends make. On any
+      error (unreadable image, label outside 0-9, IDX counts that differ, a bad CSV
+      row, a missing or unwritable folder, told before any source is read) nothing
+      is written. Exit code 0: written; 2: not written.
+
+  Every command exits with 2 when its standard output cannot be written (make may
+  have written the database by then).
 
   szamjegy-dcd --help
 )";
@@ -290,6 +301,23 @@ MakeArgs ParseMake(const std::vector<std::string>& args)
     return make;
 }
 
+// With --force, the database to write may exist: it must not be one of the sources.
+void RefuseOutputAmongSources(const MakeArgs& make)
+{
+    struct stat out {};
+    if (::stat(make.Out.c_str(), &out) != 0) {
+        return;
+    }
+    for (const std::vector<std::string>* sources : {&make.Train, &make.Test}) {
+        for (const std::string& source : *sources) {
+            struct stat info {};
+            if (::stat(source.c_str(), &info) == 0 && info.st_dev == out.st_dev && info.st_ino == out.st_ino) {
+                throw SourceError(source + ": is the database to write (" + make.Out + "); give it another name");
+            }
+        }
+    }
+}
+
 void SayShortDigits(const std::vector<int>& digits, int perDigit, const char* half, std::ostream& out)
 {
     for (int digit : digits) {
@@ -413,6 +441,7 @@ int Make(const std::vector<std::string>& args, std::ostream& out, std::ostream& 
     const MakeArgs make = ParseMake(args);
     try {
         RefuseToReplace(make.Out, make.Force);  // before the sources, which may take a while
+        RefuseOutputAmongSources(make);
         std::vector<SkippedFile> skipped;
         const std::vector<Sample> train = ReadSources(make.Train, make.Width, make.Threshold, skipped);
         const std::vector<Sample> test = ReadSources(make.Test, make.Width, make.Threshold, skipped);

@@ -180,6 +180,13 @@ TEST(Make, NeverReplacesAFileUnlessForced)
     EXPECT_EQ(result.err, out + ": exists already; give --force to replace it\n");
     EXPECT_EQ(tooltest::ReadAll(out), "keep me");
 
+    // Not even with --force when the file is one of the sources, under any name.
+    ASSERT_EQ(::link(out.c_str(), (folder / "alias-idx3").c_str()), 0);
+    result = Make({out, "--force", folder / "alias-idx3", csv});
+    EXPECT_EQ(result.code, 2);
+    EXPECT_EQ(result.err, folder / "alias-idx3" + ": is the database to write (" + out + "); give it another name\n");
+    EXPECT_EQ(tooltest::ReadAll(out), "keep me");
+
     result = Make({out, csv, "--force"});
     EXPECT_EQ(result.code, 0) << result.err;
     EXPECT_EQ(StoredDigits(out), (std::vector<int>{4, 2}));
