@@ -45,7 +45,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
+#include <system_error>
 
 #include "model/evaluation.h"
 #include "model/network.h"
@@ -54,6 +56,7 @@
 #include "model/training.h"
 #include "offscreen_host.h"
 #include "progress_line.h"
+#include "tools/temporary_file.h"
 #include "trainer_options.h"
 
 namespace {
@@ -62,16 +65,11 @@ enum ExitStatus { kDone = 0, kFloatingPointError = 1, kBadInput = 2 };
 
 // The signal that asked for a stop (0: none yet).
 std::atomic<int> StopSignal{0};
-// The unfinished dump to remove if a signal ends the trainer at once (null: none).
-std::atomic<const char*> DumpToRemove{nullptr};
-
-// The signals that stop a run, and the others whose default ends the trainer.
+// The signals that stop a run.
 constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP};
-constexpr int kEndingSignals[] = {SIGQUIT, SIGPIPE, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU};
 // Standard error is a terminal, so a progress line may stand on it.
 bool ErrorIsTerminal = false;
-static_assert(std::atomic<int>::is_always_lock_free && std::atomic<const char*>::is_always_lock_free &&
-              std::atomic<bool>::is_always_lock_free);
+static_assert(std::atomic<int>::is_always_lock_free && std::atomic<bool>::is_always_lock_free);
 
 extern "C" void OnStopSignal(int signal)
 {
@@ -81,43 +79,26 @@ extern "C" void OnStopSignal(int signal)
         return;
     }
     // A second request: end now, without the end sequence or the report.
-    if (const char* dump = DumpToRemove.load()) {
-        unlink(dump);
-    }
+    tempfile::RemoveTemporary();
     if (ErrorIsTerminal) {
         [[maybe_unused]] const ssize_t ignored = write(STDERR_FILENO, "\n", 1);
     }
     _exit(128 + signal);
 }
 
-extern "C" void OnEndingSignal(int signal)
-{
-    if (const char* dump = DumpToRemove.load()) {
-        unlink(dump);
-    }
-    ::signal(signal, SIG_DFL);  // the signal's own end, with its own status
-    raise(signal);
-}
-
-void Catch(int signal, void (*handler)(int), bool evenIfIgnored)
+// The stop signals; the others that end the trainer remove an unfinished dump
+// through the temporary file's own handler.
+void CatchStopSignals()
 {
     struct sigaction action{};
-    action.sa_handler = handler;
+    action.sa_handler = OnStopSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    struct sigaction old{};
-    if (sigaction(signal, nullptr, &old) == 0 && (evenIfIgnored || old.sa_handler != SIG_IGN)) {
-        sigaction(signal, &action, nullptr);
-    }
-}
-
-void CatchSignals()
-{
     for (const int signal : kStopSignals) {
-        Catch(signal, OnStopSignal, signal != SIGHUP);
-    }
-    for (const int signal : kEndingSignals) {
-        Catch(signal, OnEndingSignal, false);
+        struct sigaction old{};
+        if (signal != SIGHUP || (sigaction(signal, nullptr, &old) == 0 && old.sa_handler != SIG_IGN)) {
+            sigaction(signal, &action, nullptr);
+        }
     }
     // Beyond a file size limit a write then fails with EFBIG, reported as any other.
     signal(SIGXFSZ, SIG_IGN);
@@ -135,37 +116,11 @@ const char* SignalName(int signal)
     }
 }
 
-// The signals the handlers know held back, while a temporary dump comes into being
-// and is registered for removal, so that none falls in between.
-class SignalsHeld {
-public:
-    SignalsHeld()
-    {
-        sigset_t set;
-        sigemptyset(&set);
-        for (const int signal : kStopSignals) {
-            sigaddset(&set, signal);
-        }
-        for (const int signal : kEndingSignals) {
-            sigaddset(&set, signal);
-        }
-        sigprocmask(SIG_BLOCK, &set, &previous_);
-    }
-    ~SignalsHeld() { sigprocmask(SIG_SETMASK, &previous_, nullptr); }
-    SignalsHeld(const SignalsHeld&) = delete;
-    SignalsHeld& operator=(const SignalsHeld&) = delete;
-
-private:
-    sigset_t previous_;
-};
-
 void Say(const std::string& message) { std::fprintf(stderr, "trainer: %s\n", message.c_str()); }
 
 [[noreturn]] void Fail(const std::string& message)
 {
-    if (const char* dump = DumpToRemove.exchange(nullptr)) {
-        std::remove(dump);
-    }
+    tempfile::RemoveTemporary();
     Say(message);
     std::_Exit(kBadInput);  // nothing is flushed into a removed dump or a broken output
 }
@@ -243,8 +198,8 @@ void RefuseDumpOverSamples(const trainer::Options& options)
     }
 }
 
-// Opens the dump: a temporary file in the folder of path, registered for removal,
-// which Commit renames to path; a device or a pipe is opened as it is.
+// Opens the dump: a temporary file in the folder of path, which Commit renames to
+// path; a device or a pipe is opened as it is.
 class DumpFile {
 public:
     explicit DumpFile(const std::string& path) : path_(path)
@@ -253,17 +208,11 @@ public:
         if (stat(path.c_str(), &status) == 0 && !S_ISREG(status.st_mode)) {
             file_ = std::fopen(path.c_str(), "w");
         } else {
-            const std::size_t slash = path.rfind('/');
-            temporary_ = (slash == std::string::npos ? std::string() : path.substr(0, slash + 1)) + ".trainer-XXXXXX";
-            const SignalsHeld held;
-            const int fd = mkstemp(temporary_.data());
-            if (fd >= 0) {
-                DumpToRemove = temporary_.c_str();
-                // mkstemp makes the file readable by its owner only; give it the usual permissions.
-                const mode_t mask = umask(0);
-                umask(mask);
-                fchmod(fd, 0666 & ~mask);
-                file_ = fdopen(fd, "w");
+            try {
+                temporary_.emplace(path);
+                file_ = fdopen(temporary_->TakeFd(), "w");
+            } catch (const std::system_error& error) {
+                errno = error.code().value();
             }
         }
         if (!file_) {
@@ -274,15 +223,17 @@ public:
     // After the dump is closed: gives it its name.
     void Commit()
     {
-        if (!temporary_.empty() && rename(temporary_.c_str(), path_.c_str()) != 0) {
-            Fail("cannot write " + path_ + ": " + std::strerror(errno));
+        if (temporary_) {
+            if (rename(temporary_->Name().c_str(), path_.c_str()) != 0) {
+                Fail("cannot write " + path_ + ": " + std::strerror(errno));
+            }
+            temporary_->Renamed();
         }
-        DumpToRemove = nullptr;
     }
 
 private:
     std::string path_;
-    std::string temporary_;  // empty for a device or a pipe
+    std::optional<tempfile::TemporaryFile> temporary_;  // none for a device or a pipe
     std::FILE* file_ = nullptr;
 };
 
@@ -398,7 +349,7 @@ int main(int argc, char** argv)
         app = OffscreenApplication();
     }
     ErrorIsTerminal = isatty(STDERR_FILENO) == 1;
-    CatchSignals();
+    CatchStopSignals();
     RefuseDumpOverSamples(options);
 
     samples::ReadOutcome read;

@@ -1,14 +1,13 @@
 #include "tools/database.h"
 
 #include <array>
-#include <atomic>
-#include <csignal>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <random>
+#include <system_error>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -108,47 +107,6 @@ fs::path FolderOf(const std::string& path)
     return folder.empty() ? fs::path(".") : folder;
 }
 
-// The signals whose default ends the program; while a temporary file exists, they
-// remove it first.
-constexpr int kEndingSignals[] = {SIGHUP, SIGINT,  SIGQUIT, SIGPIPE, SIGALRM,   SIGTERM,
-                                  SIGUSR1, SIGUSR2, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF};
-
-// The temporary file to remove (null: none). The handler only reads this pointer and
-// calls unlink, both safe in a signal handler.
-std::atomic<const char*> TemporaryToRemove{nullptr};
-static_assert(std::atomic<const char*>::is_always_lock_free);
-
-extern "C" void RemoveTemporaryAndEnd(int signal)
-{
-    if (const char* temporary = TemporaryToRemove.load()) {
-        ::unlink(temporary);
-    }
-    // The signal's own default then ends the program, with the status it always gives.
-    ::signal(signal, SIG_DFL);
-    ::raise(signal);
-}
-
-// Blocks the ending signals while the temporary file comes into being or goes, so
-// that none falls between the file and its registration.
-class EndingSignalsBlocked {
-public:
-    EndingSignalsBlocked()
-    {
-        sigset_t set;
-        sigemptyset(&set);
-        for (const int signal : kEndingSignals) {
-            sigaddset(&set, signal);
-        }
-        ::sigprocmask(SIG_BLOCK, &set, &previous_);
-    }
-    ~EndingSignalsBlocked() { ::sigprocmask(SIG_SETMASK, &previous_, nullptr); }
-    EndingSignalsBlocked(const EndingSignalsBlocked&) = delete;
-    EndingSignalsBlocked& operator=(const EndingSignalsBlocked&) = delete;
-
-private:
-    sigset_t previous_;
-};
-
 }  // namespace
 
 void RefuseToReplace(const std::string& path, bool overwrite)
@@ -174,87 +132,57 @@ void RefuseToReplace(const std::string& path, bool overwrite)
 OutputFile::OutputFile(std::string path, bool overwrite) : path_(std::move(path)), overwrite_(overwrite)
 {
     RefuseToReplace(path_, overwrite_);
-    const fs::path folder = FolderOf(path_);
-    temporary_ = (folder / ".dcd-XXXXXX").string();
-    {
-        const EndingSignalsBlocked blocked;
-        fd_ = ::mkstemp(temporary_.data());
-        if (fd_ < 0) {
-            Fail(folder.string(), "cannot write a file in this folder", errno);
-        }
-        TemporaryToRemove = temporary_.c_str();
-        struct sigaction action {};
-        action.sa_handler = RemoveTemporaryAndEnd;
-        sigemptyset(&action.sa_mask);
-        for (const int signal : kEndingSignals) {
-            struct sigaction old {};
-            // An ignored signal (nohup, a shell's background job) stays ignored.
-            if (::sigaction(signal, nullptr, &old) == 0 && old.sa_handler != SIG_IGN) {
-                ::sigaction(signal, &action, nullptr);
-            }
-        }
-    }
-    // mkstemp makes the file readable by its owner only; give it the usual permissions.
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    if (::fchmod(fd_, 0666 & ~mask) != 0) {
-        const int error = errno;
-        Forget();
-        Fail(path_, "cannot be written", error);
+    try {
+        temporary_.emplace(path_);
+    } catch (const std::system_error& error) {
+        Fail(FolderOf(path_).string(), "cannot write a file in this folder", error.code().value());
     }
 }
 
-OutputFile::~OutputFile() { Forget(); }
-
-// Removes the temporary file, if it is still there, and its registration.
-void OutputFile::Forget()
-{
-    const EndingSignalsBlocked blocked;
-    if (fd_ >= 0) {
-        ::close(fd_);
-        fd_ = -1;
-    }
-    if (TemporaryToRemove.load() == temporary_.c_str()) {
-        ::unlink(temporary_.c_str());
-        TemporaryToRemove = nullptr;
-    }
-}
+OutputFile::~OutputFile() = default;
 
 void OutputFile::Write(const std::string& text)
 {
-    if (!WriteAll(fd_, text)) {
+    if (!WriteAll(temporary_->Fd(), text)) {
         const int error = errno;
-        Forget();
+        temporary_.reset();
         Fail(path_, "cannot be written", error);
     }
 }
 
 void OutputFile::Commit()
 {
-    const bool synced = ::fsync(fd_) == 0;
+    const int fd = temporary_->TakeFd();
+    const bool synced = ::fsync(fd) == 0;
     const int syncError = errno;
-    const bool closed = ::close(fd_) == 0;
+    const bool closed = ::close(fd) == 0;
     const int closeError = errno;
-    fd_ = -1;
     if (!synced || !closed) {
-        Forget();
+        temporary_.reset();
         Fail(path_, "cannot be written", synced ? closeError : syncError);
     }
     // Without overwrite, a hard link: it fails when path exists, so a file that
     // appeared meanwhile stays. Where the file system has no hard links, a plain
     // rename after a last look.
+    const char* temporary = temporary_->Name().c_str();
     std::error_code error;
     int failure = 0;
+    bool renamed = false;
     if (overwrite_) {
-        failure = ::rename(temporary_.c_str(), path_.c_str()) == 0 ? 0 : errno;
-    } else if (::link(temporary_.c_str(), path_.c_str()) == 0) {
-        failure = 0;
+        renamed = ::rename(temporary, path_.c_str()) == 0;
+        failure = renamed ? 0 : errno;
+    } else if (::link(temporary, path_.c_str()) == 0) {
+        failure = 0;  // the temporary name goes below
     } else if (errno == EEXIST || fs::exists(path_, error)) {
         failure = EEXIST;
     } else {
-        failure = ::rename(temporary_.c_str(), path_.c_str()) == 0 ? 0 : errno;
+        renamed = ::rename(temporary, path_.c_str()) == 0;
+        failure = renamed ? 0 : errno;
     }
-    Forget();  // after a rename, nothing is left to remove
+    if (renamed) {
+        temporary_->Renamed();
+    }
+    temporary_.reset();
     if (failure == EEXIST) {
         Exists(path_);
     }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "tools/sources.h"
+#include "tools/temporary_file.h"
 
 namespace dcdtool {
 
@@ -53,14 +54,11 @@ public:
     void Write(const std::string& text);
     // Without overwrite an existing path is refused, also one that appeared meanwhile.
     void Commit();
-    const std::string& Temporary() const { return temporary_; }
 
 private:
-    void Forget();
     std::string path_;
     bool overwrite_;
-    std::string temporary_;
-    int fd_ = -1;
+    std::optional<tempfile::TemporaryFile> temporary_;
 };
 
 // Writes text to path through an OutputFile.
