@@ -8,11 +8,14 @@
 // minimum. --dump writes the initial weights, the sample drawn at each step and the
 // final weights, one per line, weights as C hex floats.
 //
-// Ctrl+C and SIGTERM act as the window's stop button: the handler only stores to
-// lock-free atomics (and, at a second signal, removes a partial dump and ends with
+// Ctrl+C, SIGTERM and SIGHUP act as the window's stop button: the handler only stores
+// to lock-free atomics (and, at a second signal, removes a partial dump and ends with
 // _exit), so the step in progress completes and the run ends through its normal end
-// sequence. Every write to standard output and to the dump is checked; a failed one
-// ends the trainer with status 2, and a dump that cannot be completed is removed.
+// sequence. Any other signal that ends the trainer (SIGQUIT, SIGPIPE, SIGUSR1, ...)
+// removes a partial dump first. Every write to standard output and to the dump is
+// checked; a failed one ends the trainer with status 2, and a dump that cannot be
+// completed is removed. The dump is written to a temporary file beside it and renamed
+// at the end, so a run that does not finish leaves an existing file as it was.
 //
 // Decisions of this tool:
 //  - Training is asked for unless --steps is 0; asked for without a training sample,
@@ -22,8 +25,11 @@
 //    a warning: Ctrl+C ends it with a report.
 //  - A signal that comes after the run, while the report is made, still gives the
 //    stopped status: the user asked for a stop.
-//  - Only a regular file is removed as a partial dump, never a device or a pipe.
-//  - SIGPIPE keeps its default: `trainer ... | head` ends quietly, as other tools do.
+//  - A device or a pipe named by --dump is written directly and never removed.
+//  - SIGPIPE keeps its default end after the dump is removed: `trainer ... | head`
+//    ends quietly, as other tools do.
+//  - A signal ignored when the trainer starts (nohup) stays ignored, but for SIGINT
+//    and SIGTERM, which always stop a run.
 #include <QGuiApplication>
 #include <fcntl.h>
 #include <signal.h>
@@ -39,7 +45,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
+#include <system_error>
 
 #include "model/evaluation.h"
 #include "model/network.h"
@@ -48,6 +56,7 @@
 #include "model/training.h"
 #include "offscreen_host.h"
 #include "progress_line.h"
+#include "tools/temporary_file.h"
 #include "trainer_options.h"
 
 namespace {
@@ -56,12 +65,11 @@ enum ExitStatus { kDone = 0, kFloatingPointError = 1, kBadInput = 2 };
 
 // The signal that asked for a stop (0: none yet).
 std::atomic<int> StopSignal{0};
-// The dump file to remove if a second signal ends the trainer at once (null: none).
-std::atomic<const char*> DumpToRemove{nullptr};
+// The signals that stop a run.
+constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP};
 // Standard error is a terminal, so a progress line may stand on it.
 bool ErrorIsTerminal = false;
-static_assert(std::atomic<int>::is_always_lock_free && std::atomic<const char*>::is_always_lock_free &&
-              std::atomic<bool>::is_always_lock_free);
+static_assert(std::atomic<int>::is_always_lock_free && std::atomic<bool>::is_always_lock_free);
 
 extern "C" void OnStopSignal(int signal)
 {
@@ -71,34 +79,48 @@ extern "C" void OnStopSignal(int signal)
         return;
     }
     // A second request: end now, without the end sequence or the report.
-    if (const char* dump = DumpToRemove.load()) {
-        unlink(dump);
-    }
+    tempfile::RemoveTemporary();
     if (ErrorIsTerminal) {
         [[maybe_unused]] const ssize_t ignored = write(STDERR_FILENO, "\n", 1);
     }
     _exit(128 + signal);
 }
 
+// The stop signals; the others that end the trainer remove an unfinished dump
+// through the temporary file's own handler.
 void CatchStopSignals()
 {
     struct sigaction action{};
     action.sa_handler = OnStopSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    sigaction(SIGINT, &action, nullptr);
-    sigaction(SIGTERM, &action, nullptr);
+    for (const int signal : kStopSignals) {
+        struct sigaction old{};
+        if (signal != SIGHUP || (sigaction(signal, nullptr, &old) == 0 && old.sa_handler != SIG_IGN)) {
+            sigaction(signal, &action, nullptr);
+        }
+    }
     // Beyond a file size limit a write then fails with EFBIG, reported as any other.
     signal(SIGXFSZ, SIG_IGN);
+}
+
+const char* SignalName(int signal)
+{
+    switch (signal) {
+    case SIGINT:
+        return "SIGINT";
+    case SIGTERM:
+        return "SIGTERM";
+    default:
+        return "SIGHUP";
+    }
 }
 
 void Say(const std::string& message) { std::fprintf(stderr, "trainer: %s\n", message.c_str()); }
 
 [[noreturn]] void Fail(const std::string& message)
 {
-    if (const char* dump = DumpToRemove.exchange(nullptr)) {
-        std::remove(dump);
-    }
+    tempfile::RemoveTemporary();
     Say(message);
     std::_Exit(kBadInput);  // nothing is flushed into a removed dump or a broken output
 }
@@ -165,6 +187,55 @@ void CheckStandardStreams()
         }
     }
 }
+
+// Refuses a dump that would replace the sample file (the same file under any name).
+void RefuseDumpOverSamples(const trainer::Options& options)
+{
+    struct stat samples{}, dump{};
+    if (!options.Dump.empty() && stat(options.File.c_str(), &samples) == 0 && stat(options.Dump.c_str(), &dump) == 0 &&
+        samples.st_dev == dump.st_dev && samples.st_ino == dump.st_ino) {
+        Fail("--dump " + options.Dump + " is the sample file " + options.File + "; give the dump another name");
+    }
+}
+
+// Opens the dump: a temporary file in the folder of path, which Commit renames to
+// path; a device or a pipe is opened as it is.
+class DumpFile {
+public:
+    explicit DumpFile(const std::string& path) : path_(path)
+    {
+        struct stat status{};
+        if (stat(path.c_str(), &status) == 0 && !S_ISREG(status.st_mode)) {
+            file_ = std::fopen(path.c_str(), "w");
+        } else {
+            try {
+                temporary_.emplace(path);
+                file_ = fdopen(temporary_->TakeFd(), "w");
+            } catch (const std::system_error& error) {
+                errno = error.code().value();
+            }
+        }
+        if (!file_) {
+            Fail("cannot write " + path + ": " + std::strerror(errno));
+        }
+    }
+    std::FILE* File() const { return file_; }
+    // After the dump is closed: gives it its name.
+    void Commit()
+    {
+        if (temporary_) {
+            if (rename(temporary_->Name().c_str(), path_.c_str()) != 0) {
+                Fail("cannot write " + path_ + ": " + std::strerror(errno));
+            }
+            temporary_->Renamed();
+        }
+    }
+
+private:
+    std::string path_;
+    std::optional<tempfile::TemporaryFile> temporary_;  // none for a device or a pipe
+    std::FILE* file_ = nullptr;
+};
 
 void PrintSamples()
 {
@@ -279,6 +350,7 @@ int main(int argc, char** argv)
     }
     ErrorIsTerminal = isatty(STDERR_FILENO) == 1;
     CatchStopSignals();
+    RefuseDumpOverSamples(options);
 
     samples::ReadOutcome read;
     try {
@@ -309,17 +381,11 @@ int main(int argc, char** argv)
     rng::RandSeed(options.Seed);
     network::RandomizeWeights();
 
+    std::unique_ptr<DumpFile> dumpFile;
     std::unique_ptr<Output> dump;
     if (!options.Dump.empty()) {
-        std::FILE* file = std::fopen(options.Dump.c_str(), "w");
-        if (!file) {
-            Fail("cannot write " + options.Dump + ": " + std::strerror(errno));
-        }
-        struct stat status{};
-        if (fstat(fileno(file), &status) == 0 && S_ISREG(status.st_mode)) {
-            DumpToRemove = options.Dump.c_str();  // a device or a pipe is never removed
-        }
-        dump = std::make_unique<Output>(file, options.Dump);
+        dumpFile = std::make_unique<DumpFile>(options.Dump);
+        dump = std::make_unique<Output>(dumpFile->File(), options.Dump);
         DumpWeights(*dump, "initial weights");
         dump->Print("# samples drawn\n");
         dump->Flush();
@@ -353,7 +419,7 @@ int main(int argc, char** argv)
         DumpWeights(*dump, "final weights");
         dump->Close();
         FailIfFailed(*dump);
-        DumpToRemove = nullptr;
+        dumpFile->Commit();
     }
     const bool floatingPointError = reason == training::EndReason::FloatingPointError;
     if (floatingPointError) {
@@ -367,8 +433,7 @@ int main(int argc, char** argv)
     if (floatingPointError) {
         Stdout.Print("ended by: floating-point error after step %llu\n", static_cast<unsigned long long>(host.Steps));
     } else if (const int signal = StopSignal; signal != 0) {
-        Stdout.Print("ended by: %s after step %llu\n", signal == SIGINT ? "SIGINT" : "SIGTERM",
-                     static_cast<unsigned long long>(host.Steps));
+        Stdout.Print("ended by: %s after step %llu\n", SignalName(signal), static_cast<unsigned long long>(host.Steps));
     }
     Stdout.Print("steps per second: %.0f\nmiss count: %d\n", seconds > 0 ? host.Steps / seconds : 0.0,
                  training::CountMisses());

@@ -42,11 +42,17 @@ const char* const HelpText =
     "--rate and --limit take decimal numbers with a point; as in the window, NaN,\n"
     "infinities and numbers beyond the extended range are refused.\n"
     "\n"
-    "Ctrl+C (SIGINT) or SIGTERM stops a run as the window's stop button does: the step\n"
-    "in progress completes, the report is printed (\"ended by: SIGINT after step N\")\n"
-    "and the exit status says the run was stopped. A second Ctrl+C ends the trainer\n"
-    "at once, without a report, and removes an unfinished dump. Before a run that\n"
+    "Ctrl+C (SIGINT), SIGTERM or SIGHUP (the terminal closed) stops a run as the\n"
+    "window's stop button does: the step in progress completes, the report is printed\n"
+    "(\"ended by: SIGINT after step N\") and the exit status says the run was stopped.\n"
+    "A second Ctrl+C ends the trainer at once, without a report. Before a run that\n"
     "cannot end by itself the trainer says so on standard error.\n"
+    "\n"
+    "The dump is written to a temporary file beside OUT and renamed to OUT when the\n"
+    "run ends, so an existing OUT stays as it was unless the run finishes. Whatever\n"
+    "ends the trainer early (a second stop, SIGQUIT, SIGPIPE, SIGUSR1 and other\n"
+    "signals, a failed write) removes the unfinished dump. --dump may not name the\n"
+    "sample file.\n"
     "\n"
     "When standard error is a terminal and a run lasts more than a second, one line\n"
     "there shows the progress: steps done (with a bar and the time left when --steps\n"
@@ -59,8 +65,11 @@ const char* const HelpText =
     "       ended the run\n"
     "  2    bad options, an unreadable sample file, nothing to train on, or a failed\n"
     "       write to standard output or the dump\n"
+    "  129  stopped by SIGHUP\n"
     "  130  stopped by Ctrl+C (SIGINT)\n"
-    "  143  stopped by SIGTERM\n";
+    "  143  stopped by SIGTERM\n"
+    "  128+N  ended at once by signal N (a second stop: 129, 130 or 143; SIGQUIT: 131,\n"
+    "       SIGUSR1: 138, SIGPIPE: 141), without a report\n";
 
 namespace {
 
@@ -97,13 +106,17 @@ Extended Decimal(std::string_view option, std::string_view text)
     throw BadOption(std::string(option) + " takes a finite decimal number, not '" + std::string(text) + "'");
 }
 
+// Names separated by single commas; an empty name anywhere (an empty list, a comma at
+// either end, two commas together) is refused like any unknown one.
 bench::Toggles DrawList(std::string_view list)
 {
     bench::Toggles toggles;
-    while (!list.empty()) {
-        const std::size_t comma = list.find(',');
-        const std::string_view name = list.substr(0, comma);
-        if (name == "network") {
+    for (std::string_view rest = list;;) {
+        const std::size_t comma = rest.find(',');
+        const std::string_view name = rest.substr(0, comma);
+        if (name.empty()) {
+            throw BadOption("--draw takes network, graph and bars, not an empty name in '" + std::string(list) + "'");
+        } else if (name == "network") {
             toggles.Network = true;
         } else if (name == "graph") {
             toggles.Graph = true;
@@ -112,9 +125,11 @@ bench::Toggles DrawList(std::string_view list)
         } else {
             throw BadOption("--draw takes network, graph and bars, not '" + std::string(name) + "'");
         }
-        list = comma == std::string_view::npos ? std::string_view{} : list.substr(comma + 1);
+        if (comma == std::string_view::npos) {
+            return toggles;
+        }
+        rest.remove_prefix(comma + 1);
     }
-    return toggles;
 }
 
 }  // namespace
@@ -124,15 +139,23 @@ ParseOutcome ParseOptions(int argc, const char* const* argv)
     ParseOutcome outcome;
     Options& options = outcome.Parsed;
     try {
+        bool optionsEnded = false;  // after "--" every argument is a file name
         for (int i = 0; i < argc; ++i) {
             const std::string_view arg = argv[i];
             auto value = [&]() -> std::string_view {
-                if (i + 1 >= argc) {
+                if (i + 1 >= argc || argv[i + 1][0] == '\0') {
                     throw BadOption(std::string(arg) + " needs a value");
                 }
                 return argv[++i];
             };
-            if (arg == "--help" || arg == "-h") {
+            if (optionsEnded || arg == "-" || !arg.starts_with("-")) {
+                if (!options.File.empty()) {
+                    throw BadOption("unknown option '" + std::string(arg) + "'");
+                }
+                options.File = arg;
+            } else if (arg == "--") {
+                optionsEnded = true;
+            } else if (arg == "--help" || arg == "-h") {
                 outcome.Help = true;
                 return outcome;
             } else if (arg == "--seed") {
@@ -156,10 +179,8 @@ ParseOutcome ParseOptions(int argc, const char* const* argv)
                 options.Dump = value();
             } else if (arg == "--samples") {
                 options.PrintSamples = true;
-            } else if ((arg.starts_with("-") && arg.size() > 1) || !options.File.empty()) {
-                throw BadOption("unknown option '" + std::string(arg) + "'");
             } else {
-                options.File = arg;
+                throw BadOption("unknown option '" + std::string(arg) + "'");
             }
         }
         if (options.File.empty()) {

@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <array>
 #include <filesystem>
+#include <new>
 #include <stdexcept>
 #include <charconv>
 #include <cstdio>
 #include <optional>
 #include <string_view>
+#include <sys/stat.h>
 
 #include "model/samples.h"
 #include "tools/check.h"
@@ -26,7 +28,8 @@ const char* const kUsage = R"(szamjegy-dcd: checks, shows and makes sample datab
       as FILE:LINE:COLUMN. Lines end at CR LF, LF or CR; columns count bytes.
       The first 20 departures of a file are shown; --all shows every one.
       Exit code 0: well formed; 1: departures only (the program reads the file, but
-      maybe not as meant); 2: a file cannot be read, or the call is wrong.
+      maybe not as meant); 2: a file cannot be read (a pipe or a device is refused),
+      or the call is wrong.
 
   szamjegy-dcd show FILE [N | FIRST-LAST]...
       Prints the given samples (all when none is given) as 7 x 6 grids, '#' set and
@@ -38,13 +41,18 @@ const char* const kUsage = R"(szamjegy-dcd: checks, shows and makes sample datab
         - a folder of images (PNG, JPEG, BMP, anything Qt reads), searched through
           its sub-folders; an image's digit is its folder's name when that is a
           single digit (7/scan1.png), otherwise the first character of its own name
-          (7_scan1.png); other files are skipped and named;
+          (7_scan1.png); other files, links that lead nowhere or in a circle and
+          links to folders are skipped and named; hidden files are left out;
         - an image file, its digit told the same way;
         - an IDX image file followed by its IDX label file (the format of the
           classic 28 x 28 handwritten-digit collections), unpacked: run
           gunzip -k on the .gz files first;
         - a .csv file of rows "label,grey,grey,...", grey 0 (black) to 255, row by
-          row; a first row that is not numbers is a header.
+          row; a byte-order mark is skipped, and a first row with no number in it
+          is a header.
+      Each source is read once and must be a regular file or a folder: pipes and
+      devices are refused. A picture that the image reader does not decode whole
+      and cleanly is an error, as is an IDX or CSV picture of more than 2^24 pixels.
       Each picture is reduced to 7 x 6 cells: the ink is told from the background
       (dark on light or light on dark), cropped to its box with its aspect kept and
       centred, averaged over each cell's area and thresholded.
@@ -59,9 +67,14 @@ const char* const kUsage = R"(szamjegy-dcd: checks, shows and makes sample datab
         --threshold P     a cell is set when P percent of its area is ink (default 30)
         --width W         the picture width of CSV rows (default: square pictures)
         --force           replace OUT.dcd when it exists
-      The file is written with CR LF line ends, whole or not at all; on any error
-      (unreadable image, label outside 0-9, IDX counts that differ, a bad CSV row)
-      nothing is written. Exit code 0: written; 2: not written.
+      The file is written with CR LF line ends, whole or not at all: through a
+      temporary file in the same folder, removed when a signal ends make. On any
+      error (unreadable image, label outside 0-9, IDX counts that differ, a bad CSV
+      row, a missing or unwritable folder, told before any source is read) nothing
+      is written. Exit code 0: written; 2: not written.
+
+  Every command exits with 2 when its standard output cannot be written (make may
+  have written the database by then).
 
   szamjegy-dcd --help
 )";
@@ -144,6 +157,17 @@ std::vector<std::string> Files(const std::vector<std::string>& args, bool& all)
     return files;
 }
 
+// The reader reads a file to its physical end (to count what lies past the data), so
+// a pipe or a device such as /dev/zero would be read for ever: only a regular file
+// (or a folder, which the reader refuses itself) is read.
+void RefuseEndless(const std::string& path)
+{
+    struct stat info {};
+    if (::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode)) {
+        throw SourceError(Visible(path) + ": cannot be read: not a regular file (a pipe or a device may never end)");
+    }
+}
+
 // The samples of the file just read, as the store holds them, as grids.
 void ShowSample(int n, std::ostream& out)
 {
@@ -162,10 +186,19 @@ void ShowSample(int n, std::ostream& out)
     }
 }
 
-// The samples of a list of sources, IDX image files paired with the label file after
-// them; skipped files are added to skipped.
+// What an IDX file with another magic holds, for the message that refuses it.
+std::string IdxMagicText(std::uint32_t magic)
+{
+    char text[12];
+    std::snprintf(text, sizeof text, "%02X %02X %02X %02X", magic >> 24, magic >> 16 & 0xff, magic >> 8 & 0xff,
+                  magic & 0xff);
+    return text;
+}
+
+// The samples of a list of sources, each file read once, IDX image files paired with
+// the label file after them; skipped files are added to skipped.
 std::vector<Sample> ReadSources(const std::vector<std::string>& sources, std::optional<int> width, double threshold,
-                                std::vector<std::string>& skipped)
+                                std::vector<SkippedFile>& skipped)
 {
     std::vector<Sample> samples;
     auto add = [&](std::vector<Sample> more) {
@@ -173,24 +206,36 @@ std::vector<Sample> ReadSources(const std::vector<std::string>& sources, std::op
     };
     for (std::size_t i = 0; i < sources.size(); ++i) {
         const std::string& source = sources[i];
-        const std::optional<std::uint32_t> magic = IdxMagic(source);
-        if (magic && *magic >> 16 == 0x1f8b) {
-            throw SourceError(source + ": compressed with gzip; unpack it first (gunzip -k '" + source + "')");
-        }
-        if (magic == kIdxImages) {
-            if (i + 1 == sources.size() || IdxMagic(sources[i + 1]) != kIdxLabels) {
-                throw SourceError(source + ": an IDX image file wants its IDX label file right after it");
-            }
-            add(ReadIdx(source, sources[i + 1], threshold));
-            ++i;
-        } else if (magic == kIdxLabels) {
-            throw SourceError(source + ": an IDX label file comes right after its IDX image file");
-        } else if (source.size() > 4 && source.ends_with(".csv")) {
-            add(ReadCsv(source, width, threshold));
-        } else {
+        struct stat info {};
+        if (::stat(source.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
             ImageFolderResult images = ReadImages(source, threshold);
             add(std::move(images.Samples));
             skipped.insert(skipped.end(), images.Skipped.begin(), images.Skipped.end());
+            continue;
+        }
+        const SourceFile file = ReadSourceFile(source);
+        const std::optional<std::uint32_t> magic = IdxMagic(file);
+        RefuseGzip(file);
+        if (magic == kIdxImages) {
+            if (i + 1 == sources.size()) {
+                throw SourceError(source + ": an IDX image file wants its IDX label file right after it");
+            }
+            const SourceFile labels = ReadSourceFile(sources[++i]);
+            if (IdxMagic(labels) != kIdxLabels) {
+                throw SourceError(source + ": an IDX image file wants its IDX label file right after it, not " +
+                                  labels.Path);
+            }
+            add(ReadIdx(file, labels, threshold));
+        } else if (magic == kIdxLabels) {
+            throw SourceError(source + ": an IDX label file comes right after its IDX image file");
+        } else if (source.size() > 4 && source.ends_with(".csv")) {
+            add(ReadCsv(file, width, threshold));
+        } else if (!HasImageExtension(source) && LooksLikeIdx(file)) {
+            throw SourceError(source + ": an IDX file with the magic " + IdxMagicText(*magic) +
+                              "; make reads IDX image files of bytes (00 00 08 03) and their label files "
+                              "(00 00 08 01)");
+        } else {
+            samples.push_back(ReadImage(file, threshold));
         }
     }
     return samples;
@@ -256,6 +301,23 @@ MakeArgs ParseMake(const std::vector<std::string>& args)
     return make;
 }
 
+// With --force, the database to write may exist: it must not be one of the sources.
+void RefuseOutputAmongSources(const MakeArgs& make)
+{
+    struct stat out {};
+    if (::stat(make.Out.c_str(), &out) != 0) {
+        return;
+    }
+    for (const std::vector<std::string>* sources : {&make.Train, &make.Test}) {
+        for (const std::string& source : *sources) {
+            struct stat info {};
+            if (::stat(source.c_str(), &info) == 0 && info.st_dev == out.st_dev && info.st_ino == out.st_ino) {
+                throw SourceError(source + ": is the database to write (" + make.Out + "); give it another name");
+            }
+        }
+    }
+}
+
 void SayShortDigits(const std::vector<int>& digits, int perDigit, const char* half, std::ostream& out)
 {
     for (int digit : digits) {
@@ -299,9 +361,14 @@ int Check(const std::vector<std::string>& args, std::ostream& out, std::ostream&
     for (const std::string& path : files) {
         CheckReport report;
         try {
+            RefuseEndless(path);
             report = CheckFile(path);
         } catch (const samples::FileError& error) {
-            err << path << ": cannot be read: " << error.code().message() << "\n";
+            err << Visible(path) << ": cannot be read: " << error.code().message() << "\n";
+            worst = 2;
+            continue;
+        } catch (const SourceError& error) {
+            err << error.what() << "\n";
             worst = 2;
             continue;
         }
@@ -333,10 +400,14 @@ int Show(const std::vector<std::string>& args, std::ostream& out, std::ostream& 
     }
     const std::string& path = args[0];
     try {
+        RefuseEndless(path);
         ClearStore();
         samples::ReadSampleFile(path);
     } catch (const samples::FileError& error) {
-        err << path << ": cannot be read: " << error.code().message() << "\n";
+        err << Visible(path) << ": cannot be read: " << error.code().message() << "\n";
+        return 2;
+    } catch (const SourceError& error) {
+        err << error.what() << "\n";
         return 2;
     }
     const int count = samples::SampleCount;
@@ -370,11 +441,12 @@ int Make(const std::vector<std::string>& args, std::ostream& out, std::ostream& 
     const MakeArgs make = ParseMake(args);
     try {
         RefuseToReplace(make.Out, make.Force);  // before the sources, which may take a while
-        std::vector<std::string> skipped;
+        RefuseOutputAmongSources(make);
+        std::vector<SkippedFile> skipped;
         const std::vector<Sample> train = ReadSources(make.Train, make.Width, make.Threshold, skipped);
         const std::vector<Sample> test = ReadSources(make.Test, make.Width, make.Threshold, skipped);
-        for (const std::string& file : skipped) {
-            out << kName << "skipped " << file << ": not an image\n";
+        for (const SkippedFile& file : skipped) {
+            out << kName << "skipped " << Visible(file.Path) << ": " << file.Why << "\n";
         }
         const int available = static_cast<int>(train.size() + test.size());
         std::vector<Sample> chosen;
@@ -416,6 +488,12 @@ int Make(const std::vector<std::string>& args, std::ostream& out, std::ostream& 
         SayOneSided(report.TestPerDigit, report.TrainingPerDigit, "training", out);
     } catch (const SourceError& error) {
         err << error.what() << "\n";
+        return 2;
+    } catch (const samples::FileError& error) {
+        err << Visible(error.Path()) << ": cannot be read back: " << error.code().message() << "\n";
+        return 2;
+    } catch (const std::bad_alloc&) {
+        err << kName << "not enough memory for the sources; nothing written\n";
         return 2;
     }
     return 0;

@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <random>
+#include <system_error>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -78,6 +79,11 @@ namespace {
     throw SourceError(path + ": " + what + " (" + std::strerror(error) + ")");
 }
 
+[[noreturn]] void Exists(const std::string& path)
+{
+    throw SourceError(path + ": exists already; give --force to replace it");
+}
+
 // Writes all of text to fd; false with errno set when the system refuses.
 bool WriteAll(int fd, const std::string& text)
 {
@@ -95,67 +101,101 @@ bool WriteAll(int fd, const std::string& text)
     return true;
 }
 
-}  // namespace
-
-namespace {
-
-[[noreturn]] void Exists(const std::string& path)
+fs::path FolderOf(const std::string& path)
 {
-    throw SourceError(path + ": exists already; give --force to replace it");
+    const fs::path folder = fs::path(path).parent_path();
+    return folder.empty() ? fs::path(".") : folder;
 }
 
 }  // namespace
 
 void RefuseToReplace(const std::string& path, bool overwrite)
 {
-    std::error_code error;
-    if (fs::is_directory(path, error)) {
+    std::error_code ignored;
+    if (fs::is_directory(path, ignored)) {
         throw SourceError(path + ": is a folder; give the name of the database file to write");
     }
-    if (!overwrite && fs::exists(path, error)) {
+    if (!overwrite && fs::exists(fs::symlink_status(path, ignored))) {
         Exists(path);
+    }
+    const fs::path folder = FolderOf(path);
+    struct stat info {};
+    const int error = ::stat(folder.c_str(), &info) != 0          ? errno
+                      : !S_ISDIR(info.st_mode)                    ? ENOTDIR
+                      : ::access(folder.c_str(), W_OK | X_OK) != 0 ? errno
+                                                                  : 0;
+    if (error != 0) {
+        Fail(path, "cannot be written: its folder " + folder.string() + " cannot be used", error);
+    }
+}
+
+OutputFile::OutputFile(std::string path, bool overwrite) : path_(std::move(path)), overwrite_(overwrite)
+{
+    RefuseToReplace(path_, overwrite_);
+    try {
+        temporary_.emplace(path_);
+    } catch (const std::system_error& error) {
+        Fail(FolderOf(path_).string(), "cannot write a file in this folder", error.code().value());
+    }
+}
+
+OutputFile::~OutputFile() = default;
+
+void OutputFile::Write(const std::string& text)
+{
+    if (!WriteAll(temporary_->Fd(), text)) {
+        const int error = errno;
+        temporary_.reset();
+        Fail(path_, "cannot be written", error);
+    }
+}
+
+void OutputFile::Commit()
+{
+    const int fd = temporary_->TakeFd();
+    const bool synced = ::fsync(fd) == 0;
+    const int syncError = errno;
+    const bool closed = ::close(fd) == 0;
+    const int closeError = errno;
+    if (!synced || !closed) {
+        temporary_.reset();
+        Fail(path_, "cannot be written", synced ? closeError : syncError);
+    }
+    // Without overwrite, a hard link: it fails when path exists, so a file that
+    // appeared meanwhile stays. Where the file system has no hard links, a plain
+    // rename after a last look.
+    const char* temporary = temporary_->Name().c_str();
+    std::error_code error;
+    int failure = 0;
+    bool renamed = false;
+    if (overwrite_) {
+        renamed = ::rename(temporary, path_.c_str()) == 0;
+        failure = renamed ? 0 : errno;
+    } else if (::link(temporary, path_.c_str()) == 0) {
+        failure = 0;  // the temporary name goes below
+    } else if (errno == EEXIST || fs::exists(path_, error)) {
+        failure = EEXIST;
+    } else {
+        renamed = ::rename(temporary, path_.c_str()) == 0;
+        failure = renamed ? 0 : errno;
+    }
+    if (renamed) {
+        temporary_->Renamed();
+    }
+    temporary_.reset();
+    if (failure == EEXIST) {
+        Exists(path_);
+    }
+    if (failure != 0) {
+        Fail(path_, "cannot be written", failure);
     }
 }
 
 void WriteWhole(const std::string& path, const std::string& text, bool overwrite)
 {
-    RefuseToReplace(path, overwrite);
-    std::error_code error;
-    const fs::path folder = fs::path(path).parent_path().empty() ? fs::path(".") : fs::path(path).parent_path();
-    std::string temporary = (folder / std::string(".").append(fs::path(path).filename().string()).append(".XXXXXX")).string();
-    const int fd = ::mkstemp(temporary.data());
-    if (fd < 0) {
-        Fail(folder.string(), "cannot write a file in this folder", errno);
-    }
-    // mkstemp makes the file readable by its owner only; give it the usual permissions.
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    const bool written = ::fchmod(fd, 0666 & ~mask) == 0 && WriteAll(fd, text) && ::fsync(fd) == 0;
-    const int writeError = errno;
-    if (::close(fd) != 0 || !written) {
-        ::unlink(temporary.c_str());
-        Fail(path, "cannot be written", written ? errno : writeError);
-    }
-    // Without overwrite, a hard link: it fails when path exists, so a file that
-    // appeared meanwhile stays. Where the file system has no hard links, a plain
-    // rename after a last look.
-    int failure = 0;
-    if (overwrite) {
-        failure = ::rename(temporary.c_str(), path.c_str()) == 0 ? 0 : errno;
-    } else if (::link(temporary.c_str(), path.c_str()) == 0) {
-        ::unlink(temporary.c_str());
-    } else if (errno == EEXIST || fs::exists(path, error)) {
-        failure = EEXIST;
-    } else {
-        failure = ::rename(temporary.c_str(), path.c_str()) == 0 ? 0 : errno;
-    }
-    if (failure != 0) {
-        ::unlink(temporary.c_str());
-        if (failure == EEXIST) {
-            Exists(path);
-        }
-        Fail(path, "cannot be written", failure);
-    }
+    OutputFile file(path, overwrite);
+    file.Write(text);
+    file.Commit();
 }
 
 }  // namespace dcdtool

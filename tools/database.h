@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "tools/sources.h"
+#include "tools/temporary_file.h"
 
 namespace dcdtool {
 
@@ -34,12 +35,33 @@ void Shuffle(std::vector<Sample>& pool, std::uint64_t seed);
 // ended by CR LF as in the shipped database.
 std::string DatabaseText(const std::vector<Sample>& samples);
 
-// Throws SourceError when path is a folder, or exists and may not be overwritten.
+// Throws SourceError when path is a folder, or exists and may not be overwritten, or
+// its folder is missing or cannot be written to.
 void RefuseToReplace(const std::string& path, bool overwrite);
 
-// Writes text to path whole or not at all: into a temporary file in the same folder,
-// then renamed over path. Without overwrite an existing path is refused (also one that
-// appears while writing). Throws SourceError naming the path.
+// A file written whole or not at all: into a temporary file in the same folder (a
+// short name of its own, so that it fits wherever path fits), then renamed over path.
+// A signal that ends the program meanwhile (Ctrl+C, SIGTERM, SIGHUP, a broken pipe,
+// ...) removes the temporary file first, as does the destructor of an uncommitted one.
+// Failures throw SourceError naming the path and the system's reason.
+class OutputFile {
+public:
+    OutputFile(std::string path, bool overwrite);
+    ~OutputFile();
+    OutputFile(const OutputFile&) = delete;
+    OutputFile& operator=(const OutputFile&) = delete;
+
+    void Write(const std::string& text);
+    // Without overwrite an existing path is refused, also one that appeared meanwhile.
+    void Commit();
+
+private:
+    std::string path_;
+    bool overwrite_;
+    std::optional<tempfile::TemporaryFile> temporary_;
+};
+
+// Writes text to path through an OutputFile.
 void WriteWhole(const std::string& path, const std::string& text, bool overwrite);
 
 }  // namespace dcdtool

@@ -1,23 +1,32 @@
 #include "tools/sources.h"
 
+#include <QBuffer>
 #include <QImage>
 #include <QImageReader>
 #include <QString>
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
-#include <limits>
+#include <cstring>
+#include <fcntl.h>
 #include <filesystem>
-#include <fstream>
 #include <set>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace dcdtool {
 
 namespace fs = std::filesystem;
 
 namespace {
+
+[[noreturn]] void Unreadable(const std::string& path, int error)
+{
+    throw SourceError(path + ": cannot be read (" + std::strerror(error) + ")");
+}
 
 std::set<std::string> ImageExtensions()
 {
@@ -68,77 +77,100 @@ GreyImage GreyOf(const QImage& loaded)
     return grey;
 }
 
-Sample ReadImage(const fs::path& file, double threshold)
+// Qt's decoders tell of damage they read past (a cut JPEG scan, a corrupt one) only as
+// a warning. While one decodes, the first message is kept; any message counts.
+class DecoderMessages {
+public:
+    DecoderMessages() : previous_(qInstallMessageHandler(Keep)) { first_.clear(); }
+    ~DecoderMessages() { qInstallMessageHandler(previous_); }
+    DecoderMessages(const DecoderMessages&) = delete;
+    DecoderMessages& operator=(const DecoderMessages&) = delete;
+    static const QString& First() { return first_; }
+
+private:
+    static void Keep(QtMsgType, const QMessageLogContext&, const QString& message)
+    {
+        if (first_.isEmpty()) {
+            first_ = message.isEmpty() ? QStringLiteral("a warning") : message;
+        }
+    }
+    static inline QString first_;
+    QtMessageHandler previous_;
+};
+
+// One decoding into a picture first filled with fill; a null picture and why when
+// the decoder fails or warns.
+QImage DecodeFilled(const QByteArray& bytes, const QByteArray& format, uint fill, std::string& why)
 {
-    const std::optional<int> digit = DigitOf(file);
-    if (!digit) {
-        throw SourceError(file.string() +
-                          ": cannot tell its digit: put it in a folder named after the digit (7/) or begin its "
-                          "name with the digit (7_scan.png)");
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, format);
+    const DecoderMessages messages;
+    QImage image;
+    const QSize size = reader.size();
+    if (size.isValid()) {
+        if (static_cast<std::uint64_t>(size.width()) * static_cast<std::uint64_t>(size.height()) > kLargestPicture) {
+            why = "its header gives " + std::to_string(size.width()) + " x " + std::to_string(size.height()) +
+                  " pixels, more than the " + std::to_string(kLargestPicture) + " of the largest picture taken";
+            return {};
+        }
+        image = QImage(size, reader.imageFormat() == QImage::Format_Invalid ? QImage::Format_ARGB32
+                                                                             : reader.imageFormat());
+        image.fill(fill);
     }
-    QImageReader reader(QString::fromStdString(file.string()));
-    const QImage image = reader.read();
-    if (image.isNull()) {
-        throw SourceError(file.string() + ": not a readable image (" + reader.errorString().toStdString() + ")");
+    if (!reader.read(&image) || image.isNull()) {
+        why = reader.errorString().toStdString();
+        return {};
     }
-    return Reduced(*digit, GreyOf(image), threshold, file.string());
+    if (!DecoderMessages::First().isEmpty()) {
+        why = "the decoder says: " + DecoderMessages::First().toStdString();
+        return {};
+    }
+    return image;
 }
 
-std::vector<unsigned char> ReadWhole(const std::string& path)
+std::uint32_t BigEndian(const std::string& bytes, std::size_t at)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        throw SourceError(path + ": cannot be opened");
-    }
-    std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) {
-        throw SourceError(path + ": cannot be read");
-    }
-    return bytes;
+    const auto byte = [&](std::size_t i) { return std::uint32_t{static_cast<unsigned char>(bytes[at + i])}; };
+    return byte(0) << 24 | byte(1) << 16 | byte(2) << 8 | byte(3);
 }
 
-std::uint32_t BigEndian(const std::vector<unsigned char>& bytes, std::size_t at)
+// The dimensions of an IDX file after checking its magic, the picture size against
+// its range and the file's size against what the header promises: the product of the
+// dimensions in bytes. With a picture of at most 2^24 pixels and a count below 2^32,
+// the product stays below 2^56.
+std::vector<std::uint32_t> IdxDimensions(const SourceFile& file, std::uint32_t magic, const char* what)
 {
-    return std::uint32_t{bytes[at]} << 24 | std::uint32_t{bytes[at + 1]} << 16 | std::uint32_t{bytes[at + 2]} << 8 |
-           std::uint32_t{bytes[at + 3]};
-}
-
-bool Gzipped(const std::vector<unsigned char>& bytes)
-{
-    return bytes.size() >= 2 && bytes[0] == 0x1f && bytes[1] == 0x8b;
-}
-
-// An IDX file's bytes after checking its magic and that its size is what the header
-// promises: dimensions counts, each of them 32 bits, then their product in bytes.
-std::vector<unsigned char> ReadIdxFile(const std::string& path, std::uint32_t magic, const char* what,
-                                       std::vector<std::uint32_t>& dimensions)
-{
-    std::vector<unsigned char> bytes = ReadWhole(path);
-    if (Gzipped(bytes)) {
-        throw SourceError(path + ": compressed with gzip; unpack it first (gunzip -k '" + path + "')");
-    }
+    RefuseGzip(file);
     const std::size_t count = magic & 0xff;
     const std::size_t header = 4 + 4 * count;
-    if (bytes.size() < header || BigEndian(bytes, 0) != magic) {
-        throw SourceError(path + ": not an IDX " + what + " file (it must begin with the bytes 00 00 08 0" +
+    if (file.Bytes.size() < header || BigEndian(file.Bytes, 0) != magic) {
+        throw SourceError(file.Path + ": not an IDX " + what + " file (it must begin with the bytes 00 00 08 0" +
                           std::to_string(count) + ")");
     }
-    std::uint64_t size = 1;
-    dimensions.clear();
+    std::vector<std::uint32_t> dimensions;
     for (std::size_t d = 0; d < count; ++d) {
-        dimensions.push_back(BigEndian(bytes, 4 + 4 * d));
-        size *= dimensions.back();
+        dimensions.push_back(BigEndian(file.Bytes, 4 + 4 * d));
     }
-    if (bytes.size() - header != size) {
-        throw SourceError(path + ": its header promises " + std::to_string(size) + " bytes of data, the file holds " +
-                          std::to_string(bytes.size() - header));
+    std::uint64_t size = dimensions[0];
+    if (count == 3) {
+        const std::uint64_t area = std::uint64_t{dimensions[1]} * dimensions[2];
+        if (area == 0 || area > kLargestPicture) {
+            throw SourceError(file.Path + ": its header gives pictures of " + std::to_string(dimensions[1]) + " x " +
+                              std::to_string(dimensions[2]) + " pixels; a picture has 1 to " +
+                              std::to_string(kLargestPicture) + " pixels");
+        }
+        size *= area;
     }
-    bytes.erase(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(header));
-    return bytes;
+    if (file.Bytes.size() - header != size) {
+        throw SourceError(file.Path + ": its header promises " + std::to_string(size) +
+                          " bytes of data, the file holds " + std::to_string(file.Bytes.size() - header));
+    }
+    return dimensions;
 }
 
-// A whole number within [low, high] spelled by text, or nothing.
-std::optional<int> Number(std::string_view text, int low, int high)
+std::string_view Trimmed(std::string_view text)
 {
     while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) {
         text.remove_prefix(1);
@@ -146,6 +178,13 @@ std::optional<int> Number(std::string_view text, int low, int high)
     while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r')) {
         text.remove_suffix(1);
     }
+    return text;
+}
+
+// A whole number within [low, high] spelled by text, or nothing.
+std::optional<int> Number(std::string_view text, int low, int high)
+{
+    text = Trimmed(text);
     int value = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (text.empty() || error != std::errc{} || end != text.data() + text.size() || value < low || value > high) {
@@ -154,7 +193,111 @@ std::optional<int> Number(std::string_view text, int low, int high)
     return value;
 }
 
+// Any number at all: 7, 7.0, 1e3, nan. A row with one is data, never a header.
+bool IsAnyNumber(std::string_view text)
+{
+    text = Trimmed(text);
+    double value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return !text.empty() && end == text.data() + text.size() &&
+           (error == std::errc{} || error == std::errc::result_out_of_range);
+}
+
+// Why a folder's entry that is not a regular file is left out; nothing for a folder,
+// which is searched.
+std::optional<std::string> NotAFile(const fs::directory_entry& entry)
+{
+    std::error_code error;
+    const fs::file_status target = fs::status(entry.path(), error);
+    if (error) {
+        if (error == std::errc::too_many_symbolic_link_levels) {
+            return "a loop of symbolic links";
+        }
+        if (error == std::errc::no_such_file_or_directory) {
+            return "a symbolic link to nothing";
+        }
+        return "cannot be read (" + error.message() + ")";
+    }
+    if (fs::is_directory(target)) {
+        if (fs::is_symlink(entry.symlink_status(error))) {
+            return std::optional<std::string>("a symbolic link to a folder, not followed");
+        }
+        return std::nullopt;
+    }
+    if (!fs::is_regular_file(target)) {
+        return "not a regular file";
+    }
+    return std::nullopt;
+}
+
 }  // namespace
+
+SourceFile ReadSourceFile(const std::string& path)
+{
+    // Without O_NONBLOCK, opening a FIFO waits for a writer, maybe for ever.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        Unreadable(path, errno);
+    }
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) {
+        Unreadable(path, errno);
+    }
+    if (S_ISDIR(info.st_mode)) {
+        throw SourceError(path + ": is a folder, where a file is wanted");
+    }
+    if (!S_ISREG(info.st_mode)) {
+        throw SourceError(path + ": not a regular file (a pipe, a device or a socket may never end); give a file");
+    }
+    const auto size = static_cast<std::uint64_t>(info.st_size);
+    if (size > kLargestSource) {
+        throw SourceError(path + ": too large (" + std::to_string(size) + " bytes; at most " +
+                          std::to_string(kLargestSource) + " are read)");
+    }
+    // What the file held when it was opened, and no more: a file that grows meanwhile
+    // is read to that size.
+    SourceFile file{path, std::string(static_cast<std::size_t>(size), '\0')};
+    std::size_t done = 0;
+    while (done < file.Bytes.size()) {
+        const ssize_t n = ::read(fd, file.Bytes.data() + done, file.Bytes.size() - done);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n < 0) {
+            Unreadable(path, errno);
+        }
+        if (n == 0) {
+            throw SourceError(path + ": became shorter while it was read");
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    return file;
+}
+
+std::string Visible(std::string_view text)
+{
+    static const char hex[] = "0123456789abcdef";
+    std::string visible;
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7f) {
+            visible.append("\\x").append(1, hex[byte >> 4]).append(1, hex[byte & 15]);
+        } else {
+            visible += c;
+        }
+    }
+    return visible;
+}
+
+bool HasImageExtension(const std::string& path)
+{
+    static const std::set<std::string> extensions = ImageExtensions();
+    return extensions.count(LowerExtension(path)) > 0;
+}
 
 Sample Reduced(int digit, const GreyImage& image, double threshold, const std::string& item)
 {
@@ -165,26 +308,55 @@ Sample Reduced(int digit, const GreyImage& image, double threshold, const std::s
     return {digit, *cells};
 }
 
+Sample ReadImage(const SourceFile& file, double threshold)
+{
+    const std::optional<int> digit = DigitOf(file.Path);
+    if (!digit) {
+        throw SourceError(file.Path +
+                          ": cannot tell its digit: put it in a folder named after the digit (7/) or begin its "
+                          "name with the digit (7_scan.png)");
+    }
+    // The bytes were read once; the decoder is handed them, never the name, which may
+    // not be in the encoding Qt expects.
+    const QByteArray bytes = QByteArray::fromRawData(file.Bytes.data(), static_cast<qsizetype>(file.Bytes.size()));
+    const std::string extension = LowerExtension(file.Path);
+    const QByteArray format = QByteArray::fromStdString(extension.empty() ? extension : extension.substr(1));
+    // Decoded twice, into pictures filled alike but for their every bit: pixels that
+    // the decoder left unset (data missing from the file) differ between the two.
+    std::string why;
+    const QImage image = DecodeFilled(bytes, format, 0u, why);
+    if (why.empty() && DecodeFilled(bytes, format, ~0u, why) != image && why.empty()) {
+        why = "its picture data is incomplete: the decoder left pixels unset";
+    }
+    if (!why.empty()) {
+        throw SourceError(file.Path + ": not a readable image (" + why + ")");
+    }
+    return Reduced(*digit, GreyOf(image), threshold, file.Path);
+}
+
 ImageFolderResult ReadImages(const std::string& path, double threshold)
 {
     ImageFolderResult result;
-    const std::set<std::string> extensions = ImageExtensions();
-    std::error_code error;
-    if (!fs::is_directory(path, error)) {
-        if (!fs::exists(path, error)) {
-            throw SourceError(path + ": no such file or folder");
-        }
-        result.Samples.push_back(ReadImage(path, threshold));
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) {
+        Unreadable(path, errno);
+    }
+    if (!S_ISDIR(info.st_mode)) {
+        result.Samples.push_back(ReadImage(ReadSourceFile(path), threshold));
         return result;
     }
+    std::error_code error;
     std::vector<fs::path> files;
     fs::recursive_directory_iterator it(path, error), end;
     for (; !error && it != end; it.increment(error)) {
+        std::error_code ignored;
         if (it->path().filename().string().starts_with(".")) {
-            if (it->is_directory()) {
+            if (it->is_directory(ignored) && !it->is_symlink(ignored)) {
                 it.disable_recursion_pending();  // nothing under a hidden folder either
             }
-        } else if (it->is_regular_file()) {
+        } else if (const std::optional<std::string> why = NotAFile(*it)) {
+            result.Skipped.push_back({it->path().string(), *why});
+        } else if (!it->is_directory(ignored)) {
             files.push_back(it->path());
         }
     }
@@ -193,87 +365,110 @@ ImageFolderResult ReadImages(const std::string& path, double threshold)
     }
     std::sort(files.begin(), files.end());
     for (const fs::path& file : files) {
-        if (extensions.count(LowerExtension(file))) {
-            result.Samples.push_back(ReadImage(file, threshold));
+        if (HasImageExtension(file.string())) {
+            result.Samples.push_back(ReadImage(ReadSourceFile(file.string()), threshold));
         } else {
-            result.Skipped.push_back(file.string());
+            result.Skipped.push_back({file.string(), "not an image"});
         }
     }
+    std::sort(result.Skipped.begin(), result.Skipped.end(),
+              [](const SkippedFile& a, const SkippedFile& b) { return a.Path < b.Path; });
     return result;
 }
 
-std::optional<std::uint32_t> IdxMagic(const std::string& path)
+void RefuseGzip(const SourceFile& file)
 {
-    std::ifstream in(path, std::ios::binary);
-    unsigned char head[4];
-    if (!in.read(reinterpret_cast<char*>(head), 4)) {
-        return std::nullopt;
+    if (file.Bytes.size() >= 2 && file.Bytes[0] == '\x1f' && file.Bytes[1] == '\x8b') {
+        throw SourceError(file.Path + ": compressed with gzip; unpack it first (gunzip -k '" + file.Path + "')");
     }
-    return BigEndian(std::vector<unsigned char>(head, head + 4), 0);
 }
 
-std::vector<Sample> ReadIdx(const std::string& imagesPath, const std::string& labelsPath, double threshold)
+bool LooksLikeIdx(const SourceFile& file)
 {
-    std::vector<std::uint32_t> imageDims, labelDims;
-    const std::vector<unsigned char> pixels = ReadIdxFile(imagesPath, kIdxImages, "image", imageDims);
-    const std::vector<unsigned char> labels = ReadIdxFile(labelsPath, kIdxLabels, "label", labelDims);
+    const std::string& bytes = file.Bytes;
+    return bytes.size() >= 4 && bytes[0] == 0 && bytes[1] == 0 && bytes[2] >= 0x08 && bytes[2] <= 0x0e &&
+           bytes[3] >= 1 && bytes[3] <= 4;
+}
+
+std::optional<std::uint32_t> IdxMagic(const SourceFile& file)
+{
+    if (file.Bytes.size() < 4) {
+        return std::nullopt;
+    }
+    return BigEndian(file.Bytes, 0);
+}
+
+std::vector<Sample> ReadIdx(const SourceFile& images, const SourceFile& labels, double threshold)
+{
+    const std::vector<std::uint32_t> imageDims = IdxDimensions(images, kIdxImages, "image");
+    const std::vector<std::uint32_t> labelDims = IdxDimensions(labels, kIdxLabels, "label");
     if (imageDims[0] != labelDims[0]) {
-        throw SourceError(imagesPath + " holds " + std::to_string(imageDims[0]) + " images but " + labelsPath +
+        throw SourceError(images.Path + " holds " + std::to_string(imageDims[0]) + " images but " + labels.Path +
                           " holds " + std::to_string(labelDims[0]) + " labels");
     }
     const int rows = static_cast<int>(imageDims[1]);
     const int columns = static_cast<int>(imageDims[2]);
-    const std::size_t area = static_cast<std::size_t>(rows) * columns;
+    const std::size_t area = static_cast<std::size_t>(rows) * static_cast<std::size_t>(columns);
+    const char* pixels = images.Bytes.data() + 16;
+    const auto* label = reinterpret_cast<const unsigned char*>(labels.Bytes.data() + 8);
     std::vector<Sample> samples;
-    samples.reserve(labels.size());
-    for (std::size_t i = 0; i < labels.size(); ++i) {
+    samples.reserve(labelDims[0]);
+    for (std::size_t i = 0; i < labelDims[0]; ++i) {
         const std::string item = " item " + std::to_string(i + 1);
-        if (labels[i] > 9) {
-            throw SourceError(labelsPath + ":" + item + ": label " + std::to_string(labels[i]) + " is outside 0-9");
+        if (label[i] > 9) {
+            throw SourceError(labels.Path + ":" + item + ": label " + std::to_string(label[i]) + " is outside 0-9");
         }
         // IDX collections store ink as high values on 0; the reduction tells either way.
-        GreyImage image{columns, rows, {pixels.begin() + static_cast<std::ptrdiff_t>(i * area),
-                                        pixels.begin() + static_cast<std::ptrdiff_t>((i + 1) * area)}};
-        samples.push_back(Reduced(labels[i], image, threshold, imagesPath + ":" + item));
+        GreyImage image{columns, rows, {pixels + i * area, pixels + (i + 1) * area}};
+        samples.push_back(Reduced(label[i], image, threshold, images.Path + ":" + item));
     }
     return samples;
 }
 
-std::vector<Sample> ReadCsv(const std::string& path, std::optional<int> width, double threshold)
+std::vector<Sample> ReadIdx(const std::string& imagesPath, const std::string& labelsPath, double threshold)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        throw SourceError(path + ": cannot be opened");
+    return ReadIdx(ReadSourceFile(imagesPath), ReadSourceFile(labelsPath), threshold);
+}
+
+std::vector<Sample> ReadCsv(const SourceFile& file, std::optional<int> width, double threshold)
+{
+    std::string_view rest = file.Bytes;
+    if (rest.starts_with("\xef\xbb\xbf")) {
+        rest.remove_prefix(3);  // a byte-order mark
     }
     std::vector<Sample> samples;
-    std::string line;
-    for (int row = 1; std::getline(in, line); ++row) {
-        if (!line.empty() && line.back() == '\r') {
-            line.pop_back();
-        }
-        if (line.find_first_not_of(" \t") == std::string::npos) {
+    bool first = true;
+    for (int row = 1; !rest.empty(); ++row) {
+        const std::size_t newline = rest.find('\n');
+        const std::string_view line = rest.substr(0, newline);
+        rest.remove_prefix(newline == std::string_view::npos ? rest.size() : newline + 1);
+        if (Trimmed(line).empty()) {
             continue;
         }
-        std::vector<std::string_view> fields;
-        std::string_view rest = line;
-        for (std::size_t comma; (comma = rest.find(',')) != std::string_view::npos; rest.remove_prefix(comma + 1)) {
-            fields.push_back(rest.substr(0, comma));
+        if (static_cast<std::uint64_t>(std::count(line.begin(), line.end(), ',')) > kLargestPicture) {
+            throw SourceError(file.Path + ": row " + std::to_string(row) + ": more than " +
+                              std::to_string(kLargestPicture) + " grey values, the most a picture has");
         }
-        fields.push_back(rest);
-        const std::string where = path + ": row " + std::to_string(row) + ": ";
+        std::vector<std::string_view> fields;
+        std::string_view cells = line;
+        for (std::size_t comma; (comma = cells.find(',')) != std::string_view::npos; cells.remove_prefix(comma + 1)) {
+            fields.push_back(cells.substr(0, comma));
+        }
+        fields.push_back(cells);
+        if (std::exchange(first, false) && std::none_of(fields.begin(), fields.end(), IsAnyNumber)) {
+            continue;  // a header
+        }
+        const std::string where = file.Path + ": row " + std::to_string(row) + ": ";
         const std::optional<int> label = Number(fields[0], 0, 9);
         if (!label) {
-            if (row == 1 && !Number(fields[0], std::numeric_limits<int>::min(), std::numeric_limits<int>::max())) {
-                continue;  // a header
-            }
-            throw SourceError(where + "label '" + std::string(fields[0]) + "' is not a digit 0-9");
+            throw SourceError(where + "label '" + Visible(fields[0]) + "' is not a digit 0-9");
         }
         GreyImage image;
         image.Grey.reserve(fields.size() - 1);
         for (std::size_t i = 1; i < fields.size(); ++i) {
             const std::optional<int> grey = Number(fields[i], 0, 255);
             if (!grey) {
-                throw SourceError(where + "value " + std::to_string(i) + " ('" + std::string(fields[i]) +
+                throw SourceError(where + "value " + std::to_string(i) + " ('" + Visible(fields[i]) +
                                   "') is not a whole number from 0 to 255");
             }
             image.Grey.push_back(static_cast<std::uint8_t>(*grey));
@@ -286,12 +481,14 @@ std::vector<Sample> ReadCsv(const std::string& path, std::optional<int> width, d
                               (width ? std::to_string(*width) + " wide" : std::string("square (give --width)")));
         }
         image.Height = count / image.Width;
-        samples.push_back(Reduced(*label, image, threshold, path + ": row " + std::to_string(row)));
-    }
-    if (in.bad()) {
-        throw SourceError(path + ": cannot be read");
+        samples.push_back(Reduced(*label, image, threshold, file.Path + ": row " + std::to_string(row)));
     }
     return samples;
+}
+
+std::vector<Sample> ReadCsv(const std::string& path, std::optional<int> width, double threshold)
+{
+    return ReadCsv(ReadSourceFile(path), width, threshold);
 }
 
 }  // namespace dcdtool

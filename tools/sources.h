@@ -3,9 +3,11 @@
 // label and grey values. Each picture is reduced to cells as it is read.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tools/reduce.h"
@@ -23,32 +25,70 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// The most pixels a picture of an IDX file or a CSV row may have (4096 x 4096).
+inline constexpr std::uint64_t kLargestPicture = std::uint64_t{1} << 24;
+// The largest source file read.
+inline constexpr std::uint64_t kLargestSource = std::uint64_t{1} << 32;
+
+// A source file's bytes, read whole, with its path for the messages.
+struct SourceFile {
+    std::string Path;
+    std::string Bytes;
+};
+
+// Opens path once, refuses anything but a regular file (a FIFO or a device could
+// block or never end) and reads it whole. Throws SourceError with the system's reason.
+SourceFile ReadSourceFile(const std::string& path);
+
+// Text as a message quotes it: control bytes as \xNN, so that none cuts or garbles the line.
+std::string Visible(std::string_view text);
+
+// A file left out of a folder, and why.
+struct SkippedFile {
+    std::string Path;
+    std::string Why;  // "not an image", "a loop of symbolic links", ...
+    friend bool operator==(const SkippedFile&, const SkippedFile&) = default;
+};
+
 struct ImageFolderResult {
     std::vector<Sample> Samples;
-    std::vector<std::string> Skipped;  // files that are not images, left alone
+    std::vector<SkippedFile> Skipped;  // files that are not images, left alone
 };
 
 // The images under path (a folder, searched through its sub-folders, or one image
 // file), in the order of their paths. A file counts as an image by its extension
-// (any format QImage reads); hidden files and folders are left out. The digit of an
-// image is the name of its folder when that is a single digit, otherwise the first
-// character of its file name when that is a digit not followed by another digit
-// ("7_scan.png", "7.png"; not "12.png").
+// (any format QImage reads); hidden files and folders are left out, links to folders
+// are not followed. The digit of an image is the name of its folder when that is a
+// single digit, otherwise the first character of its file name when that is a digit
+// not followed by another digit ("7_scan.png", "7.png"; not "12.png").
 ImageFolderResult ReadImages(const std::string& path, double threshold);
+
+// Whether a file of this name counts as an image.
+bool HasImageExtension(const std::string& path);
+
+// An image file's sample. The picture must decode whole and cleanly: a decoder's
+// error or warning, or pixels it left unset, make it unreadable.
+Sample ReadImage(const SourceFile& file, double threshold);
 
 // An IDX image file (magic 0x00000803, unsigned bytes, count x rows x columns) and its
 // IDX label file (magic 0x00000801, count labels 0..9), read as pairs of the same index.
+std::vector<Sample> ReadIdx(const SourceFile& images, const SourceFile& labels, double threshold);
 std::vector<Sample> ReadIdx(const std::string& imagesPath, const std::string& labelsPath, double threshold);
 
-// The first four bytes of a file as the IDX magic number, or nothing when the file is
-// shorter or cannot be opened. Used to tell IDX files among the sources.
-std::optional<std::uint32_t> IdxMagic(const std::string& path);
+// The first four bytes of a file as the IDX magic number, or nothing when it is shorter.
+std::optional<std::uint32_t> IdxMagic(const SourceFile& file);
+// Throws SourceError, saying to unpack it, for a file compressed with gzip.
+void RefuseGzip(const SourceFile& file);
+// Whether the file begins as IDX files do: two zero bytes, a type code, 1 to 4 dimensions.
+bool LooksLikeIdx(const SourceFile& file);
 inline constexpr std::uint32_t kIdxImages = 0x00000803;
 inline constexpr std::uint32_t kIdxLabels = 0x00000801;
 
 // CSV rows "label,grey,grey,...": the label 0..9, then the grey values 0..255 of a
 // picture row by row, width values a row (without a width the picture must be square).
-// A first row whose label is not a number is a header and is skipped, as are empty rows.
+// A byte-order mark is skipped; a first row none of whose fields is a number is a
+// header and is skipped, as are empty rows.
+std::vector<Sample> ReadCsv(const SourceFile& file, std::optional<int> width, double threshold);
 std::vector<Sample> ReadCsv(const std::string& path, std::optional<int> width, double threshold);
 
 // Turns a grey picture into a sample, or says why not (blank picture).

@@ -6,7 +6,10 @@
 #include <QImage>
 #include <QPainter>
 #include <algorithm>
+#include <csignal>
 #include <sstream>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "model/samples.h"
 #include "tool_files.h"
@@ -150,6 +153,11 @@ TEST(Make, AFailingSourceWritesNothing)
         {folder.Write("pictures/3/broken.png", "no picture"), "broken.png: not a readable image"},
         {folder.Write("lonely-idx1", std::string("\0\0\x08\x01\0\0\0\x01\x01", 9)),
          "lonely-idx1: an IDX label file comes right after its IDX image file"},
+        {folder.Write("floats-idx3", std::string("\0\0\x0d\x03\0\0\0\x01\0\0\0\x01\0\0\0\x01\0\0\0\0", 20)),
+         "floats-idx3: an IDX file with the magic 00 00 0D 03; make reads IDX image files of bytes (00 00 08 03)"},
+        {folder.Write("pictures/3/cut.bmp", "BM" + std::string(60, '\0')), "cut.bmp: not a readable image ("},
+        {folder.Write("first.csv", "7.0" + Csv({1}).substr(1)), "first.csv: row 1: label '7.0' is not a digit 0-9"},
+        {folder / "good.csv/inside.csv", "good.csv/inside.csv: cannot be read (Not a directory)"},
     };
     const std::string out = folder / "out.dcd";
     const std::vector<std::string> before = FilesIn(folder.Path());
@@ -172,10 +180,70 @@ TEST(Make, NeverReplacesAFileUnlessForced)
     EXPECT_EQ(result.err, out + ": exists already; give --force to replace it\n");
     EXPECT_EQ(tooltest::ReadAll(out), "keep me");
 
+    // Not even with --force when the file is one of the sources, under any name.
+    ASSERT_EQ(::link(out.c_str(), (folder / "alias-idx3").c_str()), 0);
+    result = Make({out, "--force", folder / "alias-idx3", csv});
+    EXPECT_EQ(result.code, 2);
+    EXPECT_EQ(result.err, folder / "alias-idx3" + ": is the database to write (" + out + "); give it another name\n");
+    EXPECT_EQ(tooltest::ReadAll(out), "keep me");
+
     result = Make({out, csv, "--force"});
     EXPECT_EQ(result.code, 0) << result.err;
     EXPECT_EQ(StoredDigits(out), (std::vector<int>{4, 2}));
     EXPECT_EQ(fs::status(out).permissions() & fs::perms::others_read, fs::perms::others_read);
+}
+
+// A signal that ends the program while the database is written takes the temporary
+// file with it. A child process writes, and the signal comes while the file is there.
+TEST(Make, ASignalWhileWritingLeavesNoTemporaryFile)
+{
+    const TempFolder folder;
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGPIPE, SIGUSR1}) {
+        SCOPED_TRACE(signal);
+        const pid_t child = ::fork();
+        if (child == 0) {
+            dcdtool::OutputFile file(folder / "out.dcd", false);
+            file.Write("0\r\n");
+            ::raise(signal);
+            ::_exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << status;
+        EXPECT_EQ(FilesIn(folder.Path()), std::vector<std::string>{});
+    }
+    // An uncommitted file is removed as well; a committed one is all there is.
+    {
+        dcdtool::OutputFile file(folder / "out.dcd", false);
+        file.Write("0\r\n");
+        EXPECT_EQ(FilesIn(folder.Path()).size(), 1u);
+    }
+    EXPECT_EQ(FilesIn(folder.Path()), std::vector<std::string>{});
+    dcdtool::WriteWhole(folder / "out.dcd", "1\r\n", false);
+    EXPECT_EQ(FilesIn(folder.Path()), std::vector<std::string>{"out.dcd"});
+}
+
+// The temporary file's name is short, so any output name that fits the file system
+// can be written; a missing or unusable folder is told before any source is read.
+TEST(Make, TheOutputsNameAndFolderAreCheckedFirst)
+{
+    const TempFolder folder;
+    const std::string csv = folder.Write("rows.csv", Csv({4, 2}));
+    const std::string longest = folder / (std::string(251, 'a') + ".dcd");  // 255 bytes, the most a name has
+    const Result written = Make({longest, csv});
+    EXPECT_EQ(written.code, 0) << written.err;
+    EXPECT_EQ(StoredDigits(longest), (std::vector<int>{4, 2}));
+
+    const std::string bad = folder.Write("bad.csv", "x,0,0,0,255\n");
+    const std::string missing = folder / "none/out.dcd";
+    Result result = Make({missing, bad});
+    EXPECT_EQ(result.code, 2);
+    EXPECT_EQ(result.err, missing + ": cannot be written: its folder " + folder / "none" +
+                              " cannot be used (No such file or directory)\n");
+    result = Make({folder / "rows.csv/out.dcd", bad});
+    EXPECT_EQ(result.code, 2);
+    EXPECT_EQ(result.err, folder / "rows.csv/out.dcd" + ": cannot be written: its folder " + csv +
+                              " cannot be used (Not a directory)\n");
 }
 
 TEST(Make, AtMostTenThousandSamplesAndSaysHowManyAreLeftOut)

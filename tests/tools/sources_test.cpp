@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QPainter>
 #include <algorithm>
+#include <sys/stat.h>
 
 #include "tool_files.h"
 #include "tools/sources.h"
@@ -109,7 +110,7 @@ TEST(ReadImages, DigitFromTheFolderOrTheNameInPathOrder)
         digits.push_back(sample.Digit);
     }
     EXPECT_EQ(digits, (std::vector<int>{0, 3, 1, 9}));  // 0/, 3/, loose/1_a, loose/9
-    EXPECT_EQ(result.Skipped, (std::vector<std::string>{folder / "set/notes.txt"}));
+    EXPECT_EQ(result.Skipped, (std::vector<dcdtool::SkippedFile>{{folder / "set/notes.txt", "not an image"}}));
 }
 
 // The message of the error that reading throws, or "" when none.
@@ -140,7 +141,99 @@ TEST(ReadImages, ErrorsNameTheFile)
     for (const std::string& path : {unnamed, twoDigits}) {
         EXPECT_EQ(ErrorOf([&] { dcdtool::ReadImages(path, 0.3); }).find(path + ": cannot tell its digit"), 0u);
     }
-    EXPECT_EQ(ErrorOf([&] { dcdtool::ReadImages(folder / "none", 0.3); }), folder / "none" + ": no such file or folder");
+    EXPECT_EQ(ErrorOf([&] { dcdtool::ReadImages(folder / "none", 0.3); }),
+              folder / "none" + ": cannot be read (No such file or directory)");
+    // The system's reason, whatever it is.
+    EXPECT_EQ(ErrorOf([&] { dcdtool::ReadImages(blank + "/7.png", 0.3); }),
+              blank + "/7.png: cannot be read (Not a directory)");
+}
+
+// Links in a folder that lead nowhere, in a circle or back up are named and skipped,
+// like any file that is not a picture; hidden ones are left out silently.
+TEST(ReadImages, LinksThatLeadNowhereOrInCirclesAreSkippedAndNamed)
+{
+    const TempFolder folder;
+    SaveImage(folder, "set/7/scan.png", PaintDigit('7', {100, 40, 120, false}));
+    const std::filesystem::path set = folder.Path() / "set";
+    std::filesystem::create_symlink("loop", set / "loop");
+    std::filesystem::create_symlink(".loop", set / ".loop");
+    std::filesystem::create_symlink("b", set / "a");
+    std::filesystem::create_symlink("a", set / "b");
+    std::filesystem::create_symlink("nowhere.png", set / "gone.png");
+    std::filesystem::create_symlink("..", set / "up");
+    std::filesystem::create_symlink("7/scan.png", set / "7_linked.png");  // a link to a picture is read
+    const dcdtool::ImageFolderResult result = dcdtool::ReadImages(folder / "set", 0.3);
+    EXPECT_EQ(result.Samples.size(), 2u);
+    EXPECT_EQ(result.Skipped, (std::vector<dcdtool::SkippedFile>{
+                                  {folder / "set/a", "a loop of symbolic links"},
+                                  {folder / "set/b", "a loop of symbolic links"},
+                                  {folder / "set/gone.png", "a symbolic link to nothing"},
+                                  {folder / "set/loop", "a loop of symbolic links"},
+                                  {folder / "set/up", "a symbolic link to a folder, not followed"},
+                              }));
+    EXPECT_EQ(ErrorOf([&] { dcdtool::ReadImages(folder / "set/loop", 0.3); }),
+              folder / "set/loop" + ": cannot be read (Too many levels of symbolic links)");
+}
+
+// A picture is a sample only when its decoder read it whole and cleanly: a cut file,
+// pixel data missing (which would leave the picture to whatever memory held) or a
+// damaged JPEG scan, which the decoder only warns of, are unreadable.
+TEST(ReadImages, PicturesThatDoNotDecodeWholeAreUnreadable)
+{
+    const TempFolder folder;
+    const QImage seven = PaintDigit('7', {100, 40, 120, false});
+    auto encoded = [&](const char* format) {
+        const std::string path = SaveImage(folder, std::string("whole/7/a.") + format, seven);
+        EXPECT_EQ(Rows(dcdtool::ReadImages(path, 0.3).Samples.at(0).Cells), kSeven) << format;
+        return tooltest::ReadAll(path);
+    };
+    const std::string bmp = encoded("bmp");
+    const std::string jpeg = encoded("jpg");
+    const std::string png = encoded("png");
+    std::string corruptScan = jpeg;
+    corruptScan.replace(jpeg.size() / 2, 64, 64, '\0');
+    const std::vector<std::pair<std::string, std::string>> damaged = {
+        {"half.bmp", bmp.substr(0, bmp.size() / 2)},
+        {"no-pixels.bmp", bmp.substr(0, 54)},
+        {"one-byte-short.bmp", bmp.substr(0, bmp.size() - 1)},
+        {"cut.jpg", jpeg.substr(0, jpeg.size() * 3 / 4)},
+        {"corrupt-scan.jpg", corruptScan},
+        {"half.png", png.substr(0, png.size() / 2)},
+    };
+    for (const auto& [name, bytes] : damaged) {
+        SCOPED_TRACE(name);
+        const std::string path = folder.Write("damaged/7/" + name, bytes);
+        EXPECT_EQ(ErrorOf([&] { dcdtool::ReadImages(path, 0.3); }).find(path + ": not a readable image ("), 0u);
+    }
+}
+
+// Names are bytes: one that is not UTF-8 (a Latin-2 name) is read like any other.
+TEST(ReadImages, NamesThatAreNotUtf8AreRead)
+{
+    const TempFolder folder;
+    SaveImage(folder, "plain.png", PaintDigit('7', {100, 40, 120, false}));
+    std::filesystem::create_directories(folder.Path() / "k\xe9pek/7");
+    std::filesystem::rename(folder / "plain.png", folder / "k\xe9pek/7/k\xe9p.png");
+    const std::vector<Sample> read = dcdtool::ReadImages(folder / "k\xe9pek", 0.3).Samples;
+    ASSERT_EQ(read.size(), 1u);
+    EXPECT_EQ(Rows(read[0].Cells), kSeven);
+}
+
+// Only a regular file is opened for reading: a pipe with no writer, or a device that
+// never ends, would hold make for ever.
+TEST(ReadSourceFile, OnlyRegularFilesAreRead)
+{
+    const TempFolder folder;
+    const std::string fifo = folder / "pipe.csv";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string zero = folder / "zero.csv";
+    std::filesystem::create_symlink("/dev/zero", zero);
+    for (const std::string& path : {fifo, zero}) {
+        EXPECT_EQ(ErrorOf([&] { dcdtool::ReadCsv(path, {}, 0.3); }),
+                  path + ": not a regular file (a pipe, a device or a socket may never end); give a file");
+    }
+    EXPECT_EQ(ErrorOf([&] { dcdtool::ReadSourceFile(folder.Path().string()); }),
+              folder.Path().string() + ": is a folder, where a file is wanted");
 }
 
 // IDX files: a big-endian header of the magic number and the dimensions, then bytes.
@@ -217,6 +310,28 @@ TEST(ReadIdx, ErrorsNameTheFileAndTheItem)
     EXPECT_EQ(ErrorOf([&] { dcdtool::ReadIdx(blank, labels, 0.3); }), blank + ": item 2: no ink to be seen: the picture is blank");
 }
 
+// Sizes from a header are checked against their range before they are multiplied:
+// 2^31 x 2^31 pixels once wrapped to 0 and passed the size check.
+TEST(ReadIdx, PictureSizesOutsideTheirRangeAreRefused)
+{
+    const TempFolder folder;
+    const std::string labels = folder.Write("labels", Idx(0x801, {4}, std::string("\x01\x02\x03\x04", 4)));
+    const struct {
+        std::vector<std::uint32_t> dimensions;
+        std::string says;
+    } cases[] = {
+        {{4, 0x80000000u, 0x80000000u}, "its header gives pictures of 2147483648 x 2147483648 pixels; a picture has 1 to 16777216 pixels"},
+        {{4, 0x10000u, 0x10000u}, "its header gives pictures of 65536 x 65536 pixels; a picture has 1 to 16777216 pixels"},
+        {{4, 0, 28}, "its header gives pictures of 0 x 28 pixels; a picture has 1 to 16777216 pixels"},
+        {{0xffffffffu, 4096, 4096}, "its header promises 72057594021150720 bytes of data, the file holds 0"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.says);
+        const std::string images = folder.Write("images", Idx(0x803, c.dimensions, ""));
+        EXPECT_EQ(ErrorOf([&] { dcdtool::ReadIdx(images, labels, 0.3); }), images + ": " + c.says);
+    }
+}
+
 TEST(ReadCsv, RowsOfALabelAndGreyValues)
 {
     const TempFolder folder;
@@ -241,9 +356,9 @@ TEST(ReadCsv, ErrorsNameTheFileAndTheRow)
 {
     const TempFolder folder;
     const struct {
-        const char* text;
+        std::string text;
         std::optional<int> width;
-        const char* says;
+        std::string says;
     } cases[] = {
         {"1,0,0,0,255\n12,0,0,0,255\n", {}, "row 2: label '12' is not a digit 0-9"},
         {"1,0,0,0,255\nx,0,0,0,255\n", {}, "row 2: label 'x' is not a digit 0-9"},
@@ -253,11 +368,44 @@ TEST(ReadCsv, ErrorsNameTheFileAndTheRow)
         {"1,0,0,0,255,0\n", 2, "row 1: 5 grey values do not make a picture 2 wide"},
         {"4\n", {}, "row 1: 0 grey values do not make a picture square (give --width)"},
         {"2,255,255,255,255\n", {}, "row 1: no ink to be seen: the picture is blank"},
+        // A first row with a number in it is data, never a header.
+        {"7.0,0,0,0,255\n1,0,0,0,255\n", {}, "row 1: label '7.0' is not a digit 0-9"},
+        {"nan,0,0,0,255\n1,0,0,0,255\n", {}, "row 1: label 'nan' is not a digit 0-9"},
+        {"label,x,0,y,z\n", {}, "row 1: label 'label' is not a digit 0-9"},
+        // Control bytes are shown, so that none cuts the message.
+        {std::string("1,0,0,0,255\n2,0,\0x,0,255\n", 25), {}, "row 2: value 2 ('\\x00x') is not a whole number from 0 to 255"},
+        {"1,0,0,0,255\n\x1b[2J,0,0,0,255\n", {}, "row 2: label '\\x1b[2J' is not a digit 0-9"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         const std::string path = folder.Write("bad.csv", c.text);
         EXPECT_EQ(ErrorOf([&] { dcdtool::ReadCsv(path, c.width, 0.3); }), path + ": " + c.says);
+    }
+}
+
+// A byte-order mark is no part of the first row; that row is a header only when
+// nothing in it is a number, so no sample is lost as one.
+TEST(ReadCsv, TheFirstRowIsAHeaderOnlyWhenNothingInItIsANumber)
+{
+    const TempFolder folder;
+    const std::string row = ",0,0,0,255\n";
+    const struct {
+        std::string text;
+        std::vector<int> digits;
+    } cases[] = {
+        {"\xef\xbb\xbf" "4" + row + "5" + row, {4, 5}},
+        {"\xef\xbb\xbf" "label,a,b,c,d\n5" + row, {5}},
+        {"label,a,b,c,d\n5" + row, {5}},
+        {"\n\nlabel,a,b,c,d\n5" + row, {5}},
+        {"3" + row, {3}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        std::vector<int> digits;
+        for (const Sample& sample : dcdtool::ReadCsv(folder.Write("rows.csv", c.text), {}, 0.3)) {
+            digits.push_back(sample.Digit);
+        }
+        EXPECT_EQ(digits, c.digits);
     }
 }
 

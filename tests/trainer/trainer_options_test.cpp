@@ -60,11 +60,33 @@ TEST(TrainerOptions, BadCommandLinesAreRefusedWithTheReason)
         {{"f.dcd", "--draw", "network,grahp"}, "--draw takes network, graph and bars, not 'grahp'"},
         {{"f.dcd", "--stpes", "5"}, "unknown option '--stpes'"},
         {{"f.dcd", "g.dcd"}, "unknown option 'g.dcd'"},
+        // An empty value is no value; an empty name in the --draw list is refused
+        // wherever it stands.
+        {{"f.dcd", "--dump", ""}, "--dump needs a value"},
+        {{"f.dcd", "--seed", ""}, "--seed needs a value"},
+        {{"f.dcd", "--draw", ""}, "--draw needs a value"},
+        {{"f.dcd", "--draw", "network,"}, "--draw takes network, graph and bars, not an empty name in 'network,'"},
+        {{"f.dcd", "--draw", ",graph"}, "--draw takes network, graph and bars, not an empty name in ',graph'"},
+        {{"f.dcd", "--draw", "network,,graph"}, "--draw takes network, graph and bars, not an empty name in"},
+        {{"f.dcd", "--", "--steps"}, "unknown option '--steps'"},
     };
     for (const auto& c : cases) {
         const std::string error = Parse(c.Args).Error;
         EXPECT_EQ(error.rfind(c.Reason, 0), 0u) << error;
+        EXPECT_NE(error, "") << (c.Args.empty() ? "" : c.Args.back());
     }
+}
+
+// "--" ends the options as usual: what follows is the sample file, whatever its name.
+TEST(TrainerOptions, DoubleDashEndsTheOptions)
+{
+    const trainer::ParseOutcome o = Parse({"--steps", "5", "--", "-f.dcd"});
+    EXPECT_EQ(o.Error, "");
+    EXPECT_EQ(o.Parsed.File, "-f.dcd");
+    EXPECT_EQ(o.Parsed.Steps, 5u);
+    const trainer::ParseOutcome help = Parse({"--", "--help"});
+    EXPECT_FALSE(help.Help);
+    EXPECT_EQ(help.Parsed.File, "--help");
 }
 
 // The usage names the program as it was started, installed or not, and its lines align.

@@ -1,6 +1,6 @@
-// The headless trainer run as a process, as a user's shell would run it: its
-// arguments, environment and standard streams set up, its output and exit status
-// collected.
+// The headless trainer (or another of the command-line programs) run as a process,
+// as a user's shell would run it: its arguments, environment and standard streams set
+// up, its output and exit status collected.
 #pragma once
 
 #include <fcntl.h>
@@ -40,9 +40,10 @@ public:
         : TrainerProcess(Spawn{std::move(args), {}, StandardOutput::Pipe, std::nullopt})
     {
     }
-    explicit TrainerProcess(const Spawn& spawn)
+    // program: the trainer when not given.
+    explicit TrainerProcess(const Spawn& spawn, const std::string& program = {})
     {
-        std::vector<std::string> args{SZ_TRAINER};
+        std::vector<std::string> args{program.empty() ? Trainer() : program};
         args.insert(args.end(), spawn.Args.begin(), spawn.Args.end());
         std::vector<char*> argv;
         for (std::string& a : args) {
@@ -150,6 +151,14 @@ public:
     std::string err;  // standard error
 
 private:
+    static std::string Trainer()
+    {
+#ifdef SZ_TRAINER
+        return SZ_TRAINER;
+#else
+        return {};
+#endif
+    }
     static int Status(int status) { return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status); }
 
     static std::vector<std::string> Environment(

@@ -5,6 +5,7 @@
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -41,12 +42,35 @@ protected:
         std::ofstream(path, std::ios::binary) << bytes;
         return path;
     }
-    static std::string Shipped()
+    static std::string ReadFile(const std::string& path)
     {
-        std::ifstream in(kShipped, std::ios::binary);
+        std::ifstream in(path, std::ios::binary);
         return {std::istreambuf_iterator<char>(in), {}};
     }
+    static std::string Shipped() { return ReadFile(kShipped); }
     std::string Path(const std::string& name) const { return (dir_ / name).string(); }
+    // The names in the test's folder, hidden ones too, sorted.
+    std::vector<std::string> Files() const
+    {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(dir_)) {
+            names.push_back(entry.path().filename().string());
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+    // The bytes of the files in the test's folder: what a dump has written so far,
+    // whatever its temporary name.
+    std::uintmax_t BytesInFolder() const
+    {
+        std::uintmax_t bytes = 0;
+        for (const auto& entry : fs::directory_iterator(dir_)) {
+            std::error_code gone;
+            const std::uintmax_t size = entry.file_size(gone);
+            bytes += gone ? 0 : size;
+        }
+        return bytes;
+    }
 
 private:
     fs::path dir_;
@@ -92,7 +116,7 @@ TEST_F(TrainerRun, FailedWritesEndWithStatus2AndTheSystemsReason)
         RunTrainer({{kShipped, "--steps", "100", "--dump", dump}, {}, StandardOutput::Closed, std::nullopt});
     EXPECT_EQ(outClosed.Status, 2);
     EXPECT_TRUE(Contains(outClosed.Err, "cannot write standard output: Bad file descriptor")) << outClosed.Err;
-    EXPECT_FALSE(fs::exists(dump));
+    EXPECT_EQ(Files(), std::vector<std::string>{});  // neither the dump nor a temporary file
 
     const Result noFolder = RunTrainer({kShipped, "--steps", "100", "--dump", Path("none/dump.txt")});
     EXPECT_EQ(noFolder.Status, 2);
@@ -106,7 +130,7 @@ TEST_F(TrainerRun, ADumpThatCannotBeCompletedIsRemoved)
         RunTrainer({{kShipped, "--steps", "100000", "--dump", dump}, {}, StandardOutput::Pipe, 65536});
     EXPECT_EQ(r.Status, 2);
     EXPECT_TRUE(Contains(r.Err, "cannot write " + dump + ": File too large")) << r.Err;
-    EXPECT_FALSE(fs::exists(dump));
+    EXPECT_EQ(Files(), std::vector<std::string>{});  // neither the dump nor a temporary file
 }
 
 TEST_F(TrainerRun, DrawingAlwaysUsesTheOffscreenPlatform)
@@ -220,8 +244,7 @@ TEST_F(TrainerRun, ASecondStopRequestRemovesTheUnfinishedDump)
     const std::string dump = Path("dump.txt");
     TrainerProcess trainer({kShipped, "--steps", "100000000", "--dump", dump});
     ASSERT_TRUE(trainer.WaitFor("unread beyond"));
-    std::error_code none;
-    for (int i = 0; i < 500 && (fs::file_size(dump, none) < 100000 || none); ++i) {  // well into the run
+    for (int i = 0; i < 500 && BytesInFolder() < 100000; ++i) {  // well into the run
         std::this_thread::sleep_for(10ms);
     }
     trainer.Signal(SIGSTOP);
@@ -231,7 +254,51 @@ TEST_F(TrainerRun, ASecondStopRequestRemovesTheUnfinishedDump)
     const int status = trainer.Wait(10s);
     EXPECT_TRUE(status == 130 || status == 143) << status;
     EXPECT_FALSE(Contains(trainer.out, "steps:")) << trainer.out;
-    EXPECT_FALSE(fs::exists(dump));
+    EXPECT_EQ(Files(), std::vector<std::string>{});  // neither the dump nor a temporary file
+}
+
+// Every signal that ends the trainer leaves the file at --dump as it was before the run
+// (here an older dump), with no temporary file beside it. SIGHUP, the terminal closing,
+// stops the run as SIGTERM does: the report, then the whole dump.
+TEST_F(TrainerRun, EverySignalThatEndsARunLeavesAnExistingDumpAsItWas)
+{
+    const struct {
+        int Signal;
+        bool Stops;  // with a report and the whole dump
+    } cases[] = {{SIGHUP, true}, {SIGQUIT, false}, {SIGUSR1, false}, {SIGPIPE, false}, {SIGALRM, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Signal);
+        const std::string dump = File("dump.txt", "an older dump\n");
+        TrainerProcess trainer({kShipped, "--steps", "100000000", "--dump", dump});
+        ASSERT_TRUE(trainer.WaitFor("unread beyond"));
+        std::this_thread::sleep_for(300ms);  // well into the run
+        trainer.Signal(c.Signal);
+        EXPECT_EQ(trainer.Wait(20s), 128 + c.Signal);
+        EXPECT_EQ(Files(), std::vector<std::string>{"dump.txt"});
+        const std::string dumped = ReadFile(dump);
+        if (c.Stops) {
+            EXPECT_TRUE(Contains(trainer.out, "ended by: SIGHUP after step ")) << trainer.out;
+            EXPECT_TRUE(Contains(dumped, "# final weights\n")) << dumped.substr(0, 100);
+        } else {
+            EXPECT_FALSE(Contains(trainer.out, "steps:")) << trainer.out;
+            EXPECT_EQ(dumped, "an older dump\n");
+        }
+    }
+}
+
+// A dump over the sample file, under its own name or another, would replace the samples.
+TEST_F(TrainerRun, ADumpNamingTheSampleFileIsRefused)
+{
+    const std::string samples = File("samples.dcd", Shipped());
+    ASSERT_EQ(link(samples.c_str(), Path("other-name.dcd").c_str()), 0);
+    fs::create_symlink("samples.dcd", Path("link.dcd"));
+    for (const std::string& dump : {samples, Path("other-name.dcd"), Path("link.dcd")}) {
+        const Result r = RunTrainer({samples, "--steps", "100", "--dump", dump});
+        EXPECT_EQ(r.Status, 2) << dump;
+        EXPECT_TRUE(Contains(r.Err, "--dump " + dump + " is the sample file " + samples)) << r.Err;
+        EXPECT_EQ(r.Out, "");
+    }
+    EXPECT_EQ(ReadFile(samples), Shipped());
 }
 
 TEST_F(TrainerRun, NormalRunsSayNothingOnStandardErrorAndEndWithStatus0)
@@ -247,8 +314,8 @@ TEST_F(TrainerRun, HelpDocumentsTheExitStatusesCtrlCAndTheProgressLine)
 {
     const Result r = RunTrainer({"--help"});
     EXPECT_EQ(r.Status, 0);
-    for (const char* part : {"Exit status:", "  0 ", "  1 ", "  2 ", "  130 ", "  143 ", "Ctrl+C", "SIGTERM",
-                             "progress"}) {
+    for (const char* part : {"Exit status:", "  0 ", "  1 ", "  2 ", "  129 ", "  130 ", "  143 ", "  128+N ",
+                             "Ctrl+C", "SIGTERM", "SIGHUP", "progress"}) {
         EXPECT_TRUE(Contains(r.Out, part)) << part;
     }
 }

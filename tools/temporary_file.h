@@ -1,0 +1,39 @@
+// A file written beside its final name and renamed to it at the end, so that the final
+// name holds its old content or the whole new one, never a part. While the temporary
+// file exists, every signal whose default ends the program removes it first; a signal
+// that the program catches itself is left to its handler, which calls RemoveTemporary.
+// Used by szamjegy-dcd (the database) and the trainer (the dump).
+#pragma once
+
+#include <string>
+
+namespace tempfile {
+
+class TemporaryFile {
+public:
+    // Creates the file, with the usual permissions, in the folder of finalPath under a
+    // short name of its own (so that it fits wherever finalPath fits). Throws
+    // std::system_error with the system's reason when it cannot.
+    explicit TemporaryFile(const std::string& finalPath);
+    // Removes the file unless it was renamed.
+    ~TemporaryFile();
+    TemporaryFile(const TemporaryFile&) = delete;
+    TemporaryFile& operator=(const TemporaryFile&) = delete;
+
+    const std::string& Name() const { return name_; }
+    // The open file; after TakeFd the caller closes it.
+    int Fd() const { return fd_; }
+    int TakeFd();
+    // The file now has its final name (renamed by the caller): nothing is left to remove.
+    void Renamed();
+
+private:
+    void Discard();
+    std::string name_;
+    int fd_ = -1;
+};
+
+// Removes the temporary file that exists now, if any. Safe in a signal handler.
+void RemoveTemporary() noexcept;
+
+}  // namespace tempfile
