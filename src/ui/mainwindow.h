@@ -82,6 +82,7 @@ public:
     // The rest of the training host: the drawing toggles, the full redraw, one graph
     // column (all on the worker thread) and the end of a run.
     bool DrawNetworkDown() override;
+    bool NetworkFrameWanted() override;  // when the network view would show the frame
     bool DrawGraphDown() override;
     bool DrawBarsDown() override;
     void DrawGraphColumn(int x, int missCount) override;

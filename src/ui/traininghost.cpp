@@ -63,6 +63,8 @@ void TForm1::RestoreFocus()
 
 bool TForm1::DrawNetworkDown() { return SpeedButton7->Down(); }
 
+bool TForm1::NetworkFrameWanted() { return Image1->FrameWanted(); }
+
 bool TForm1::DrawGraphDown() { return SpeedButton1->Down(); }
 
 bool TForm1::DrawBarsDown() { return SpeedButton11->Down(); }
