@@ -39,6 +39,9 @@ NotRegularFile::Kind KindOf(mode_t mode)
                           : Kind::Other;
 }
 
+// Neither a regular file nor a folder (whose error comes from reading it).
+bool Special(mode_t mode) { return !S_ISREG(mode) && !S_ISDIR(mode); }
+
 }  // namespace
 
 NotRegularFile::NotRegularFile(std::string path, Kind kind) : FileError(std::move(path), EINVAL), kind_(kind) {}
@@ -63,25 +66,19 @@ public:
         // since then cannot block either; the open file is looked at once more.
         const bool regularOnly = accept == Accept::RegularFileOnly;
         struct stat info {};
-        if (regularOnly && ::stat(path.c_str(), &info) == 0) {
-            Refuse(info.st_mode);
+        if (regularOnly && ::stat(path.c_str(), &info) == 0 && Special(info.st_mode)) {
+            throw NotRegularFile(path, KindOf(info.st_mode));
         }
         fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | (regularOnly ? O_NONBLOCK : 0));
         if (fd_ < 0) {
             throw FileError(path, errno);
         }
-        if (::fstat(fd_, &info) == 0) {
-            try {
-                if (S_ISDIR(info.st_mode)) {
-                    throw FileError(path, EISDIR);
-                }
-                if (regularOnly) {
-                    Refuse(info.st_mode);
-                }
-            } catch (...) {
-                ::close(fd_);
-                throw;
+        if (::fstat(fd_, &info) == 0 && (S_ISDIR(info.st_mode) || (regularOnly && Special(info.st_mode)))) {
+            ::close(fd_);
+            if (S_ISDIR(info.st_mode)) {
+                throw FileError(path, EISDIR);
             }
+            throw NotRegularFile(path, KindOf(info.st_mode));
         }
     }
     ~ByteReader() { ::close(fd_); }
@@ -146,14 +143,6 @@ public:
     }
 
 private:
-    // Throws for anything but a regular file or a folder (whose error comes from opening it).
-    void Refuse(mode_t mode) const
-    {
-        if (!S_ISREG(mode) && !S_ISDIR(mode)) {
-            throw NotRegularFile(path_, KindOf(mode));
-        }
-    }
-
     void Fill()
     {
         ssize_t n;

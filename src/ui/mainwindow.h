@@ -32,10 +32,9 @@ QString MainCaption();
 
 // The open dialog: the sample database chosen, only existing files, ".dcd" added when
 // the name has no extension while the sample filter is chosen; an empty text when the
-// user cancels. Writes nothing to disk. Offers the sample filter and AllFilesFilter().
+// user cancels. Writes nothing to disk. Offers sample databases and AllFilesFilter().
 // It starts in OpenDialogFolder(): where a file was chosen last, else beside the shipped database.
 QString ExecuteOpenDialog(QWidget* parent);
-QString SampleFilter();
 QString AllFilesFilter();
 
 class TForm1 : public QMainWindow, public training::TrainingHost {

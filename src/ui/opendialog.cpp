@@ -43,9 +43,9 @@ private:
     QLocale locale_;
 };
 
-}  // namespace
+const QString kSampleFilter = QStringLiteral("Digital Character Database (*.dcd)");
 
-QString SampleFilter() { return QStringLiteral("Digital Character Database (*.dcd)"); }
+}  // namespace
 
 QString AllFilesFilter() { return QStringLiteral("Minden fájl (*)"); }
 
@@ -59,7 +59,7 @@ QString ExecuteOpenDialog(QWidget* parent)
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setLocale(HungarianLocale());
     dialog.setProxyModel(new LocalisedColumns(dialog.locale(), &dialog));
-    dialog.setNameFilters({SampleFilter(), AllFilesFilter()});
+    dialog.setNameFilters({kSampleFilter, AllFilesFilter()});
     dialog.setOption(QFileDialog::HideNameFilterDetails);  // shows "Digital Character Database"
     // ".dcd" is added to a name without extension while sample databases are listed;
     // with every file listed, a name is taken as it is.
