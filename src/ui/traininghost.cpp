@@ -44,11 +44,27 @@ void TForm1::SpeedButton6Click() { training::StopTraining(); }
 
 void TForm1::SetRunControls(bool enabled)
 {
-    const std::initializer_list<QWidget*> controls = {SpeedButton2, SpeedButton4,  SpeedButton3, Panel4,
+    const std::initializer_list<QWidget*> controls = {SpeedButton2, SpeedButton4,  Panel4,
                                                       SpeedButton9, SpeedButton10, SpeedButton8, SpeedButton5};
     for (QWidget* control : controls) {
         control->setEnabled(enabled);
     }
+    EnableStartButton(enabled);
+}
+
+void TForm1::EnableStartButton(bool allowed)
+{
+    const bool enabled = allowed && samples::TrainCount > 0;
+    SpeedButton3->setEnabled(enabled);
+    QString why;
+    if (samples::SampleCount == 0) {
+        why = QStringLiteral("Nincs mit tanulni: előbb nyisson meg egy mintaadatbázist (Ctrl+O).");
+    } else if (samples::TrainCount == 0) {
+        why = samples::SampleCount == 1
+                  ? QStringLiteral("Nincs tanulóminta: a fájl egyetlen mintája tesztminta.")
+                  : QStringLiteral("Nincs tanulóminta: a „Tanulóminta:” mezőben legalább 1 legyen.");
+    }
+    SpeedButton3->setToolTip(enabled || why.isEmpty() ? startTip_ : startTip_ + u'\n' + why);
 }
 
 void TForm1::RestoreFocus()
