@@ -255,19 +255,20 @@ void TForm1::SettleField(QLineEdit* edit)
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event)
 {
-    auto* edit = qobject_cast<QLineEdit*>(watched);
-    const bool field = edit != nullptr && edit->parentWidget() == Panel4;
-    if (field && event->type() == QEvent::FocusOut) {
-        SettleField(edit);
+    // The five parameter fields are the line edits of the parameter panel.
+    const auto field = [this](QObject* object) {
+        auto* edit = qobject_cast<QLineEdit*>(object);
+        return edit != nullptr && edit->parentWidget() == Panel4 ? edit : nullptr;
+    };
+    if (event->type() == QEvent::FocusOut && field(watched)) {
+        SettleField(field(watched));
     }
     // A click elsewhere in the window ends the editing, even on a control that takes
     // no focus (a tool-bar button, a label).
-    if (event->type() == QEvent::MouseButtonPress && watched->isWidgetType()) {
-        auto* focused = qobject_cast<QLineEdit*>(focusWidget());
+    if (event->type() == QEvent::MouseButtonPress && watched->isWidgetType() && field(focusWidget())) {
         auto* target = static_cast<QWidget*>(watched);
-        if (focused != nullptr && focused->parentWidget() == Panel4 && target != focused &&
-            (target == this || isAncestorOf(target))) {
-            SettleField(focused);
+        if (target != focusWidget() && (target == this || isAncestorOf(target))) {
+            SettleField(field(focusWidget()));
         }
     }
     return QMainWindow::eventFilter(watched, event);
