@@ -1,5 +1,4 @@
 // The start and stop commands and the window's side of a training run.
-#include <QApplication>
 #include <QFrame>
 #include <QMetaObject>
 
@@ -20,9 +19,9 @@ void TForm1::SpeedButton3Click()
     runActive_ = true;
     // The run disables the panel: a focus inside it would go nowhere, so it waits on
     // the network view, which stays enabled, and comes back when the run ends.
-    focusBeforeRun_ = QApplication::focusWidget();
+    focusBeforeRun_ = focusWidget();
     SetRunControls(false);
-    if (QApplication::focusWidget() == nullptr || !QApplication::focusWidget()->isEnabled()) {
+    if (focusWidget() == nullptr || !focusWidget()->isEnabled()) {
         Image1->setFocus(Qt::OtherFocusReason);
     }
     auto giveBack = [this] {
