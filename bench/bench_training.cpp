@@ -5,7 +5,7 @@
 // steps) on the 10000 samples, the network drawn in every step, the network drawn as a
 // 60 Hz screen wants its frames (with graph and bars, and alone), and the evaluation
 // behind the bars over 10000 samples against one thread with the library's exponential.
-// The figures and their ratios follow the usual table.
+// The figures and their ratios follow the usual table, with the processor's model.
 #include <benchmark/benchmark.h>
 
 #include <QGuiApplication>
@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
@@ -29,6 +30,9 @@
 
 #ifdef SZ_HAVE_FANN
 #include <doublefann.h>
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 #endif
 
 namespace {
@@ -87,6 +91,25 @@ void PlainStep(benchmark::State& state, Database database)
 }
 
 #ifdef SZ_HAVE_FANN
+#if defined(__x86_64__)
+// Compiled for AVX, so called only where the processor has it.
+[[gnu::target("avx")]] void ZeroUpperHalves() { _mm256_zeroupper(); }
+#endif
+
+// Marks the upper halves of the vector registers unused (vzeroupper). On Intel
+// processors creating the Qt application leaves them marked in use, and from then on
+// every legacy-SSE instruction pays for the mixed state: FANN, built for plain SSE2,
+// trains 3-4x slower than in a program of its own. Our step is x87 code and is not
+// affected, so without this the ratio flatters us.
+void ClearUpperHalves()
+{
+#if defined(__x86_64__)
+    if (__builtin_cpu_supports("avx")) {
+        ZeroUpperHalves();
+    }
+#endif
+}
+
 // FANN's 42-11-10 sigmoid network with our rule: the error is the plain difference
 // (FANN_ERRORFUNC_LINEAR), no momentum, learning constant 0.35, one fann_train per
 // randomly drawn training sample. Unlike ours it has bias weights (593 weights against
@@ -112,6 +135,8 @@ void Fann(benchmark::State& state, Database database)
     fann_set_learning_momentum(ann, 0.0f);
     fann_set_learning_rate(ann, 0.35f);
     for (auto _ : state) {
+        // Before every block: the benchmark library runs between blocks.
+        ClearUpperHalves();
         for (int i = 0; i < 10000; ++i) {
             const std::uint32_t n = rng::Random(samples::TrainCount) + 1;
             fann_train(ann, inputs[n].data(), targets[n].data());
@@ -185,6 +210,21 @@ void OneThreadEvaluation(benchmark::State& state)
     }
     network::ChooseExponential();
     state.SetItemsProcessed(state.iterations() * samples::UsedCount);
+}
+
+// The "model name" of /proc/cpuinfo: ratios differ between processors.
+std::string ProcessorModel()
+{
+    std::ifstream cpuinfo("/proc/cpuinfo");
+    std::string line;
+    while (std::getline(cpuinfo, line)) {
+        const auto colon = line.find(':');
+        if (line.starts_with("model name") && colon != std::string::npos) {
+            const auto start = line.find_first_not_of(" \t", colon + 1);
+            return start == std::string::npos ? "unknown" : line.substr(start);
+        }
+    }
+    return "unknown";
 }
 
 // Keeps every benchmark's median rate for the ratios at the end.
@@ -275,7 +315,7 @@ int main(int argc, char** argv)
 
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    std::printf("\n");
+    std::printf("\nprocessor: %s\n", ProcessorModel().c_str());
     for (const char* db : kDatabaseNames) {
         const std::string suffix = std::string("/") + db;
         reporter.Ratio("fast step" + suffix, "plain step" + suffix, "target 2.5");
