@@ -1,10 +1,20 @@
 #include "view/canvas.h"
 
+#include <QPainter>
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <vector>
 
+#include "view/viewfont.h"
+
 namespace view {
+
+int ScaleAbove(qreal devicePixelRatio)
+{
+    // A ratio a rounding error above a whole number is that number.
+    return std::max(1, static_cast<int>(std::ceil(devicePixelRatio - 1e-6)));
+}
 
 QRgb ToRgb(TColor color)
 {
@@ -30,6 +40,28 @@ Canvas::Canvas(const QImage& picture)
       stride_(image_.bytesPerLine() / static_cast<qsizetype>(sizeof(QRgb)))
 {
     image_.detach();
+}
+
+Canvas::Canvas(std::function<QImage(int scale)> pictureAt) : Canvas(pictureAt(1))
+{
+    pictureAt_ = std::move(pictureAt);
+}
+
+void Canvas::SetScale(int scale)
+{
+    std::lock_guard guard(mutex_);
+    scale = std::max(scale, 1);
+    if (scale == scale_) {
+        return;
+    }
+    scale_ = scale;
+    if (scale == 1) {
+        scaled_ = QImage();
+    } else if (pictureAt_ && Changes() == 0) {
+        scaled_ = pictureAt_(scale).convertToFormat(QImage::Format_RGB32);
+    } else {
+        scaled_ = image_.scaled(width_ * scale, height_ * scale);
+    }
 }
 
 void CanvasLock::unlock()
@@ -64,6 +96,9 @@ void Canvas::SetPixel(int x, int y, TColor color)
     if (Inside(x, y)) {
         Pixels()[y * stride_ + x] = ToRgb(color);
     }
+    if (scale_ > 1) {
+        FillScaled(x, y, x + 1, y + 1, ToRgb(color));
+    }
 }
 
 void Canvas::MoveTo(int x, int y)
@@ -97,6 +132,9 @@ void Canvas::LineTo(int x, int y)
         return;
     }
     const QRgb rgb = ToRgb(Pen.Color);
+    if (scale_ > 1) {
+        LineScaled(x0, y0, x, y, rgb);
+    }
     QRgb* const pixels = Pixels();
     // The painted pixels span the major axis up to one step short of the end and the
     // minor axis up to the end itself.
@@ -197,12 +235,15 @@ void Canvas::Ellipse(int x1, int y1, int x2, int y2)
         const int innerLeft = x1 + inner;
         const int innerRight = x2 - inner;
         if (innerLeft < innerRight) {
-            Fill(left, y, innerLeft, y + 1, pen);
-            Fill(innerLeft, y, innerRight, y + 1, brush);
-            Fill(innerRight, y, right, y + 1, pen);
+            FillImage(left, y, innerLeft, y + 1, pen);
+            FillImage(innerLeft, y, innerRight, y + 1, brush);
+            FillImage(innerRight, y, right, y + 1, pen);
         } else {
-            Fill(left, y, right, y + 1, pen);
+            FillImage(left, y, right, y + 1, pen);
         }
+    }
+    if (scale_ > 1) {
+        EllipseScaled(x1, y1, x2, y2, pen, brush);
     }
 }
 
@@ -254,6 +295,14 @@ void Canvas::Drawn()
 
 void Canvas::Fill(int x1, int y1, int x2, int y2, QRgb rgb)
 {
+    FillImage(x1, y1, x2, y2, rgb);
+    if (scale_ > 1) {
+        FillScaled(x1, y1, x2, y2, rgb);
+    }
+}
+
+void Canvas::FillImage(int x1, int y1, int x2, int y2, QRgb rgb)
+{
     x1 = std::max(x1, 0);
     y1 = std::max(y1, 0);
     x2 = std::min(x2, width_);
@@ -271,6 +320,9 @@ void Canvas::DrawText(const QRect& clip, int x, int y, const QString& text)
 {
     if (!clip.isEmpty()) {
         Glyphs().Draw(image_, clip, x, y, text, ToRgb(Font.Color));
+        if (scale_ > 1) {
+            TextScaled(clip, x, y, text, ToRgb(Font.Color));
+        }
     }
 }
 
@@ -281,6 +333,78 @@ TextGlyphs& Canvas::Glyphs()
         glyphs.emplace(Font.Bold);
     }
     return *glyphs;
+}
+
+void Canvas::FillScaled(int x1, int y1, int x2, int y2, QRgb rgb)
+{
+    const QRect box = QRect(QPoint(x1 * scale_, y1 * scale_), QPoint(x2 * scale_ - 1, y2 * scale_ - 1))
+                          .intersected(scaled_.rect());
+    for (int y = box.top(); y <= box.bottom(); ++y) {
+        auto* row = reinterpret_cast<QRgb*>(scaled_.scanLine(y));
+        std::fill(row + box.left(), row + box.right() + 1, rgb);
+    }
+}
+
+namespace {
+
+// A painter on the second image in the image's coordinates, without antialiasing.
+void ScaledPainter(QPainter& painter, int scale)
+{
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.scale(scale, scale);
+}
+
+QPen ScaledPen(QRgb rgb)
+{
+    QPen pen{QColor(rgb), 1.0, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin};
+    pen.setCosmetic(false);
+    return pen;
+}
+
+}  // namespace
+
+// The image's line covers, along its longer axis, the pixels from the start up to the
+// end, the end's pixel excepted: from the start's pixel edge to the end's. The scaled
+// line runs between those edges, through the pixel centres, one pixel wide; a line
+// along an axis thus covers exactly the scaled pixels of the image's line.
+void Canvas::LineScaled(int x0, int y0, int x1, int y1, QRgb rgb)
+{
+    const bool xMajor = std::abs(x1 - x0) >= std::abs(y1 - y0);
+    const QPointF back = xMajor ? QPointF(x1 >= x0 ? 0.0 : 1.0, 0.5) : QPointF(0.5, y1 >= y0 ? 0.0 : 1.0);
+    QPainter painter(&scaled_);
+    ScaledPainter(painter, scale_);
+    painter.setPen(ScaledPen(rgb));
+    painter.drawLine(QPointF(x0, y0) + back, QPointF(x1, y1) + back);
+}
+
+// An outline one image pixel wide inside the box, the interior in the brush colour.
+void Canvas::EllipseScaled(int x1, int y1, int x2, int y2, QRgb pen, QRgb brush)
+{
+    QPainter painter(&scaled_);
+    ScaledPainter(painter, scale_);
+    painter.setPen(ScaledPen(pen));
+    painter.setBrush(QColor(brush));
+    painter.drawEllipse(QRectF(x1 + 0.5, y1 + 0.5, x2 - x1 - 1.0, y2 - y1 - 1.0));
+}
+
+// The view font at scale_ times its size, antialiased, each character at the scaled
+// place of its glyph in the image, so that the text fills the same cell.
+void Canvas::TextScaled(const QRect& clip, int x, int y, const QString& text, QRgb rgb)
+{
+    const QFont font = ViewFont(Font.Bold);
+    QFont scaledFont = font;
+    scaledFont.setPixelSize(font.pixelSize() * scale_);
+    scaledFont.setStyleStrategy(QFont::StyleStrategy(QFont::PreferAntialias | QFont::NoSubpixelAntialias));
+    QPainter painter(&scaled_);
+    painter.setClipRect(QRect(clip.topLeft() * scale_, clip.size() * scale_));
+    painter.setFont(scaledFont);
+    painter.setPen(QColor(rgb));
+    const int baseline = (y + QFontMetrics(font).ascent()) * scale_;
+    TextGlyphs& glyphs = Glyphs();
+    for (const QChar ch : text) {
+        painter.drawText(QPoint(x * scale_, baseline), QString(ch));
+        x += glyphs.Width(QString(ch));
+    }
 }
 
 }  // namespace view
