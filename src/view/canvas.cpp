@@ -345,44 +345,67 @@ void Canvas::FillScaled(int x1, int y1, int x2, int y2, QRgb rgb)
     }
 }
 
-namespace {
-
-// A painter on the second image in the image's coordinates, without antialiasing.
-void ScaledPainter(QPainter& painter, int scale)
-{
-    painter.setRenderHint(QPainter::Antialiasing, false);
-    painter.scale(scale, scale);
-}
-
-QPen ScaledPen(QRgb rgb)
-{
-    QPen pen{QColor(rgb), 1.0, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin};
-    pen.setCosmetic(false);
-    return pen;
-}
-
-}  // namespace
-
-// The image's line covers, along its longer axis, the pixels from the start up to the
-// end, the end's pixel excepted: from the start's pixel edge to the end's. The scaled
-// line runs between those edges, through the pixel centres, one pixel wide; a line
-// along an axis thus covers exactly the scaled pixels of the image's line.
+// The image's line at scale_ times the resolution: along its longer axis it covers
+// the scaled pixels from the start's pixel edge up to the end's (the end's pixel
+// excepted, as in the image); across it, scale_ pixels centred on the line through the
+// pixel centres. So a line along an axis covers exactly the scaled pixels of the
+// image's line, and every line is as thick as the image's, scale_ times over.
 void Canvas::LineScaled(int x0, int y0, int x1, int y1, QRgb rgb)
 {
     const bool xMajor = std::abs(x1 - x0) >= std::abs(y1 - y0);
-    const QPointF back = xMajor ? QPointF(x1 >= x0 ? 0.0 : 1.0, 0.5) : QPointF(0.5, y1 >= y0 ? 0.0 : 1.0);
-    QPainter painter(&scaled_);
-    ScaledPainter(painter, scale_);
-    painter.setPen(ScaledPen(rgb));
-    painter.drawLine(QPointF(x0, y0) + back, QPointF(x1, y1) + back);
+    const int from = xMajor ? x0 : y0;
+    const int to = xMajor ? x1 : y1;
+    const long long minorFrom = xMajor ? y0 : x0;
+    // The slope dMinor / dMajor with dMajor > 0.
+    const long long dMajor = std::abs(to - from);
+    const long long dMinor = (xMajor ? y1 - y0 : x1 - x0) * (to > from ? 1 : -1);
+    const int first = to > from ? from * scale_ : (to + 1) * scale_;
+    const int last = to > from ? to * scale_ - 1 : (from + 1) * scale_ - 1;
+    // The first covered minor pixel at major pixel j is floor(n / d) with
+    //   n = (2 minorFrom s + 1) dMajor + (2 j + 1 - (2 from + 1) s) dMinor,
+    // d = 2 dMajor: the line's minor coordinate at the pixel's centre, less half the
+    // width, rounded. n grows by 2 dMinor per pixel, so the quotient moves at most
+    // one pixel per step.
+    const long long s = scale_;
+    const long long d = 2 * dMajor;
+    long long n = (2 * minorFrom * s + 1) * dMajor + (2LL * first + 1 - (2LL * from + 1) * s) * dMinor;
+    long long top = n >= 0 ? n / d : -((-n + d - 1) / d);
+    long long rest = n - top * d;  // 0 <= rest < d
+    const int majorSize = xMajor ? scaled_.width() : scaled_.height();
+    const int minorSize = xMajor ? scaled_.height() : scaled_.width();
+    QRgb* const pixels = reinterpret_cast<QRgb*>(scaled_.bits());
+    const qsizetype stride = scaled_.bytesPerLine() / static_cast<qsizetype>(sizeof(QRgb));
+    const qsizetype majorStep = xMajor ? 1 : stride;
+    const qsizetype minorStep = xMajor ? stride : 1;
+    for (int major = first; major <= last; ++major) {
+        if (major >= 0 && major < majorSize) {
+            const int low = static_cast<int>(std::max<long long>(top, 0));
+            const int high = static_cast<int>(std::min<long long>(top + s, minorSize));
+            for (int m = low; m < high; ++m) {
+                pixels[major * majorStep + m * minorStep] = rgb;
+            }
+        }
+        rest += 2 * dMinor;
+        if (rest >= d) {
+            rest -= d;
+            ++top;
+        } else if (rest < 0) {
+            rest += d;
+            --top;
+        }
+    }
 }
 
-// An outline one image pixel wide inside the box, the interior in the brush colour.
+// An outline one image pixel wide inside the box, the interior in the brush colour,
+// without antialiasing.
 void Canvas::EllipseScaled(int x1, int y1, int x2, int y2, QRgb pen, QRgb brush)
 {
     QPainter painter(&scaled_);
-    ScaledPainter(painter, scale_);
-    painter.setPen(ScaledPen(pen));
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.scale(scale_, scale_);
+    QPen outline(QColor(pen), 1.0);
+    outline.setCosmetic(false);
+    painter.setPen(outline);
     painter.setBrush(QColor(brush));
     painter.drawEllipse(QRectF(x1 + 0.5, y1 + 0.5, x2 - x1 - 1.0, y2 - y1 - 1.0));
 }
