@@ -22,17 +22,18 @@
 // show each of its pixels as one or two device pixels at random: outlines of uneven
 // width, stair-stepped lines, misshapen digits. So at a scale above 1 the canvas keeps
 // a second image, ScaledImage(), Scale() times as large, onto which every operation
-// is drawn again at that scale with QPainter: a one-pixel outline or line becomes
-// Scale() pixels wide, an ellipse a round outline, text the view font at Scale()
-// times its size, each character placed where the image places it. The picture
-// control reduces that image smoothly to the device's pixels. The image itself is
-// drawn exactly as at scale 1; it stays what the pixel rules above, the tests and
-// Pixel() read. Lines and ellipses on the second image are drawn without
-// antialiasing, so that drawing the same thing twice gives the same pixels: an edge
-// erased by drawing it again in white leaves nothing behind, and a circle redrawn in
-// every frame keeps its outline (antialiased edges would darken with each frame).
-// Its text, whose cell is always filled first, is antialiased. At scale 1 there is
-// no second image and no operation does any extra work.
+// is drawn again at that scale: fills and outlines cover the scaled pixels (a
+// one-pixel outline is Scale() pixels wide), a line is stepped as in the image at
+// Scale() times the resolution and Scale() pixels across, an ellipse is a round
+// QPainter outline, text is the view font at Scale() times its size through QPainter,
+// each character placed where the image places it. The picture control reduces that
+// image smoothly to the device's pixels. The image itself is drawn exactly as at
+// scale 1; it stays what the pixel rules above, the tests and Pixel() read. Lines and
+// ellipses on the second image are not antialiased, so that drawing the same thing
+// twice gives the same pixels: an edge erased by drawing it again in white leaves
+// nothing behind, and a circle redrawn in every frame keeps its outline (antialiased
+// edges would darken with each frame). Text, whose cell is always filled first, is
+// antialiased. At scale 1 there is no second image and no operation does extra work.
 #pragma once
 
 #include <QImage>
@@ -158,7 +159,7 @@ public:
     // The image. Read it only under the lock while another thread may draw.
     const QImage& Image() const { return image_; }
 
-    // Sets the scale of the second image (call under the lock; 1 or less drops it). A
+    // Sets the scale of the second image (1 or less drops it), under the lock. A
     // new second image starts as the canvas's picture at that scale while nothing has
     // been drawn, else as the image enlarged pixel by pixel until it is drawn again.
     void SetScale(int scale);

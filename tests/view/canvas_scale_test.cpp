@@ -57,6 +57,19 @@ Span SpanOf(const QImage& image, int index, bool row, QRgb colour)
     return span;
 }
 
+struct LineCase {
+    int x0, y0, x1, y1;
+};
+
+// The line on a canvas at scale 2, in the pen colour.
+void DrawLineAtScaleTwo(Canvas& canvas, const LineCase& l)
+{
+    canvas.SetScale(2);
+    canvas.Pen.Color = 0x00123456;
+    canvas.MoveTo(l.x0, l.y0);
+    canvas.LineTo(l.x1, l.y1);
+}
+
 int CountOf(const QImage& image, QRgb colour)
 {
     int count = 0;
@@ -111,15 +124,10 @@ TEST(CanvasScale, TheImageIsTheSameAtEveryScale)
 // pixels wide, from the start's edge to the end's.
 TEST(CanvasScale, AnAxisLineAtScaleTwoIsTheImagesLineDoubled)
 {
-    const struct {
-        int x0, y0, x1, y1;
-    } lines[] = {{2, 5, 20, 5}, {20, 7, 2, 7}, {9, 1, 9, 18}, {11, 18, 11, 1}};
-    for (const auto& l : lines) {
+    const LineCase lines[] = {{2, 5, 20, 5}, {20, 7, 2, 7}, {9, 1, 9, 18}, {11, 18, 11, 1}};
+    for (const LineCase& l : lines) {
         Canvas canvas(24, 24);
-        canvas.SetScale(2);
-        canvas.Pen.Color = 0x00123456;
-        canvas.MoveTo(l.x0, l.y0);
-        canvas.LineTo(l.x1, l.y1);
+        DrawLineAtScaleTwo(canvas, l);
         QImage expected = canvas.Image().scaled(48, 48);
         EXPECT_EQ(canvas.ScaledImage(), expected) << l.x0 << "," << l.y0 << " to " << l.x1 << "," << l.y1;
     }
@@ -130,15 +138,10 @@ TEST(CanvasScale, AnAxisLineAtScaleTwoIsTheImagesLineDoubled)
 // its start's pixel to (not into) its end's.
 TEST(CanvasScale, ASlantedLineAtScaleTwoIsTwoPixelsAcrossAndContinuous)
 {
-    const struct {
-        int x0, y0, x1, y1;
-    } lines[] = {{1, 2, 30, 13}, {30, 20, 2, 4}, {4, 1, 15, 29}, {25, 30, 3, 2}, {2, 30, 30, 2}};
-    for (const auto& l : lines) {
+    const LineCase lines[] = {{1, 2, 30, 13}, {30, 20, 2, 4}, {4, 1, 15, 29}, {25, 30, 3, 2}, {2, 30, 30, 2}};
+    for (const LineCase& l : lines) {
         Canvas canvas(32, 32);
-        canvas.SetScale(2);
-        canvas.Pen.Color = 0x00123456;
-        canvas.MoveTo(l.x0, l.y0);
-        canvas.LineTo(l.x1, l.y1);
+        DrawLineAtScaleTwo(canvas, l);
         const QImage& image = canvas.ScaledImage();
         const bool xMajor = std::abs(l.x1 - l.x0) >= std::abs(l.y1 - l.y0);
         const int from = xMajor ? std::min(l.x0, l.x1) : std::min(l.y0, l.y1);
