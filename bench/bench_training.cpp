@@ -2,7 +2,8 @@
 // against the plain reference step (with the C library's exponential) and against FANN
 // (when built with it), on the shipped database and on a generated one of 10000
 // samples; then the window's default settings (error graph and bars on, bars every 100
-// steps) on the 10000 samples, the network drawn in every step, and the evaluation
+// steps) on the 10000 samples, the network drawn in every step, the network drawn as a
+// 60 Hz screen wants its frames (with graph and bars, and alone), and the evaluation
 // behind the bars over 10000 samples against one thread with the library's exponential.
 // The figures and their ratios follow the usual table.
 #include <benchmark/benchmark.h>
@@ -137,6 +138,16 @@ void NetworkDrawing(benchmark::State& state, Database database)
     TrainInBlocks(state, host, 200);
 }
 
+// The network drawn when a 60 Hz screen would show the frame, as the window draws it
+// with no drawing delay.
+void NetworkOnAScreen(benchmark::State& state, Database database, bench::Toggles toggles)
+{
+    Prepare(database);
+    bench::OffscreenHost host(toggles, true);
+    host.FrameInterval = std::chrono::nanoseconds(1'000'000'000 / 60);
+    TrainInBlocks(state, host, 5000);
+}
+
 // The bars' evaluation of the 10000 samples, as the program runs it.
 void Evaluation(benchmark::State& state)
 {
@@ -243,6 +254,16 @@ int main(int argc, char** argv)
     benchmark::RegisterBenchmark("network drawing/shipped", NetworkDrawing, kShipped)
         ->Unit(benchmark::kMillisecond)
         ->Repetitions(3);
+    benchmark::RegisterBenchmark("network at 60 Hz/10000", NetworkOnAScreen, kGenerated,
+                                 bench::Toggles{.Network = true, .Graph = true, .Bars = true})
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime()
+        ->Repetitions(3);
+    benchmark::RegisterBenchmark("network alone at 60 Hz/shipped", NetworkOnAScreen, kShipped,
+                                 bench::Toggles{.Network = true})
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime()
+        ->Repetitions(3);
     benchmark::RegisterBenchmark("evaluation/10000", Evaluation)
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime()
@@ -262,6 +283,8 @@ int main(int argc, char** argv)
     }
     reporter.Absolute("default settings/10000", 2.5 * 8300, " (2.5 x the 8300 before the exact fast paths)");
     reporter.Absolute("network drawing/shipped", 2000, "");
+    reporter.Ratio("network at 60 Hz/10000", "default settings/10000", "target at least 0.8");
+    reporter.Ratio("network alone at 60 Hz/shipped", "fast step/shipped", "target at least 0.5");
     reporter.TimeRatio("evaluation/10000", "one-thread library/10000", "target at most 0.4");
     std::filesystem::remove(GeneratedPath());
     benchmark::Shutdown();

@@ -3,6 +3,7 @@
 // functions on five offscreen canvases sized as the window's images.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 
@@ -31,6 +32,8 @@ public:
     std::uint64_t StepLimit = 0;   // a stop is requested during this step (0: never)
     std::uint64_t Steps = 0;       // steps begun
     std::function<void()> OnStep;  // called as each step begins, its sample drawn
+    // A screen that shows a frame this often (a 60 Hz screen: 1/60 s); zero: every frame.
+    std::chrono::nanoseconds FrameInterval{0};
 
     view::Canvas Image1{626, 396};
     view::Canvas Image2{626, 100};
@@ -48,6 +51,15 @@ public:
             training::StopRequested = true;
         }
         return toggles_.Network;
+    }
+    bool NetworkFrameWanted() override
+    {
+        const auto now = std::chrono::steady_clock::now();
+        if (now - lastFrame_ < FrameInterval) {
+            return false;
+        }
+        lastFrame_ = now;
+        return true;
     }
     bool DrawGraphDown() override { return toggles_.Graph; }
     bool DrawBarsDown() override { return toggles_.Bars; }
@@ -71,6 +83,7 @@ public:
 private:
     Toggles toggles_;
     bool drawing_;
+    std::chrono::steady_clock::time_point lastFrame_{};
 };
 
 }  // namespace bench

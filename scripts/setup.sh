@@ -6,7 +6,7 @@ set -euo pipefail
 
 packages=(
   g++ cmake ninja-build pkg-config
-  qt6-base-dev qt6-qpa-plugins libgl-dev qt6-translations-l10n
+  qt6-base-dev qt6-qpa-plugins libgl-dev libxcb1-dev qt6-translations-l10n
   # The accessibility tests switch on the platform's events through a private header.
   qt6-base-private-dev
   libgtest-dev libgmock-dev libbenchmark-dev

@@ -29,6 +29,25 @@ FileError::FileError(std::string path, int error)
 
 namespace {
 
+NotRegularFile::Kind KindOf(mode_t mode)
+{
+    using Kind = NotRegularFile::Kind;
+    return S_ISFIFO(mode) ? Kind::Fifo
+         : S_ISCHR(mode)  ? Kind::CharacterDevice
+         : S_ISBLK(mode)  ? Kind::BlockDevice
+         : S_ISSOCK(mode) ? Kind::Socket
+                          : Kind::Other;
+}
+
+// Neither a regular file nor a folder (whose error comes from reading it).
+bool Special(mode_t mode) { return !S_ISREG(mode) && !S_ISDIR(mode); }
+
+}  // namespace
+
+NotRegularFile::NotRegularFile(std::string path, Kind kind) : FileError(std::move(path), EINVAL), kind_(kind) {}
+
+namespace {
+
 constexpr int kEndOfData = 26;  // Ctrl-Z; also what every read past the end yields
 constexpr int kCR = 13;
 constexpr int kLF = 10;
@@ -40,16 +59,26 @@ constexpr int kLF = 10;
 template <bool Track>
 class ByteReader {
 public:
-    explicit ByteReader(const std::string& path) : path_(path)
+    ByteReader(const std::string& path, Accept accept) : path_(path)
     {
-        fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        // Only a regular file: looked at before it is opened, so that no device is
+        // ever opened, and opened without waiting, so that a pipe put in its place
+        // since then cannot block either; the open file is looked at once more.
+        const bool regularOnly = accept == Accept::RegularFileOnly;
+        struct stat info {};
+        if (regularOnly && ::stat(path.c_str(), &info) == 0 && Special(info.st_mode)) {
+            throw NotRegularFile(path, KindOf(info.st_mode));
+        }
+        fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | (regularOnly ? O_NONBLOCK : 0));
         if (fd_ < 0) {
             throw FileError(path, errno);
         }
-        struct stat info {};
-        if (::fstat(fd_, &info) == 0 && S_ISDIR(info.st_mode)) {
+        if (::fstat(fd_, &info) == 0 && (S_ISDIR(info.st_mode) || (regularOnly && Special(info.st_mode)))) {
             ::close(fd_);
-            throw FileError(path, EISDIR);
+            if (S_ISDIR(info.st_mode)) {
+                throw FileError(path, EISDIR);
+            }
+            throw NotRegularFile(path, KindOf(info.st_mode));
         }
     }
     ~ByteReader() { ::close(fd_); }
@@ -176,12 +205,21 @@ bool DecodeCell(int c, std::uint8_t& cell)
     return true;
 }
 
+// Counts a label or cell character read, for ReadOutcome::LooksBinary.
+void Count(ReadOutcome& outcome, int c, bool recognised)
+{
+    ++outcome.Characters;
+    outcome.Unrecognised += !recognised;
+    outcome.NulBytes += c == 0;
+}
+
 // The reading itself. Observed is a compile-time switch so that the program's own
 // reading, with no observer, runs exactly the loop it always ran.
 template <bool Observed>
-ReadOutcome ReadSamples(const std::string& path, const std::function<void()>& opened, ReadObserver* observer)
+ReadOutcome ReadSamples(const std::string& path, const std::function<void()>& opened, ReadObserver* observer,
+                        Accept accept)
 {
-    ByteReader<Observed> in(path);
+    ByteReader<Observed> in(path, accept);
     if (opened) {
         opened();
     }
@@ -202,12 +240,16 @@ ReadOutcome ReadSamples(const std::string& path, const std::function<void()>& op
         ++UsedCount;
         SampleRecord& slot = Samples[CurrentSample];
         const bool labelled = DecodeLabel(c, slot.Digit);
+        Count(outcome, c, labelled);
         if constexpr (Observed) {
             observer->Label(CurrentSample, c, in.Where(), labelled);
         }
         c = in.NextAfterBreak();
         for (int k = 1; k <= CellCount; ++k) {
             const bool recognised = DecodeCell(c, slot.Pixels[k]);
+            if (c != kEndOfData) {
+                Count(outcome, c, recognised);
+            }
             if constexpr (Observed) {
                 observer->Cell(CurrentSample, k, c, in.Where(), recognised, c == kEndOfData);
             }
@@ -231,9 +273,11 @@ ReadOutcome ReadSamples(const std::string& path, const std::function<void()>& op
 
 }  // namespace
 
-ReadOutcome ReadSampleFile(const std::string& path, const std::function<void()>& opened, ReadObserver* observer)
+ReadOutcome ReadSampleFile(const std::string& path, const std::function<void()>& opened, ReadObserver* observer,
+                           Accept accept)
 {
-    return observer ? ReadSamples<true>(path, opened, observer) : ReadSamples<false>(path, opened, nullptr);
+    return observer ? ReadSamples<true>(path, opened, observer, accept)
+                    : ReadSamples<false>(path, opened, nullptr, accept);
 }
 
 void LoadCurrentSample()

@@ -42,6 +42,22 @@ private:
     std::string path_;
 };
 
+// ReadSampleFile was told to read only a regular file, and the path names something
+// else: a pipe, a device or a socket, which could keep a reader waiting for ever.
+class NotRegularFile : public FileError {
+public:
+    enum class Kind { Fifo, CharacterDevice, BlockDevice, Socket, Other };
+    NotRegularFile(std::string path, Kind kind);
+    Kind FileKind() const { return kind_; }
+
+private:
+    Kind kind_;
+};
+
+// Which files ReadSampleFile reads: any that can be opened (a pipe is read until its
+// writer closes it), or only a regular file.
+enum class Accept { AnyFile, RegularFileOnly };
+
 // A place in a file: 1-based line and column, the column counting bytes. CR LF, a lone
 // LF and a lone CR each end a line, whether the reader skips them or reads them as a
 // character; the LF of a CR LF sits one column after its CR.
@@ -76,6 +92,15 @@ public:
 struct ReadOutcome {
     // The file holds more samples than the store: only the first 10000 were read.
     bool Truncated = false;
+    // The label and cell characters read (cells cut off by the end of the data not
+    // counted), those of them that no sample database holds (neither a label's digit
+    // nor a cell character), and the NUL bytes among them.
+    std::uint32_t Characters = 0;
+    std::uint32_t Unrecognised = 0;
+    std::uint32_t NulBytes = 0;
+    // The file is no sample database but read as one, a binary file most likely: it
+    // holds NUL bytes, or most of its characters were not recognised.
+    bool LooksBinary() const { return NulBytes > 0 || 2 * std::uint64_t{Unrecognised} > Characters; }
 };
 
 // Reads the sample database at path into slots 1.. and sets SampleCount, UsedCount
@@ -85,9 +110,11 @@ struct ReadOutcome {
 // has changed; when a read fails the slots read so far keep their new bytes,
 // CurrentSample and UsedCount count the samples begun, and SampleCount and
 // TrainCount keep their old values. An observer, when given, is told what the reader
-// makes of every byte; it changes nothing that is stored.
+// makes of every byte; it changes nothing that is stored. With RegularFileOnly, a path
+// that names no regular file throws NotRegularFile at once, without waiting on it and
+// with nothing changed.
 ReadOutcome ReadSampleFile(const std::string& path, const std::function<void()>& opened = {},
-                           ReadObserver* observer = nullptr);
+                           ReadObserver* observer = nullptr, Accept accept = Accept::AnyFile);
 
 // Copies the cells of sample CurrentSample into the network's inputs as 0.0 or 1.0.
 void LoadCurrentSample();

@@ -26,6 +26,7 @@ std::uint8_t MissRing[RingSize + 1];
 Word RingPos = RingSize;
 bool RingFilled = false;
 Word GraphX = 0;
+std::uint64_t StepsDone = 0;
 
 void ResetTrainingStatistics()
 {
@@ -35,6 +36,7 @@ void ResetTrainingStatistics()
     for (int i = 1; i <= RingSize; ++i) {
         MissRing[i] = 1;
     }
+    StepsDone = 0;
 }
 
 int CountMisses()
@@ -123,6 +125,10 @@ void HoldWeights()
     WorkingHeld = Working.Load();
     LoadRetryIn = WorkingHeld ? 0 : kRetryInterval;
 }
+
+// The inputs of the last frame drawn: the next frame erases their lines, whatever
+// samples the steps in between took without drawing.
+Extended DrawnInputs[InputCount + 1];
 
 // Sleeps DrawDelay ms (not at all when it is 0 or negative), in short slices so that a
 // stop request cuts the pause short.
@@ -378,13 +384,15 @@ bool Step(TrainingHost& host, Word& stepCounter, int& missCount)
     // 2. The forward pass, drawn when the network toggle is down. The pass runs again
     // under the floating-point check, with the same result, so that the drawing's own
     // arithmetic in the toolkit is never taken for an error of ours.
-    if (host.DrawNetworkDown()) {
+    if (host.DrawNetworkDown() && (DrawDelay > 0 || host.NetworkFrameWanted())) {
         PublishWeights();
         {
             const NetworkFrame frame(host);
+            std::copy(std::begin(DrawnInputs), std::end(DrawnInputs), std::begin(network::Inputs));
             host.EraseEdges();
             samples::LoadCurrentSample();
             host.DrawNeuralNetwork();
+            std::copy(std::begin(network::Inputs), std::end(network::Inputs), std::begin(DrawnInputs));
         }
         Pause();
     } else {
@@ -411,6 +419,7 @@ bool Step(TrainingHost& host, Word& stepCounter, int& missCount)
         return false;
     }
     MissRing[RingPos] = miss;
+    ++StepsDone;
     // 8. The miss count and the error graph, once the ring holds 101 results.
     if (RingFilled) {
         missCount = CountMisses();
@@ -450,6 +459,7 @@ EndReason RunLoop(TrainingHost& host)
     int missCount = -1;  // not known until a step has counted the filled ring
     WorkingHeld = false;  // the weights may have changed since the last run
     LoadRetryIn = 0;
+    std::copy(std::begin(network::Inputs), std::end(network::Inputs), std::begin(DrawnInputs));  // on the view now
     for (;;) {
         if (StopRequested) {
             return EndReason::StopRequested;

@@ -41,8 +41,9 @@ extern std::uint8_t MissRing[RingSize + 1];  // entries 1..101: 1 miss, 0 hit
 extern Word RingPos;                          // entry the next step writes
 extern bool RingFilled;                       // the ring has wrapped since the reset
 extern Word GraphX;                           // x of the next error graph column
+extern std::uint64_t StepsDone;               // steps taken since the statistics were reset
 
-// RingFilled false, GraphX 0, RingPos 101, every ring entry 1 (a miss).
+// RingFilled false, GraphX 0, RingPos 101, every ring entry 1 (a miss), StepsDone 0.
 void ResetTrainingStatistics();
 // The number of misses among the last 101 results.
 int CountMisses();
@@ -57,6 +58,11 @@ class TrainingHost {
 public:
     virtual ~TrainingHost() = default;
     virtual bool DrawNetworkDown() = 0;  // SpeedButton7, read once per step
+    // With the network toggle down and DrawDelay 0 or below, a step draws the network
+    // only when the host wants a frame: a screen shows one frame a refresh, and drawing
+    // the others would slow the run and show nothing. With a DrawDelay above 0 every
+    // step draws and pauses. A host without a screen wants every frame.
+    virtual bool NetworkFrameWanted() { return true; }
     virtual bool DrawGraphDown() = 0;    // SpeedButton1
     virtual bool DrawBarsDown() = 0;     // SpeedButton11
     virtual void EraseEdges() = 0;

@@ -1,13 +1,22 @@
-// The About box: the start-up picture; a click on it closes the box.
+// The About box: the start-up picture, and below it, as text that can be selected and
+// copied, the program's name, version and licence and the credit that the licence of
+// the shipped sample database asks for. A click on the picture, the close button,
+// Enter and Esc close it.
 #pragma once
 
 #include <QDialog>
 
 #include "view/canvas.h"
 
+class QLabel;
+class QPushButton;
+
 namespace ui {
 
 class ImageWidget;
+
+// The box's text: name, version, licence, and the sample database's credit.
+QString AboutText();
 
 class TForm2 : public QDialog {
 public:
@@ -19,6 +28,8 @@ public:
     void Image1Click();
 
     ImageWidget* Image1 = nullptr;
+    QLabel* Text1 = nullptr;         // AboutText(), selectable
+    QPushButton* Button1 = nullptr;  // "Bezárás", the default button
 
 private:
     view::Canvas picture_;

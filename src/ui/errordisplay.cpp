@@ -40,8 +40,35 @@ QString SystemErrorText(int error)
     }
 }
 
+namespace {
+
+// What a path that is no regular file names, as the end of a sentence.
+QString KindText(samples::NotRegularFile::Kind kind)
+{
+    switch (kind) {
+    case samples::NotRegularFile::Kind::Fifo:
+        return QStringLiteral("névvel ellátott csővezeték (FIFO)");
+    case samples::NotRegularFile::Kind::CharacterDevice:
+        return QStringLiteral("karakteres eszköz");
+    case samples::NotRegularFile::Kind::BlockDevice:
+        return QStringLiteral("blokkos eszköz");
+    case samples::NotRegularFile::Kind::Socket:
+        return QStringLiteral("socket (hálózati végpont)");
+    case samples::NotRegularFile::Kind::Other:
+        break;
+    }
+    return QStringLiteral("különleges fájl");
+}
+
+}  // namespace
+
 QString ErrorMessage(const std::exception& error)
 {
+    if (const auto* special = dynamic_cast<const samples::NotRegularFile*>(&error)) {
+        return QStringLiteral("A(z) „%1” nem olvasható be: ez nem közönséges fájl, hanem %2.\n\n"
+                              "A program csak közönséges fájlból olvas mintákat.")
+            .arg(QString::fromStdString(special->Path()), KindText(special->FileKind()));
+    }
     if (const auto* file = dynamic_cast<const samples::FileError*>(&error)) {
         return QStringLiteral("A(z) „%1” fájl nem olvasható be.\n\n%2")
             .arg(QString::fromStdString(file->Path()), SystemErrorText(file->code().value()));

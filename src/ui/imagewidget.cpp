@@ -1,6 +1,7 @@
 #include "ui/imagewidget.h"
 
 #include <QAccessible>
+#include <QDeadlineTimer>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -42,8 +43,14 @@ ImageWidget::~ImageWidget() { canvas_.SetFrameListener({}); }
 void ImageWidget::FrameDrawn()
 {
     if (!repaintAsked_.exchange(true)) {
+        askedAt_ = QDeadlineTimer::current().deadline();
         QMetaObject::invokeMethod(this, &ImageWidget::ScheduleRepaint, Qt::QueuedConnection);
     }
+}
+
+bool ImageWidget::FrameWanted() const
+{
+    return !repaintAsked_ || QDeadlineTimer::current().deadline() - askedAt_ > kDisplayFrameMs;
 }
 
 void ImageWidget::ScheduleRepaint()

@@ -39,6 +39,10 @@ public:
 
     view::Canvas& Canvas() { return canvas_; }
 
+    // True when a frame drawn now would reach the screen: the last one drawn has been
+    // taken for a repaint, or has waited longer than a display frame. Any thread.
+    bool FrameWanted() const;
+
     // The cursor's rectangle in image pixels, asked for at each paint while the control
     // has the focus; an empty rectangle (or none given) shows no cursor.
     std::function<QRect()> CursorRect;
@@ -86,6 +90,7 @@ private:
 
     view::Canvas& canvas_;
     std::atomic<bool> repaintAsked_{false};
+    std::atomic<qint64> askedAt_{0};  // when repaintAsked_ was set, in ms of a monotonic clock
     QElapsedTimer sinceRepaint_;
     QElapsedTimer sinceDescription_;
     QTimer* descriptionTimer_;

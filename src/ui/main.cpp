@@ -1,17 +1,26 @@
-// Start-up: the application, the main window (its FormCreate runs as it is built), the
-// hidden About box, then the message loop until the main window closes.
+// Start-up: a display to show the window on (without one, a message and exit status 1),
+// the application, the main window (its FormCreate runs as it is built), the hidden
+// About box, then the message loop until the main window closes.
 #include <QApplication>
 #include <QIcon>
-#include <QLibraryInfo>
-#include <QLocale>
-#include <QTranslator>
 #include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
 
 #include "ui/aboutbox.h"
+#include "ui/display.h"
+#include "ui/hungarian.h"
 #include "ui/mainwindow.h"
 
 int main(int argc, char** argv)
 {
+    const std::string noDisplay =
+        ui::NoDisplayMessage(argc > 0 ? argv[0] : "szamjegy", [](const char* name) { return std::getenv(name); });
+    if (!noDisplay.empty()) {
+        std::fputs(noDisplay.c_str(), stderr);
+        return 1;
+    }
     QApplication app(argc, argv);
     // The program's icon on its windows, and the desktop entry they belong to.
     QIcon icon;
@@ -23,13 +32,8 @@ int main(int argc, char** argv)
     // QApplication takes the user's locale for the C library too; numbers are read and
     // written by our own code, so the C library keeps the "C" numeric rules.
     std::setlocale(LC_NUMERIC, "C");
-    // The whole program speaks Hungarian, so Qt's own texts (the file dialog, the
-    // buttons of message boxes, the editors' context menus) do too, whatever the locale.
-    QTranslator qtTexts;
-    if (qtTexts.load(QLocale(QLocale::Hungarian), QStringLiteral("qtbase"), QStringLiteral("_"),
-                     QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
-        QApplication::installTranslator(&qtTexts);
-    }
+    // The whole program speaks Hungarian, Qt's own texts included, whatever the locale.
+    ui::SpeakHungarian();
     ui::TForm1 form1;
     ui::TForm2 form2(&form1);
     ui::Form2 = &form2;

@@ -152,23 +152,23 @@ void TForm1::CreateToolBar(QWidget* client)
     SpeedButton1 = Button(bar, "SpeedButton1", 126, Glyph::ErrorGraph,
                           "Hibafüggvény grafikon | A hibafüggvény grafikonjának kirajzolása tanuláskor");
     SpeedButton11 = Button(bar, "SpeedButton11", 150, Glyph::HitRatio,
-                           "Találati arányok | A helyes és helytelen találati arányok kiírása bizonyos lépészám "
+                           "Találati arányok | A helyes és helytelen találati arányok kiírása bizonyos lépésszám "
                            "után tanuláskor");
     Spacer(bar, "Panel5", 174, 4);
     Separator(bar, "Bevel5", 178);
     Spacer(bar, "Panel1", 180, 4);
-    SpeedButton2 = Button(bar, "SpeedButton2", 184, Glyph::Previous, "Elôzô | Az elôzô minta");
-    SpeedButton4 = Button(bar, "SpeedButton4", 208, Glyph::Next, "Következô | A következô minta");
+    SpeedButton2 = Button(bar, "SpeedButton2", 184, Glyph::Previous, "Előző | Az előző minta");
+    SpeedButton4 = Button(bar, "SpeedButton4", 208, Glyph::Next, "Következő | A következő minta");
     Spacer(bar, "Panel10", 232, 4);
     Separator(bar, "Bevel4", 236);
     Spacer(bar, "Panel11", 238, 4);
     SpeedButton10 = Button(bar, "SpeedButton10", 242, Glyph::AllSamples,
-                           "Összes minta | A elôzô és a következô gombok mind a tanulóminták, mind a tesztminták "
+                           "Összes minta | Az előző és a következő gombok mind a tanulóminták, mind a tesztminták "
                            "között mozognak");
     SpeedButton8 = Button(bar, "SpeedButton8", 266, Glyph::TrainingSamples,
-                          "Tanulóminták | A elôzô és a következô gombok csak a tanulóminták között mozognak");
+                          "Tanulóminták | Az előző és a következő gombok csak a tanulóminták között mozognak");
     SpeedButton5 = Button(bar, "SpeedButton5", 290, Glyph::TestSamples,
-                          "Tesztminták | A elôzô és a következô gombok csak a tesztminták között mozognak");
+                          "Tesztminták | Az előző és a következő gombok csak a tesztminták között mozognak");
 
     const struct {
         SpeedButton* button;
@@ -207,7 +207,7 @@ void TForm1::CreateParameterPanel(QWidget* client)
         Label(Panel4, "Label5", 10, 85, "Éta:", "Tanulási konstans | Tanuláskor a súlymódosításokat szorzó konstans");
     Edit1 = Edit(Panel4, "Edit1", 80, "0.35", "Tanulási konstans | Tanuláskor a súlymódosításokat szorzó konstans");
     const char* recognitionHint =
-        "Felismerési minimum | Egy karakter felismertnek tekinthetô, ha a megfelelô kimeneti neuron tüzelése "
+        "Felismerési minimum | Egy karakter felismertnek tekinthető, ha a megfelelő kimeneti neuron tüzelése "
         "nagyobb, mint ez a konstans";
     QLabel* label6 = Label(Panel4, "Label6", 10, 110, "Felismerés:", recognitionHint);
     Edit2 = Edit(Panel4, "Edit2", 105, "95", recognitionHint);
@@ -217,10 +217,10 @@ void TForm1::CreateParameterPanel(QWidget* client)
     Edit3 = Edit(Panel4, "Edit3", 130, "0", errorHint);
     QLabel* label9 = Label(Panel4, "Label9", 10, 160, "Késleltetés:",
           "Késleltetés kirajzolásnál | Tanuláskor, a neuronháló kirajzolásakor ennyi ms-ig nem történik újabb "
-          "kirajzolás (a megfigyelhetôség miatt)");
+          "kirajzolás (a megfigyelhetőség miatt)");
     Edit4 = Edit(Panel4, "Edit4", 155, "0",
                  "Késleltetés kirajzolásnál | Tanuláskor, a neuronháló kirajzolása után ennyi ms-ig nem történik "
-                 "újabb kirajzolás (a megfigyelhetôség miatt)");
+                 "újabb kirajzolás (a megfigyelhetőség miatt)");
     const char* ratioStepHint =
         "Találatkiírás lépésszáma | Tanuláskor, ennyi minta felismertetése után aktualizálódnak a találati "
         "arányokat mutató téglalapok";
@@ -283,11 +283,16 @@ void TForm1::CreateRatioPanel(QWidget* client)
 
 void TForm1::CreateMenu()
 {
-    QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
-    Exit1 = file->addAction(QStringLiteral("&Exit"));
+    QMenu* file = menuBar()->addMenu(QStringLiteral("&Fájl"));
+    // The key after the tab is only shown: Ctrl+O belongs to the open button, and a
+    // second owner of the same key would make it ambiguous, so that neither ran.
+    Open1 = file->addAction(QStringLiteral("&Megnyitás…\tCtrl+O"));
+    Open1->setObjectName(QStringLiteral("Open1"));
+    file->addSeparator();
+    Exit1 = file->addAction(QStringLiteral("&Kilépés"));
     Exit1->setObjectName(QStringLiteral("Exit1"));
-    QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
-    About1 = help->addAction(QStringLiteral("&About"));
+    QMenu* help = menuBar()->addMenu(QStringLiteral("&Súgó"));
+    About1 = help->addAction(QStringLiteral("&Névjegy"));
     About1->setObjectName(QStringLiteral("About1"));
 }
 

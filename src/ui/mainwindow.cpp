@@ -1,12 +1,9 @@
 #include "ui/mainwindow.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QFileDialog>
-#include <QHeaderView>
-#include <QTreeView>
 #include <QLineEdit>
-#include <QSettings>
 #include <QStatusBar>
 #include <mutex>
 
@@ -17,7 +14,6 @@
 #include "ui/hints.h"
 #include "ui/imagewidget.h"
 #include "ui/paramfields.h"
-#include "ui/samplefolder.h"
 #include "ui/speedbutton.h"
 #include "ui/spinedit.h"
 #include "ui/windowplacement.h"
@@ -30,31 +26,31 @@ namespace ui {
 
 QString MainCaption() { return QStringLiteral("Számjegy felismerés mesterséges neuronhálózattal"); }
 
-QString ExecuteOpenDialog(QWidget* parent)
-{
-    // Qt's file dialog keeps its history and last folder in the user's settings and
-    // cannot be told not to; the program keeps no state on disk, so those settings go
-    // where nothing can be written (a path below a device file can never be created).
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("/dev/null"));
-    QFileDialog dialog(parent);
-    dialog.setNameFilter(QStringLiteral("Digital Character Database (*.dcd)"));
-    dialog.setOption(QFileDialog::HideNameFilterDetails);  // shows "Digital Character Database"
-    dialog.setDefaultSuffix(QStringLiteral("dcd"));
-    dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    dialog.setDirectory(OpenDialogFolder());
-    // Wide enough, and its columns fitted to their contents, so that no size, type or
-    // date is cut short.
-    dialog.resize(760, 460);
-    if (auto* details = dialog.findChild<QTreeView*>(QStringLiteral("treeView"))) {
-        details->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+namespace {
+
+// Keeps an action enabled exactly while a control is, whoever enables or disables it.
+class FollowEnabled : public QObject {
+public:
+    FollowEnabled(QWidget* control, QAction* action) : QObject(action), action_(action)
+    {
+        action->setEnabled(control->isEnabled());
+        control->installEventFilter(this);
     }
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
-        return {};
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::EnabledChange) {
+            action_->setEnabled(static_cast<QWidget*>(watched)->isEnabled());
+        }
+        return false;
     }
-    RememberOpenedFile(dialog.selectedFiles().constFirst());
-    return dialog.selectedFiles().constFirst();
-}
+
+private:
+    QAction* action_;
+};
+
+}  // namespace
 
 TForm1::TForm1(QWidget* parent)
     : QMainWindow(parent),
@@ -72,9 +68,10 @@ TForm1::TForm1(QWidget* parent)
     // The window's font: 8 points at 96 dpi, in a face narrow enough that the longest
     // label ("Hibafüggvény:") stays clear of its editor and whose accents stay apart at
     // that size ("Ö" is not "Õ"). Liberation Sans, pinned, comes with the program's packages.
+    // It is the application's font, so that the dialogs and message boxes use it too.
     QFont font(QStringLiteral("Liberation Sans"));
     font.setPixelSize(11);
-    setFont(font);
+    QApplication::setFont(font);
     OpenDialog1 = [this] { return ExecuteOpenDialog(this); };
     Beep = [] { QApplication::beep(); };
 
@@ -118,8 +115,15 @@ void TForm1::BindEvents()
     SpeedButton10->OnClick = handler(&TForm1::SpeedButton10Click);
     SpeedButton8->OnClick = handler(&TForm1::SpeedButton8Click);
     SpeedButton5->OnClick = handler(&TForm1::SpeedButton5Click);
-    SpinEdit1->OnChange = [run = handler(&TForm1::SpinEdit1Change)](SpinEdit*) { run(); };
-    SpinEdit2->OnChange = [run = handler(&TForm1::SpinEdit2Change)](SpinEdit*) { run(); };
+    // A change of the counts may leave no training sample, or bring the first one.
+    SpinEdit1->OnChange = [this, run = handler(&TForm1::SpinEdit1Change)](SpinEdit*) {
+        run();
+        EnableStartButton(!runActive_);
+    };
+    SpinEdit2->OnChange = [this, run = handler(&TForm1::SpinEdit2Change)](SpinEdit*) {
+        run();
+        EnableStartButton(!runActive_);
+    };
     const auto dblClick = [this](SpinEdit* sender) { RunHandler(this, [this, sender] { SpinEdit1DblClick(sender); }); };
     SpinEdit1->OnDblClick = dblClick;
     SpinEdit2->OnDblClick = dblClick;
@@ -134,6 +138,10 @@ void TForm1::BindEvents()
     CreateShortcuts();
     connect(qApp, &QApplication::focusChanged, this, [this] { DisplayHint(); });
     qApp->installEventFilter(this);  // the parameter fields' end of editing
+    startTip_ = SpeedButton3->toolTip();
+    EnableStartButton(false);
+    connect(Open1, &QAction::triggered, this, handler(&TForm1::SpeedButton9Click));
+    new FollowEnabled(SpeedButton9, Open1);
     connect(Exit1, &QAction::triggered, this, handler(&TForm1::Exit1Click));
     connect(About1, &QAction::triggered, this, handler(&TForm1::About1Click));
 }
@@ -251,19 +259,20 @@ void TForm1::SettleField(QLineEdit* edit)
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event)
 {
-    auto* edit = qobject_cast<QLineEdit*>(watched);
-    const bool field = edit != nullptr && edit->parentWidget() == Panel4;
-    if (field && event->type() == QEvent::FocusOut) {
-        SettleField(edit);
+    // The five parameter fields are the line edits of the parameter panel.
+    const auto field = [this](QObject* object) {
+        auto* edit = qobject_cast<QLineEdit*>(object);
+        return edit != nullptr && edit->parentWidget() == Panel4 ? edit : nullptr;
+    };
+    if (event->type() == QEvent::FocusOut && field(watched)) {
+        SettleField(field(watched));
     }
     // A click elsewhere in the window ends the editing, even on a control that takes
     // no focus (a tool-bar button, a label).
-    if (event->type() == QEvent::MouseButtonPress && watched->isWidgetType()) {
-        auto* focused = qobject_cast<QLineEdit*>(focusWidget());
+    if (event->type() == QEvent::MouseButtonPress && watched->isWidgetType() && field(focusWidget())) {
         auto* target = static_cast<QWidget*>(watched);
-        if (focused != nullptr && focused->parentWidget() == Panel4 && target != focused &&
-            (target == this || isAncestorOf(target))) {
-            SettleField(focused);
+        if (target != focusWidget() && (target == this || isAncestorOf(target))) {
+            SettleField(field(focusWidget()));
         }
     }
     return QMainWindow::eventFilter(watched, event);

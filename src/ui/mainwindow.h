@@ -34,9 +34,11 @@ extern std::uint8_t BrowseMode;
 QString MainCaption();
 
 // The open dialog: the sample database chosen, only existing files, ".dcd" added when
-// the name has no extension; an empty text when the user cancels. Writes nothing to disk.
+// the name has no extension while the sample filter is chosen; an empty text when the
+// user cancels. Writes nothing to disk. Offers sample databases and AllFilesFilter().
 // It starts in OpenDialogFolder(): where a file was chosen last, else beside the shipped database.
 QString ExecuteOpenDialog(QWidget* parent);
+QString AllFilesFilter();
 
 class TForm1 : public QMainWindow, public training::TrainingHost {
 public:
@@ -82,6 +84,7 @@ public:
     // The rest of the training host: the drawing toggles, the full redraw, one graph
     // column (all on the worker thread) and the end of a run.
     bool DrawNetworkDown() override;
+    bool NetworkFrameWanted() override;  // when the network view would show the frame
     bool DrawGraphDown() override;
     bool DrawBarsDown() override;
     void DrawGraphColumn(int x, int missCount) override;
@@ -132,6 +135,7 @@ public:
     QLineEdit* Edit4 = nullptr;
     QLineEdit* Edit5 = nullptr;
     QStatusBar* StatusBar1 = nullptr;
+    QAction* Open1 = nullptr;  // the menu's open command: the open button's handler, enabled with it
     QAction* Exit1 = nullptr;
     QAction* About1 = nullptr;
     HintTracker* Hints = nullptr;
@@ -196,6 +200,9 @@ private:
     void ShowNoSamples();
     // Enables or disables what needs samples: previous, next, start and the two count editors.
     void EnableSampleControls(bool enabled);
+    // Enables the start button when allowed and there is a training sample; a disabled
+    // button's tooltip says why it is disabled when the reason is a lack of samples.
+    void EnableStartButton(bool allowed);
 
     view::Canvas image1_;
     view::Canvas image2_;
@@ -205,6 +212,7 @@ private:
     bool runActive_ = false;
     QPointer<QWidget> focusBeforeRun_;  // where the focus goes back to when a run ends
     bool closing_ = false;
+    QString startTip_;      // the start button's tooltip with its key, as the shortcuts set it
     int cursorRow_ = 1;     // the cell cursor of the network view's input grid
     int cursorColumn_ = 1;
     std::optional<Extended> dragValue_;  // what a drag paints, while it paints

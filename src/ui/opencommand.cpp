@@ -18,10 +18,13 @@ namespace ui {
 // first column of bars; show sample 1; count the samples; enable the controls; and set
 // the two count editors, whose change handlers take the counts from them.
 //
-// Beyond the form (the button is disabled while a run is active): a file without
+// Beyond the form (the button is disabled while a run is active): only a regular file
+// is read (a pipe or a device is refused at once, never waited on); a file without
 // samples, or one that fails in the middle, leaves an empty store (every count 0, the
-// controls of the samples disabled) and says so; a file of more than 10000 samples is
-// read up to the 10000th and the user is told that the rest was not read.
+// controls of the samples disabled) and says so; a file that looks binary is read by
+// the same rules, and the user is told how many samples that gave; a file of more
+// than 10000 samples is read up to the 10000th and the user is told that the rest was
+// not read.
 void TForm1::SpeedButton9Click()
 {
     const QString path = OpenDialog1();
@@ -36,10 +39,13 @@ void TForm1::SpeedButton9Click()
     samples::ReadOutcome outcome;
     bool opened = false;
     try {
-        outcome = samples::ReadSampleFile(QFile::encodeName(path).toStdString(), [this, &opened, &path] {
-            opened = true;
-            setWindowTitle(MainCaption() + QStringLiteral(" [") + path + QStringLiteral("]"));
-        });
+        outcome = samples::ReadSampleFile(
+            QFile::encodeName(path).toStdString(),
+            [this, &opened, &path] {
+                opened = true;
+                setWindowTitle(MainCaption() + QStringLiteral(" [") + path + QStringLiteral("]"));
+            },
+            nullptr, samples::Accept::RegularFileOnly);
     } catch (const samples::FileError&) {
         if (opened) {
             // The store now holds part of the new file under the old counts: forget it.
@@ -65,6 +71,15 @@ void TForm1::SpeedButton9Click()
     SpinEdit2->SetValue(samples::UsedCount - samples::TrainCount);
     SpinEdit1->SetMaxValue(samples::TrainCount);
     SpinEdit2->SetMaxValue(samples::UsedCount - samples::TrainCount);
+    if (outcome.LooksBinary()) {
+        ShowNotice(this, QStringLiteral("A(z) „%1” fájl nem mintaadatbázisnak látszik: %2. A minták szabályai "
+                                        "szerint %3 mintát olvastam be belőle, de ezek valószínűleg értelmetlenek.")
+                             .arg(path,
+                                  outcome.NulBytes > 0 ? QStringLiteral("nullás bájtokat tartalmaz")
+                                                       : QStringLiteral("karaktereinek nagy része nem "
+                                                                        "mintaadatbázisba való"))
+                             .arg(samples::SampleCount));
+    }
     if (outcome.Truncated) {
         ShowNotice(this, QStringLiteral("A(z) „%1” fájl %2-nél több mintát tartalmaz: csak az első %2 "
                                         "mintát olvastam be, a többit nem.")
@@ -100,10 +115,10 @@ void TForm1::ShowNoSamples()
 
 void TForm1::EnableSampleControls(bool enabled)
 {
-    for (QWidget* control : std::initializer_list<QWidget*>{SpeedButton2, SpeedButton3, SpeedButton4, SpinEdit1,
-                                                            SpinEdit2}) {
+    for (QWidget* control : std::initializer_list<QWidget*>{SpeedButton2, SpeedButton4, SpinEdit1, SpinEdit2}) {
         control->setEnabled(enabled);
     }
+    EnableStartButton(enabled);
 }
 
 }  // namespace ui

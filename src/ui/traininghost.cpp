@@ -1,5 +1,4 @@
 // The start and stop commands and the window's side of a training run.
-#include <QApplication>
 #include <QFrame>
 #include <QMetaObject>
 
@@ -20,9 +19,9 @@ void TForm1::SpeedButton3Click()
     runActive_ = true;
     // The run disables the panel: a focus inside it would go nowhere, so it waits on
     // the network view, which stays enabled, and comes back when the run ends.
-    focusBeforeRun_ = QApplication::focusWidget();
+    focusBeforeRun_ = focusWidget();
     SetRunControls(false);
-    if (QApplication::focusWidget() == nullptr || !QApplication::focusWidget()->isEnabled()) {
+    if (focusWidget() == nullptr || !focusWidget()->isEnabled()) {
         Image1->setFocus(Qt::OtherFocusReason);
     }
     auto giveBack = [this] {
@@ -44,11 +43,27 @@ void TForm1::SpeedButton6Click() { training::StopTraining(); }
 
 void TForm1::SetRunControls(bool enabled)
 {
-    const std::initializer_list<QWidget*> controls = {SpeedButton2, SpeedButton4,  SpeedButton3, Panel4,
+    const std::initializer_list<QWidget*> controls = {SpeedButton2, SpeedButton4,  Panel4,
                                                       SpeedButton9, SpeedButton10, SpeedButton8, SpeedButton5};
     for (QWidget* control : controls) {
         control->setEnabled(enabled);
     }
+    EnableStartButton(enabled);
+}
+
+void TForm1::EnableStartButton(bool allowed)
+{
+    const bool enabled = allowed && samples::TrainCount > 0;
+    SpeedButton3->setEnabled(enabled);
+    QString why;
+    if (samples::SampleCount == 0) {
+        why = QStringLiteral("Nincs mit tanulni: előbb nyisson meg egy mintaadatbázist (Ctrl+O).");
+    } else if (samples::TrainCount == 0) {
+        why = samples::SampleCount == 1
+                  ? QStringLiteral("Nincs tanulóminta: a fájl egyetlen mintája tesztminta.")
+                  : QStringLiteral("Nincs tanulóminta: a „Tanulóminta:” mezőben legalább 1 legyen.");
+    }
+    SpeedButton3->setToolTip(enabled || why.isEmpty() ? startTip_ : startTip_ + u'\n' + why);
 }
 
 void TForm1::RestoreFocus()
@@ -62,6 +77,8 @@ void TForm1::RestoreFocus()
 }
 
 bool TForm1::DrawNetworkDown() { return SpeedButton7->Down(); }
+
+bool TForm1::NetworkFrameWanted() { return Image1->FrameWanted(); }
 
 bool TForm1::DrawGraphDown() { return SpeedButton1->Down(); }
 

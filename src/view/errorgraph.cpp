@@ -41,7 +41,8 @@ void DrawErrorGraphColumn(Canvas& image2, int x, int missCount)
         image2.SetPixel(x, y, clBlue);
     }
     image2.SetDescription(
-        QStringLiteral("Az utolsó %1 tanulási lépésből %2 nem ismerte fel a minta számjegyét.")
+        QStringLiteral("%1 tanulási lépés után: az utolsó %2 lépésből %3 nem ismerte fel a minta számjegyét.")
+            .arg(training::StepsDone)
             .arg(training::RingSize)
             .arg(missCount));
 }

@@ -8,7 +8,8 @@ namespace view {
 
 inline constexpr TColor clSteelBlue = 0x00966432;
 
-// Each drawing also says in the canvas's description what the graph shows now.
+// Each drawing also says in the canvas's description what the graph shows now: the
+// steps taken so far and the misses among the last 101.
 
 // White image with three blue grid lines at y = 75, 50 and 25; leaves the pen black.
 void ResetErrorGraph(Canvas& image2);

@@ -60,7 +60,7 @@ deb)
         printf '%s: %s\n' "$field" "$(dpkg-deb -f "$deb" "$field" | head -1)"
     done
     # The dependencies dpkg-shlibdeps found beside the ones stated.
-    for package in libqt6widgets6 fonts-dejavu-core fonts-liberation2; do
+    for package in libqt6widgets6 fonts-dejavu-core fonts-liberation2 qt6-translations-l10n; do
         dpkg-deb -f "$deb" Depends | grep -q "$package" || { echo "Depends lacks $package" >&2; exit 1; }
     done
     dpkg-deb -f "$deb" Section | grep -qx 'science'

@@ -6,6 +6,7 @@
 #include <QAccessibleInterface>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QStatusBar>
 #include <QtGui/private/qguiapplication_p.h>
 #include <qpa/qplatformaccessibility.h>
@@ -247,8 +248,10 @@ TEST_F(AccessibilityTest, TheErrorGraphSaysWhatItShowsNow)
     form->SpeedButton6->click();
     ASSERT_TRUE(QTest::qWaitFor([this] { return !form->RunActive(); }, 20000));
     EXPECT_TRUE(QTest::qWaitFor([&] {
-        return description().startsWith("Az utolsó 101 tanulási lépésből ") &&
-               description().endsWith(" nem ismerte fel a minta számjegyét.");
+        static const QRegularExpression said(
+            QStringLiteral("^[1-9][0-9]* tanulási lépés után: az utolsó 101 lépésből [0-9]+ nem ismerte fel a "
+                           "minta számjegyét\\.$"));
+        return said.match(description()).hasMatch();
     })) << description().toStdString();
 }
 

@@ -129,4 +129,20 @@ TEST_F(ImageWidgetTest, CutsALargerPictureAtItsEdges)
     EXPECT_EQ(shown.pixel(39, 29), qRgb(0, 0, 255));
 }
 
+// A worker asks before drawing whether the frame would be seen: not while the last one
+// waits for its repaint, again once the repaint has taken it (or a display frame has
+// passed).
+TEST_F(ImageWidgetTest, WantsAFrameOnceTheLastOneIsTakenForARepaint)
+{
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QTest::qWait(50);
+    EXPECT_TRUE(image.FrameWanted());
+    {
+        std::lock_guard lock(canvas.Mutex());
+        canvas.SetPixel(1, 1, view::clRed);
+    }
+    EXPECT_FALSE(image.FrameWanted());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return image.FrameWanted(); }, 1000));
+}
+
 }  // namespace

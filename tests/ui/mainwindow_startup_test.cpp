@@ -1,9 +1,13 @@
 // The window as it starts: layout, captions, enabled controls, group states, the
-// pictures, hints in tooltip and status bar, the menu, the About box and Exit.
+// pictures, hints in tooltip and status bar, the menus, the About box and Exit.
+#include <QAccessible>
+#include <QApplication>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QEnterEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QMenuBar>
 #include <QStatusBar>
 #include <QTimer>
@@ -172,14 +176,40 @@ TEST_F(WindowTest, HintsShowInTooltipAndStatusBar)
     EXPECT_EQ(form->StatusBar1->currentMessage(), "");  // on Panel4
 }
 
-TEST_F(WindowTest, MenuHoldsExitAndAbout)
+TEST_F(WindowTest, TheMenusAreHungarian)
 {
     const QList<QAction*> menus = form->menuBar()->actions();
     ASSERT_EQ(menus.size(), 2);
-    EXPECT_EQ(menus[0]->text(), "&File");
-    EXPECT_EQ(menus[1]->text(), "&Help");
-    EXPECT_EQ(form->Exit1->text(), "&Exit");
-    EXPECT_EQ(form->About1->text(), "&About");
+    EXPECT_EQ(menus[0]->text(), "&Fájl");
+    EXPECT_EQ(menus[1]->text(), "&Súgó");
+    EXPECT_EQ(form->Open1->text(), "&Megnyitás…\tCtrl+O");
+    EXPECT_EQ(form->Exit1->text(), "&Kilépés");
+    EXPECT_EQ(form->About1->text(), "&Névjegy");
+    EXPECT_EQ(menus[0]->menu()->actions().first(), form->Open1);
+    EXPECT_EQ(menus[1]->menu()->actions(), QList<QAction*>{form->About1});
+}
+
+// The menu's open command is the open button's: it runs the same command and is
+// enabled exactly while the button is (a run disables both). Ctrl+O stays the button's.
+TEST_F(WindowTest, TheMenusOpenCommandIsTheOpenButtons)
+{
+    chosen = WriteSamples(7);
+    form->Open1->trigger();
+    EXPECT_EQ(samples::SampleCount, 7);
+    EXPECT_TRUE(form->Open1->shortcut().isEmpty());
+    EXPECT_TRUE(form->Open1->isEnabled());
+    form->SpeedButton9->setEnabled(false);
+    EXPECT_FALSE(form->Open1->isEnabled());
+    form->SpeedButton9->setEnabled(true);
+    EXPECT_TRUE(form->Open1->isEnabled());
+    form->SpeedButton3->click();  // a run disables the open button
+    EXPECT_FALSE(form->SpeedButton9->isEnabled());
+    EXPECT_FALSE(form->Open1->isEnabled());
+    form->SpeedButton6->click();
+    while (form->RunActive()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    EXPECT_TRUE(form->Open1->isEnabled());
 }
 
 TEST_F(WindowTest, TheAboutBoxIsModalAndClosesOnAClickOnItsPicture)
@@ -195,8 +225,76 @@ TEST_F(WindowTest, TheAboutBoxIsModalAndClosesOnAClickOnItsPicture)
     ui::Form2 = nullptr;
     EXPECT_TRUE(shown);
     EXPECT_FALSE(about.isVisible());
-    EXPECT_EQ(about.windowTitle(), "About");
-    EXPECT_EQ(about.size(), QSize(621, 397));
+    EXPECT_EQ(about.windowTitle(), "Névjegy");
+    // The picture as before, the text below it.
+    EXPECT_EQ(about.width(), 621);
+    EXPECT_EQ(about.Image1->geometry(), QRect(-5, 0, 626, 396));
+    EXPECT_GE(about.Text1->y(), 397);
+}
+
+// Enter (the close button is the default one, also while the text has the focus) and
+// Esc close the box, again and again, as the one box is shown each time About is chosen.
+TEST_F(WindowTest, EnterAndEscCloseTheAboutBox)
+{
+    ui::TForm2 about(form.get());
+    const struct {
+        Qt::Key key;
+        QWidget* focus;
+    } cases[] = {{Qt::Key_Return, about.Button1}, {Qt::Key_Enter, about.Button1}, {Qt::Key_Escape, about.Button1},
+                 {Qt::Key_Return, about.Text1},   {Qt::Key_Escape, about.Text1}};
+    for (const auto& c : cases) {
+        bool shown = false;
+        QTimer::singleShot(0, [&] {
+            shown = about.isVisible();
+            c.focus->setFocus();
+            QTest::keyClick(c.focus, c.key);
+        });
+        QTimer closeAnyway;  // a key that closes nothing fails below rather than hangs
+        closeAnyway.setSingleShot(true);
+        QObject::connect(&closeAnyway, &QTimer::timeout, &about, &QDialog::reject);
+        closeAnyway.start(2000);
+        QElapsedTimer took;
+        took.start();
+        about.exec();
+        EXPECT_TRUE(shown) << c.key;
+        EXPECT_LT(took.elapsed(), 1500) << c.key << " on " << c.focus->objectName().toStdString();
+    }
+}
+
+// Name, version, licence and the credit that the sample database's licence asks for,
+// as text a user can select and copy, and that a screen reader reads.
+TEST_F(WindowTest, TheAboutBoxTellsWhatTheProgramIs)
+{
+    ui::TForm2 about(form.get());
+    const QString text = about.Text1->text();
+    const char* parts[] = {"Számjegy felismerés mesterséges neuronhálózattal",
+                           "Változat: " SZ_VERSION,
+                           "MIT",
+                           "E. Alpaydin és C. Kaynak",
+                           "Optical Recognition of Handwritten Digits",
+                           "UCI Machine Learning Repository",
+                           "CC BY 4.0",
+                           "https://creativecommons.org/licenses/by/4.0/",
+                           "átalakítva"};
+    for (const char* part : parts) {
+        EXPECT_TRUE(text.contains(QString::fromUtf8(part))) << part;
+    }
+    EXPECT_TRUE(about.Text1->textInteractionFlags() & Qt::TextSelectableByMouse);
+    EXPECT_TRUE(about.Text1->textInteractionFlags() & Qt::TextSelectableByKeyboard);
+    EXPECT_GE(about.Text1->height(), about.Text1->heightForWidth(about.Text1->width()));  // nothing cut off
+    EXPECT_TRUE(about.rect().contains(about.Button1->geometry()));
+    // What a screen reader meets: a dialog named by its title, the picture named, the
+    // text as a label's text, the button by its caption.
+    QAccessibleInterface* box = QAccessible::queryAccessibleInterface(&about);
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->role(), QAccessible::Dialog);
+    EXPECT_EQ(box->text(QAccessible::Name), "Névjegy");
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(about.Image1)->text(QAccessible::Name),
+              "Számjegy felismerés mesterséges neuronhálózattal");
+    QAccessibleInterface* label = QAccessible::queryAccessibleInterface(about.Text1);
+    EXPECT_EQ(label->role(), QAccessible::StaticText);
+    EXPECT_EQ(label->text(QAccessible::Name), text);
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(about.Button1)->text(QAccessible::Name), "Bezárás");
 }
 
 TEST_F(WindowTest, ExitClosesTheWindow)

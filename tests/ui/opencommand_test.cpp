@@ -2,6 +2,8 @@
 // a file of one sample, an empty file, a file beyond the store, a cancelled dialog, an
 // unreadable file, a second open, and the browse mode's effect on the current sample.
 #include <QLabel>
+#include <functional>
+#include <sys/stat.h>
 #include <algorithm>
 #include <iterator>
 
@@ -68,7 +70,91 @@ TEST_F(WindowTest, OneSampleIsATestSampleAndCannotBeTrained)
     form->SpeedButton3->click();
     EXPECT_FALSE(form->RunActive());
     EXPECT_FALSE(training::TrainingActive);
-    EXPECT_TRUE(form->SpeedButton3->isEnabled());
+    EXPECT_FALSE(form->SpeedButton3->isEnabled());
+}
+
+// The start button is enabled exactly while there is a training sample to start on;
+// while disabled for want of one, its tooltip says why.
+TEST_F(WindowTest, TheStartButtonNeedsATrainingSampleAndSaysSo)
+{
+    const struct {
+        const char* step;
+        std::function<void()> act;
+        bool enabled;
+        const char* why;
+    } cases[] = {
+        {"no file yet", [] {}, false, "előbb nyisson meg egy mintaadatbázist"},
+        {"seven samples", [&] { Open(WriteSamples(7)); }, true, nullptr},
+        {"training count 0", [&] { form->SpinEdit1->SetValue(0); }, false, "a „Tanulóminta:” mezőben"},
+        {"training count 2", [&] { form->SpinEdit1->SetValue(2); }, true, nullptr},
+        {"one sample", [&] { Open(WriteSamples(1)); }, false, "a fájl egyetlen mintája tesztminta"},
+        {"an empty file", [&] { Open(WriteSamples(0)); }, false, "előbb nyisson meg egy mintaadatbázist"},
+        {"seven again", [&] { Open(WriteSamples(7)); }, true, nullptr},
+    };
+    for (const auto& c : cases) {
+        c.act();
+        EXPECT_EQ(form->SpeedButton3->isEnabled(), c.enabled) << c.step;
+        const QString tip = form->SpeedButton3->toolTip();
+        EXPECT_TRUE(tip.startsWith("Tanulás (F5)")) << c.step;
+        if (c.why) {
+            EXPECT_TRUE(tip.contains(QString::fromUtf8(c.why))) << c.step << ": " << tip.toStdString();
+        } else {
+            EXPECT_EQ(tip, "Tanulás (F5)") << c.step;
+        }
+    }
+    // F5 acts only while the button is enabled.
+    Open(WriteSamples(1));
+    QTest::keyClick(form.get(), Qt::Key_F5);
+    EXPECT_FALSE(form->RunActive());
+}
+
+// A path that names no regular file (typed into the dialog) is refused at once with a
+// message that says what it is; the window never waits on it and keeps its samples.
+TEST_F(WindowTest, APipeOrADeviceIsRefusedWithoutWaiting)
+{
+    Open(WriteSamples(7));
+    const QString fifo = dir.filePath(QStringLiteral("cső.dcd"));
+    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const struct {
+        QString path;
+        const char* kind;
+    } cases[] = {{fifo, "csővezeték"}, {QStringLiteral("/dev/zero"), "karakteres eszköz"}};
+    for (const auto& c : cases) {
+        messages.clear();
+        Open(c.path);  // a reader that waited on the pipe would hang here
+        ASSERT_EQ(messages.size(), 1u) << c.kind;
+        EXPECT_TRUE(messages[0].contains(c.path)) << messages[0].toStdString();
+        EXPECT_TRUE(messages[0].contains(QString::fromUtf8(c.kind))) << messages[0].toStdString();
+        EXPECT_TRUE(messages[0].contains("nem közönséges fájl")) << messages[0].toStdString();
+        EXPECT_EQ(samples::SampleCount, 7);
+        EXPECT_EQ(form->Label3->text(), "7");
+        EXPECT_TRUE(SampleControlsEnabled(*form));
+    }
+}
+
+// A binary file is read by the reader's rules, and the user is told that it does not
+// look like a sample database and how many samples it gave.
+TEST_F(WindowTest, ABinaryFileIsReadButToldAsSuch)
+{
+    QByteArray bytes("\x7f" "ELF\x02\x01\x01", 7);
+    bytes += QByteArray(3648, '\0');  // 3655 bytes: 85 samples of 43 characters
+    const QString path = dir.filePath(QStringLiteral("program"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    file.close();
+    Open(path);
+    EXPECT_EQ(samples::SampleCount, 85);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_TRUE(messages[0].contains(path)) << messages[0].toStdString();
+    EXPECT_TRUE(messages[0].contains("nem mintaadatbázisnak látszik")) << messages[0].toStdString();
+    EXPECT_TRUE(messages[0].contains("nullás bájtokat")) << messages[0].toStdString();
+    EXPECT_TRUE(messages[0].contains("85 mintát olvastam be")) << messages[0].toStdString();
+    EXPECT_EQ(form->Label3->text(), "85");
+
+    messages.clear();
+    Open(WriteSamples(7));  // a sample database says nothing
+    EXPECT_TRUE(messages.empty());
 }
 
 TEST_F(WindowTest, AnEmptyFileLeavesNoSamplesAndSaysSo)

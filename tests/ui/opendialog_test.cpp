@@ -1,5 +1,6 @@
 // The open dialog writes nothing to disk, not even when it is cancelled (Qt's own file
-// dialog would keep its history and last folder in the user's settings).
+// dialog would keep its history and last folder in the user's settings), and speaks
+// Hungarian whatever the locale.
 #include <QApplication>
 #include <QDialog>
 #include <QDirIterator>
@@ -7,7 +8,16 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <QAbstractProxyModel>
+#include <QDialogButtonBox>
+#include <QFileSystemModel>
+#include <QPushButton>
+
+#include "open_dialog_driver.h"
+#include "ui/hungarian.h"
 #include "ui/mainwindow.h"
+#include "ui/samplefolder.h"
+#include "window_fixture.h"
 
 namespace {
 
@@ -35,6 +45,64 @@ TEST(OpenDialog, ClosingTheDialogWritesNothing)
     QDirIterator written(config.path(), QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
                          QDirIterator::Subdirectories);
     EXPECT_FALSE(written.hasNext()) << written.next().toStdString();
+}
+
+}  // namespace
+
+namespace {
+
+using uitest::WindowTest;
+
+// The dialog speaks Hungarian under any locale (the test runs under whatever the
+// machine has, the C locale on a bare one): Qt's own texts, sizes and dates; it offers
+// every file beside the sample databases; it is Qt's own dialog in the window's font.
+TEST_F(WindowTest, TheOpenDialogIsHungarianAndOffersEveryFile)
+{
+    ui::SpeakHungarian();
+    const QString empty = dir.filePath(QStringLiteral("üres.dcd"));
+    const QString other = dir.filePath(QStringLiteral("más"));
+    for (const auto& [path, size] : {std::pair{empty, 0}, std::pair{other, 1500}}) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(size, 'x'));
+    }
+    ui::RememberOpenedFile(empty);  // the dialog starts in that folder
+    form->OpenDialog1 = [this] { return ui::ExecuteOpenDialog(form.get()); };
+    uitest::OpenDialogDriver driver([&](QFileDialog& dialog) {
+        EXPECT_TRUE(dialog.testOption(QFileDialog::DontUseNativeDialog));
+        EXPECT_EQ(dialog.nameFilters(), QStringList({"Digital Character Database (*.dcd)", "Minden fájl (*)"}));
+        EXPECT_EQ(dialog.font().family(), "Liberation Sans");
+        EXPECT_EQ(dialog.font().pixelSize(), 11);
+        const auto* buttons = dialog.findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+        ASSERT_NE(buttons, nullptr);
+        EXPECT_EQ(buttons->button(QDialogButtonBox::Open)->text(), "Megnyitás");
+        EXPECT_EQ(buttons->button(QDialogButtonBox::Cancel)->text(), "Mégse");
+
+        dialog.selectNameFilter(ui::AllFilesFilter());
+        emit dialog.filterSelected(ui::AllFilesFilter());
+        EXPECT_TRUE(dialog.defaultSuffix().isEmpty());  // "más" is taken as it is
+        QAbstractProxyModel* columns = dialog.proxyModel();
+        ASSERT_NE(columns, nullptr);
+        const auto* files = qobject_cast<QFileSystemModel*>(columns->sourceModel());
+        ASSERT_NE(files, nullptr);
+        const QLocale hungarian = ui::HungarianLocale();
+        const struct {
+            QString path;
+            QString size;
+        } cases[] = {{empty, QStringLiteral("0 bájt")}, {other, hungarian.formattedDataSize(1500)}};
+        for (const auto& c : cases) {
+            // The folder is read on a thread of the model's own: its rows come later.
+            const auto shown = [&](int column) { return columns->mapFromSource(files->index(c.path, column)).data(); };
+            EXPECT_TRUE(QTest::qWaitFor([&] { return shown(1).toString() == c.size; }, 5000))
+                << shown(1).toString().toStdString();
+            EXPECT_EQ(shown(3).toString(), hungarian.toString(QFileInfo(c.path).lastModified(), QLocale::ShortFormat));
+        }
+        EXPECT_EQ(hungarian.formattedDataSize(1500), "1,46 KiB");  // the Hungarian decimal comma
+        uitest::ChooseFile(dialog, other);
+    });
+    form->SpeedButton9->click();
+    EXPECT_TRUE(driver.Handled());
+    EXPECT_EQ(form->windowTitle(), ui::MainCaption() + " [" + other + "]");  // read as a sample database
 }
 
 }  // namespace

@@ -320,6 +320,28 @@ TEST_F(NetworkView, AShorterSampleNumberLeavesNoStalePixels)
     }
 }
 
+// With no sample in use (none read, or the last file held none) there is no sample
+// number and no digit: both fields are white, also over texts drawn there before.
+TEST_F(NetworkView, WithoutSamplesNoNumberAndNoDigitAreWritten)
+{
+    samples::CurrentSample = 1797;
+    samples::Samples[1797].Digit = 8;
+    view::DrawInput(image1);
+    samples::UsedCount = 0;
+    samples::CurrentSample = 1;
+    samples::Samples[1].Digit = 0;
+    view::DrawInput(image1);
+    Canvas expected(626, 396);
+    expected.Font.Bold = true;
+    const int width = expected.TextWidth("#65535    ");
+    const int height = expected.TextHeight();
+    for (int y = 30; y < 50 + height; ++y) {
+        for (int x = 30; x < 30 + width; ++x) {
+            ASSERT_EQ(image1.Pixel(x, y), kWhite) << x << ", " << y;
+        }
+    }
+}
+
 // Weights whose every line has a level, so a fresh drawing shows them all.
 void RandomWeights()
 {
