@@ -1,4 +1,4 @@
-// Frames per second of a full network drawing and the time of one hit-ratio bar
+// Frames per second of a full network drawing (on a plain and on a scaled screen) and the time of one hit-ratio bar
 // evaluation over 10000 samples. With --write-png DIR it instead writes the drawn
 // network view (network.png) and the start-up picture (startup.png) into DIR.
 #include <benchmark/benchmark.h>
@@ -45,17 +45,19 @@ void TrainedLookingNetwork()
     samples::TrainCount = 1;
 }
 
+// The argument is the canvas's scale: 1 on a plain screen, 2 for 125 % to 200 %.
 void BM_DrawNeuralNetwork(benchmark::State& state)
 {
     TrainedLookingNetwork();
     view::Canvas image1(626, 396);
+    image1.SetScale(static_cast<int>(state.range(0)));
     image1.Font.Bold = true;
     for (auto _ : state) {
         view::DrawNeuralNetwork(image1);
     }
     state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_DrawNeuralNetwork)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DrawNeuralNetwork)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 
 // One percentage text as the output boxes write it: the part of a frame that is text.
 void BM_TextOut(benchmark::State& state)

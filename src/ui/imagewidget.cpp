@@ -33,7 +33,10 @@ ImageWidget::ImageWidget(view::Canvas& canvas, QWidget* parent, const QRect& geo
     descriptionTimer_->setSingleShot(true);
     connect(descriptionTimer_, &QTimer::timeout, this, [this] { SyncDescription(); });
     canvas_.SetFrameListener([this] { FrameDrawn(); });
+    FollowScreenScale();
 }
+
+void ImageWidget::FollowScreenScale() { canvas_.SetScale(view::ScaleAbove(devicePixelRatioF())); }
 
 ImageWidget::~ImageWidget() { canvas_.SetFrameListener({}); }
 
@@ -128,13 +131,19 @@ void ImageWidget::focusOutEvent(QFocusEvent* event)
 
 void ImageWidget::paintEvent(QPaintEvent* /*event*/)
 {
-    // Without smooth transformation the painter maps every image pixel to whole device
-    // pixels (never blends neighbours), so the drawing stays sharp on any screen.
     QPainter painter(this);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
     {
         std::lock_guard lock(canvas_.Mutex());
-        painter.drawImage(QPoint(0, 0), canvas_.Image());
+        FollowScreenScale();
+        if (canvas_.Scale() == 1) {
+            // One image pixel per device pixel.
+            painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+            painter.drawImage(QPoint(0, 0), canvas_.Image());
+        } else {
+            // The drawing at the whole scale above the screen's, reduced smoothly.
+            painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+            painter.drawImage(QRect(0, 0, canvas_.Width(), canvas_.Height()), canvas_.ScaledImage());
+        }
     }
     const QRect cursor = hasFocus() && CursorRect ? CursorRect() : QRect();
     if (!cursor.isEmpty()) {

@@ -5,8 +5,12 @@
 // last one. So a worker thread that draws never waits for the screen, many drawings
 // coalesce into one repaint, and nothing at all runs while nothing is drawn.
 // The image is drawn from its top-left corner, unscaled and cut at the control's
-// edges, one image pixel per logical pixel; on a high-DPI screen each image pixel
-// covers whole device pixels and is never blended with its neighbours.
+// edges, one image pixel per logical pixel. On a screen whose device pixel ratio is
+// above 1 the control sets the canvas to the whole scale above that ratio (2 for 1.25
+// to 2) and paints the canvas's scaled image reduced smoothly to the device's pixels
+// (at a ratio of 2, pixel for pixel), so that lines, outlines and text are as clean as
+// the widgets' own; it follows the ratio when the window moves to another screen. At a
+// ratio of 1 it paints the image itself, pixel for pixel.
 // While the control has the keyboard focus it can show a cursor: a rectangle drawn
 // over the image on screen, never into it. Its accessible description follows the
 // canvas's description of what it shows, taken with the repaints but at most four times
@@ -53,6 +57,10 @@ public:
     std::function<void()> OnClick;
     // A key was pressed while the control had focus; true when it was used.
     std::function<bool(const QKeyEvent& event)> OnKey;
+
+    // Sets the canvas to the scale of the screen the control is on (it also does so
+    // when it paints).
+    void FollowScreenScale();
 
     // The cells the picture shows, for a screen reader; none while Rows is 0.
     CellGrid Grid;

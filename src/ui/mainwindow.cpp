@@ -4,7 +4,6 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QLineEdit>
-#include <QScreen>
 #include <QStatusBar>
 #include <mutex>
 
@@ -17,6 +16,7 @@
 #include "ui/paramfields.h"
 #include "ui/speedbutton.h"
 #include "ui/spinedit.h"
+#include "ui/windowplacement.h"
 #include "view/errorgraph.h"
 #include "view/networkview.h"
 #include "view/ratiobars.h"
@@ -54,7 +54,8 @@ private:
 
 TForm1::TForm1(QWidget* parent)
     : QMainWindow(parent),
-      image1_(view::StartupPicture().copy(0, 0, 626, 396)),
+      // The part of the start-up picture that the network view shows, at any scale.
+      image1_([](int scale) { return view::StartupPicture(scale).copy(0, 0, 626 * scale, 396 * scale); }),
       image2_(626, 100),
       image3_(135, 65),
       image4_(135, 65),
@@ -76,8 +77,11 @@ TForm1::TForm1(QWidget* parent)
 
     CreateControls();
     setFixedSize(sizeHint());
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        move(screen->availableGeometry().center() - rect().center());
+    // On a screen too small for the window at its scale the scale goes down (see
+    // windowplacement.h); the pictures follow it before anything is drawn on them.
+    FitToScreen(*this);
+    for (ImageWidget* image : {Image1, Image2, Image3, Image4, Image5}) {
+        image->FollowScreenScale();
     }
     Hints = new HintTracker(this);
     BindEvents();

@@ -1,10 +1,20 @@
 #include "view/canvas.h"
 
+#include <QPainter>
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <vector>
 
+#include "view/viewfont.h"
+
 namespace view {
+
+int ScaleAbove(qreal devicePixelRatio)
+{
+    // A ratio a rounding error above a whole number is that number.
+    return std::max(1, static_cast<int>(std::ceil(devicePixelRatio - 1e-6)));
+}
 
 QRgb ToRgb(TColor color)
 {
@@ -30,6 +40,28 @@ Canvas::Canvas(const QImage& picture)
       stride_(image_.bytesPerLine() / static_cast<qsizetype>(sizeof(QRgb)))
 {
     image_.detach();
+}
+
+Canvas::Canvas(std::function<QImage(int scale)> pictureAt) : Canvas(pictureAt(1))
+{
+    pictureAt_ = std::move(pictureAt);
+}
+
+void Canvas::SetScale(int scale)
+{
+    std::lock_guard guard(mutex_);
+    scale = std::max(scale, 1);
+    if (scale == scale_) {
+        return;
+    }
+    scale_ = scale;
+    if (scale == 1) {
+        scaled_ = QImage();
+    } else if (pictureAt_ && Changes() == 0) {
+        scaled_ = pictureAt_(scale).convertToFormat(QImage::Format_RGB32);
+    } else {
+        scaled_ = image_.scaled(width_ * scale, height_ * scale);
+    }
 }
 
 void CanvasLock::unlock()
@@ -64,6 +96,9 @@ void Canvas::SetPixel(int x, int y, TColor color)
     if (Inside(x, y)) {
         Pixels()[y * stride_ + x] = ToRgb(color);
     }
+    if (scale_ > 1) {
+        FillScaled(x, y, x + 1, y + 1, ToRgb(color));
+    }
 }
 
 void Canvas::MoveTo(int x, int y)
@@ -97,6 +132,9 @@ void Canvas::LineTo(int x, int y)
         return;
     }
     const QRgb rgb = ToRgb(Pen.Color);
+    if (scale_ > 1) {
+        LineScaled(x0, y0, x, y, rgb);
+    }
     QRgb* const pixels = Pixels();
     // The painted pixels span the major axis up to one step short of the end and the
     // minor axis up to the end itself.
@@ -197,12 +235,15 @@ void Canvas::Ellipse(int x1, int y1, int x2, int y2)
         const int innerLeft = x1 + inner;
         const int innerRight = x2 - inner;
         if (innerLeft < innerRight) {
-            Fill(left, y, innerLeft, y + 1, pen);
-            Fill(innerLeft, y, innerRight, y + 1, brush);
-            Fill(innerRight, y, right, y + 1, pen);
+            FillImage(left, y, innerLeft, y + 1, pen);
+            FillImage(innerLeft, y, innerRight, y + 1, brush);
+            FillImage(innerRight, y, right, y + 1, pen);
         } else {
-            Fill(left, y, right, y + 1, pen);
+            FillImage(left, y, right, y + 1, pen);
         }
+    }
+    if (scale_ > 1) {
+        EllipseScaled(x1, y1, x2, y2, pen, brush);
     }
 }
 
@@ -254,6 +295,14 @@ void Canvas::Drawn()
 
 void Canvas::Fill(int x1, int y1, int x2, int y2, QRgb rgb)
 {
+    FillImage(x1, y1, x2, y2, rgb);
+    if (scale_ > 1) {
+        FillScaled(x1, y1, x2, y2, rgb);
+    }
+}
+
+void Canvas::FillImage(int x1, int y1, int x2, int y2, QRgb rgb)
+{
     x1 = std::max(x1, 0);
     y1 = std::max(y1, 0);
     x2 = std::min(x2, width_);
@@ -271,6 +320,9 @@ void Canvas::DrawText(const QRect& clip, int x, int y, const QString& text)
 {
     if (!clip.isEmpty()) {
         Glyphs().Draw(image_, clip, x, y, text, ToRgb(Font.Color));
+        if (scale_ > 1) {
+            TextScaled(clip, x, y, text, ToRgb(Font.Color));
+        }
     }
 }
 
@@ -281,6 +333,101 @@ TextGlyphs& Canvas::Glyphs()
         glyphs.emplace(Font.Bold);
     }
     return *glyphs;
+}
+
+void Canvas::FillScaled(int x1, int y1, int x2, int y2, QRgb rgb)
+{
+    const QRect box = QRect(QPoint(x1 * scale_, y1 * scale_), QPoint(x2 * scale_ - 1, y2 * scale_ - 1))
+                          .intersected(scaled_.rect());
+    for (int y = box.top(); y <= box.bottom(); ++y) {
+        auto* row = reinterpret_cast<QRgb*>(scaled_.scanLine(y));
+        std::fill(row + box.left(), row + box.right() + 1, rgb);
+    }
+}
+
+// The image's line at scale_ times the resolution: along its longer axis it covers
+// the scaled pixels from the start's pixel edge up to the end's (the end's pixel
+// excepted, as in the image); across it, scale_ pixels centred on the line through the
+// pixel centres. So a line along an axis covers exactly the scaled pixels of the
+// image's line, and every line is as thick as the image's, scale_ times over.
+void Canvas::LineScaled(int x0, int y0, int x1, int y1, QRgb rgb)
+{
+    const bool xMajor = std::abs(x1 - x0) >= std::abs(y1 - y0);
+    const int from = xMajor ? x0 : y0;
+    const int to = xMajor ? x1 : y1;
+    const long long minorFrom = xMajor ? y0 : x0;
+    // The slope dMinor / dMajor with dMajor > 0.
+    const long long dMajor = std::abs(to - from);
+    const long long dMinor = (xMajor ? y1 - y0 : x1 - x0) * (to > from ? 1 : -1);
+    const int first = to > from ? from * scale_ : (to + 1) * scale_;
+    const int last = to > from ? to * scale_ - 1 : (from + 1) * scale_ - 1;
+    // The first covered minor pixel at major pixel j is floor(n / d) with
+    //   n = (2 minorFrom s + 1) dMajor + (2 j + 1 - (2 from + 1) s) dMinor,
+    // d = 2 dMajor: the line's minor coordinate at the pixel's centre, less half the
+    // width, rounded. n grows by 2 dMinor per pixel, so the quotient moves at most
+    // one pixel per step.
+    const long long s = scale_;
+    const long long d = 2 * dMajor;
+    long long n = (2 * minorFrom * s + 1) * dMajor + (2LL * first + 1 - (2LL * from + 1) * s) * dMinor;
+    long long top = n >= 0 ? n / d : -((-n + d - 1) / d);
+    long long rest = n - top * d;  // 0 <= rest < d
+    const int majorSize = xMajor ? scaled_.width() : scaled_.height();
+    const int minorSize = xMajor ? scaled_.height() : scaled_.width();
+    QRgb* const pixels = reinterpret_cast<QRgb*>(scaled_.bits());
+    const qsizetype stride = scaled_.bytesPerLine() / static_cast<qsizetype>(sizeof(QRgb));
+    const qsizetype majorStep = xMajor ? 1 : stride;
+    const qsizetype minorStep = xMajor ? stride : 1;
+    for (int major = first; major <= last; ++major) {
+        if (major >= 0 && major < majorSize) {
+            const int low = static_cast<int>(std::max<long long>(top, 0));
+            const int high = static_cast<int>(std::min<long long>(top + s, minorSize));
+            for (int m = low; m < high; ++m) {
+                pixels[major * majorStep + m * minorStep] = rgb;
+            }
+        }
+        rest += 2 * dMinor;
+        if (rest >= d) {
+            rest -= d;
+            ++top;
+        } else if (rest < 0) {
+            rest += d;
+            --top;
+        }
+    }
+}
+
+// An outline one image pixel wide inside the box, the interior in the brush colour,
+// without antialiasing.
+void Canvas::EllipseScaled(int x1, int y1, int x2, int y2, QRgb pen, QRgb brush)
+{
+    QPainter painter(&scaled_);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.scale(scale_, scale_);
+    QPen outline(QColor(pen), 1.0);
+    outline.setCosmetic(false);
+    painter.setPen(outline);
+    painter.setBrush(QColor(brush));
+    painter.drawEllipse(QRectF(x1 + 0.5, y1 + 0.5, x2 - x1 - 1.0, y2 - y1 - 1.0));
+}
+
+// The view font at scale_ times its size, antialiased, each character at the scaled
+// place of its glyph in the image, so that the text fills the same cell.
+void Canvas::TextScaled(const QRect& clip, int x, int y, const QString& text, QRgb rgb)
+{
+    const QFont font = ViewFont(Font.Bold);
+    QFont scaledFont = font;
+    scaledFont.setPixelSize(font.pixelSize() * scale_);
+    scaledFont.setStyleStrategy(QFont::StyleStrategy(QFont::PreferAntialias | QFont::NoSubpixelAntialias));
+    QPainter painter(&scaled_);
+    painter.setClipRect(QRect(clip.topLeft() * scale_, clip.size() * scale_));
+    painter.setFont(scaledFont);
+    painter.setPen(QColor(rgb));
+    const int baseline = (y + QFontMetrics(font).ascent()) * scale_;
+    TextGlyphs& glyphs = Glyphs();
+    for (const QChar ch : text) {
+        painter.drawText(QPoint(x * scale_, baseline), QString(ch));
+        x += glyphs.Width(QString(ch));
+    }
 }
 
 }  // namespace view

@@ -17,6 +17,23 @@
 //    takes it itself, so one made outside a drawing section is never seen half done.
 //    The end of the outermost hold after drawing tells the frame listener that a whole
 //    frame is there to be shown.
+//
+// On a scaled screen (a device pixel ratio above 1) the image alone, enlarged, would
+// show each of its pixels as one or two device pixels at random: outlines of uneven
+// width, stair-stepped lines, misshapen digits. So at a scale above 1 the canvas keeps
+// a second image, ScaledImage(), Scale() times as large, onto which every operation
+// is drawn again at that scale: fills and outlines cover the scaled pixels (a
+// one-pixel outline is Scale() pixels wide), a line is stepped as in the image at
+// Scale() times the resolution and Scale() pixels across, an ellipse is a round
+// QPainter outline, text is the view font at Scale() times its size through QPainter,
+// each character placed where the image places it. The picture control reduces that
+// image smoothly to the device's pixels. The image itself is drawn exactly as at
+// scale 1; it stays what the pixel rules above, the tests and Pixel() read. Lines and
+// ellipses on the second image are not antialiased, so that drawing the same thing
+// twice gives the same pixels: an edge erased by drawing it again in white leaves
+// nothing behind, and a circle redrawn in every frame keeps its outline (antialiased
+// edges would darken with each frame). Text, whose cell is always filled first, is
+// antialiased. At scale 1 there is no second image and no operation does extra work.
 #pragma once
 
 #include <QImage>
@@ -38,6 +55,10 @@ inline constexpr TColor clBlack = 0x00000000;
 inline constexpr TColor clRed = 0x000000FF;
 inline constexpr TColor clGreen = 0x00008000;
 inline constexpr TColor clBlue = 0x00FF0000;
+
+// The whole scale at or above a device pixel ratio (1 for 1, 2 for 1.25 .. 2, 3 for
+// 2.5): the scale of the second image a canvas keeps for a screen of that ratio.
+int ScaleAbove(qreal devicePixelRatio);
 
 // Our colour value as a Qt colour, and back.
 QRgb ToRgb(TColor color);
@@ -84,6 +105,10 @@ public:
     Canvas(int width, int height);
     // A canvas on a copy of picture, converted to RGB32.
     explicit Canvas(const QImage& picture);
+    // A canvas on pictureAt(1), converted to RGB32; pictureAt(scale) is the same
+    // picture drawn at that scale, taken as the second image while nothing has been
+    // drawn on the canvas yet.
+    explicit Canvas(std::function<QImage(int scale)> pictureAt);
 
     Canvas(const Canvas&) = delete;
     Canvas& operator=(const Canvas&) = delete;
@@ -134,6 +159,15 @@ public:
     // The image. Read it only under the lock while another thread may draw.
     const QImage& Image() const { return image_; }
 
+    // Sets the scale of the second image (1 or less drops it), under the lock. A
+    // new second image starts as the canvas's picture at that scale while nothing has
+    // been drawn, else as the image enlarged pixel by pixel until it is drawn again.
+    void SetScale(int scale);
+    int Scale() const { return scale_; }
+    // The second image, Scale() times the image's size; a null image at scale 1.
+    // Read it only under the lock while another thread may draw.
+    const QImage& ScaledImage() const { return scaled_; }
+
     // Grows with every drawing operation, so that a caller can tell cheaply whether
     // anything was drawn since it last looked. May be read without the lock.
     std::uint64_t Changes() const { return changes_.load(std::memory_order_relaxed); }
@@ -146,12 +180,21 @@ private:
     }
     QRgb* Pixels();
     void Drawn();
-    // Fills x1..x2-1, y1..y2-1 clipped to the image.
+    // Fills x1..x2-1, y1..y2-1 clipped to the image, on both images.
     void Fill(int x1, int y1, int x2, int y2, QRgb rgb);
+    // The same on the image alone.
+    void FillImage(int x1, int y1, int x2, int y2, QRgb rgb);
     // Writes text in the font colour with its cell's top-left corner at (x, y), clipped.
     void DrawText(const QRect& clip, int x, int y, const QString& text);
     // The glyphs of the current font style, made on first use.
     TextGlyphs& Glyphs();
+
+    // The same operations on the second image (only while Scale() is above 1), in
+    // the image's coordinates.
+    void FillScaled(int x1, int y1, int x2, int y2, QRgb rgb);
+    void LineScaled(int x0, int y0, int x1, int y1, QRgb rgb);
+    void EllipseScaled(int x1, int y1, int x2, int y2, QRgb pen, QRgb brush);
+    void TextScaled(const QRect& clip, int x, int y, const QString& text, QRgb rgb);
 
     QImage image_;
     int width_;
@@ -163,6 +206,9 @@ private:
     int penY_ = 0;
     std::optional<TextGlyphs> glyphs_[2];  // regular, bold
     QString description_;
+    std::function<QImage(int scale)> pictureAt_;
+    int scale_ = 1;
+    QImage scaled_;
 };
 
 }  // namespace view

@@ -156,11 +156,12 @@ void PaintTitle(QPainter& painter)
 
 }  // namespace
 
-QImage StartupPicture()
+QImage StartupPicture(int scale)
 {
-    QImage picture(kWidth, kHeight, QImage::Format_RGB32);
+    QImage picture(kWidth * scale, kHeight * scale, QImage::Format_RGB32);
     QPainter painter(&picture);
     painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.scale(scale, scale);
     std::mt19937 random(1991);
     PaintGround(painter);
     PaintWeave(painter);

@@ -2,6 +2,7 @@
 // the same picture every time.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <set>
 
 #include "view/splash.h"
@@ -32,3 +33,22 @@ TEST(StartupPicture, TitleStandsOutInTheVisiblePartOverAVariedGround)
 }
 
 }  // namespace
+
+// At a larger scale it is the same picture drawn larger (not enlarged): reduced again,
+// it differs from the picture at scale 1 only by the smoothing of its edges.
+TEST(StartupPicture, AtScaleTwoIsTheSamePictureTwiceAsLarge)
+{
+    const QImage large = view::StartupPicture(2);
+    ASSERT_EQ(large.size(), QSize(1280, 960));
+    const QImage reduced = large.scaled(640, 480, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    const QImage picture = view::StartupPicture();
+    long long difference = 0;
+    for (int y = 0; y < 480; ++y) {
+        for (int x = 0; x < 640; ++x) {
+            const QRgb a = reduced.pixel(x, y);
+            const QRgb b = picture.pixel(x, y);
+            difference += std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b));
+        }
+    }
+    EXPECT_LT(difference / (640.0 * 480.0 * 3.0), 4.0);
+}

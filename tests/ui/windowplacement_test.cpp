@@ -1,0 +1,53 @@
+// The fixed-size window's scale and place on screens of several sizes and scales.
+#include <gtest/gtest.h>
+
+#include "ui/windowplacement.h"
+
+namespace {
+
+// The main window's fixed size in logical pixels.
+constexpr QSize kWindow(792, 572);
+
+}  // namespace
+
+// The screen's scale when the window fits at it; else the largest quarter step that
+// fits, never below 1.
+TEST(WindowPlacement, TakesTheLargestScaleTheWindowFitsAt)
+{
+    const struct {
+        QSize available;  // device pixels
+        double screenScale;
+        double scale;
+    } screens[] = {
+        {{1366, 768}, 1.5, 1.25},   // 1188 x 858 would not fit
+        {{1920, 1080}, 1.5, 1.5},
+        {{1280, 1024}, 1.0, 1.0},
+        {{3840, 2160}, 2.0, 2.0},
+        {{2560, 1440}, 2.5, 2.25},  // a little too low at 2.5
+        {{1024, 600}, 1.0, 1.0},    // too small even at 1: never below
+        {{1366, 768}, 1.0, 1.0},
+    };
+    for (const auto& s : screens) {
+        EXPECT_DOUBLE_EQ(ui::FittingScale(s.available, s.screenScale, kWindow), s.scale)
+            << s.available.width() << "x" << s.available.height() << " at " << s.screenScale;
+    }
+}
+
+// Centred in the available area; where the frame is larger, its top-left corner (the
+// title bar) stays at the area's top-left, never above or left of it.
+TEST(WindowPlacement, CentresTheFrameButNeverAboveOrLeftOfTheArea)
+{
+    const struct {
+        QRect available;  // logical pixels
+        QSize frame;
+        QPoint topLeft;
+    } cases[] = {
+        {{0, 0, 1280, 1024}, {800, 600}, {240, 212}},
+        {{0, 0, 910, 512}, {800, 604}, {55, 0}},     // 1366 x 768 at 1.5 without the lower scale
+        {{0, 24, 1024, 576}, {1100, 620}, {0, 24}},  // a panel on top, a frame larger both ways
+        {{1920, 0, 1280, 1024}, {800, 600}, {2160, 212}},  // the second screen
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ui::FramePosition(c.available, c.frame), c.topLeft);
+    }
+}
