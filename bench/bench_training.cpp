@@ -23,9 +23,9 @@
 #include "model/random.h"
 #include "model/samples.h"
 #include "model/training.h"
-#include "offscreen_host.h"
+#include "tools/trainer/offscreen_host.h"
 #include "random_database.h"
-#include "training_plain_step.h"
+#include "model/plainstep.h"
 
 #ifdef SZ_HAVE_FANN
 #include <doublefann.h>
@@ -55,7 +55,7 @@ void Prepare(Database database)
 }
 
 // Runs the training loop in blocks of `block` steps per iteration.
-void TrainInBlocks(benchmark::State& state, bench::OffscreenHost& host, std::uint64_t block)
+void TrainInBlocks(benchmark::State& state, trainer::OffscreenHost& host, std::uint64_t block)
 {
     for (auto _ : state) {
         host.StepLimit = host.Steps + block;
@@ -69,7 +69,7 @@ void TrainInBlocks(benchmark::State& state, bench::OffscreenHost& host, std::uin
 void FastStep(benchmark::State& state, Database database)
 {
     Prepare(database);
-    bench::OffscreenHost host({}, false);
+    trainer::OffscreenHost host({}, false);
     TrainInBlocks(state, host, 10000);
 }
 
@@ -79,7 +79,7 @@ void PlainStep(benchmark::State& state, Database database)
     network::UseLibraryExponential();
     for (auto _ : state) {
         for (int i = 0; i < 10000; ++i) {
-            training_test::PlainStep(static_cast<Word>(rng::Random(samples::TrainCount) + 1));
+            training::PlainStep(static_cast<Word>(rng::Random(samples::TrainCount) + 1));
         }
     }
     network::ChooseExponential();
@@ -126,7 +126,7 @@ void Fann(benchmark::State& state, Database database)
 void DefaultSettings(benchmark::State& state, Database database)
 {
     Prepare(database);
-    bench::OffscreenHost host({.Network = false, .Graph = true, .Bars = true}, true);
+    trainer::OffscreenHost host({.Network = false, .Graph = true, .Bars = true}, true);
     TrainInBlocks(state, host, 990);
 }
 
@@ -134,16 +134,16 @@ void DefaultSettings(benchmark::State& state, Database database)
 void NetworkDrawing(benchmark::State& state, Database database)
 {
     Prepare(database);
-    bench::OffscreenHost host({.Network = true, .Graph = true, .Bars = true}, true);
+    trainer::OffscreenHost host({.Network = true, .Graph = true, .Bars = true}, true);
     TrainInBlocks(state, host, 200);
 }
 
 // The network drawn when a 60 Hz screen would show the frame, as the window draws it
 // with no drawing delay.
-void NetworkOnAScreen(benchmark::State& state, Database database, bench::Toggles toggles)
+void NetworkOnAScreen(benchmark::State& state, Database database, trainer::Toggles toggles)
 {
     Prepare(database);
-    bench::OffscreenHost host(toggles, true);
+    trainer::OffscreenHost host(toggles, true);
     host.FrameInterval = std::chrono::nanoseconds(1'000'000'000 / 60);
     TrainInBlocks(state, host, 5000);
 }
@@ -255,12 +255,12 @@ int main(int argc, char** argv)
         ->Unit(benchmark::kMillisecond)
         ->Repetitions(3);
     benchmark::RegisterBenchmark("network at 60 Hz/10000", NetworkOnAScreen, kGenerated,
-                                 bench::Toggles{.Network = true, .Graph = true, .Bars = true})
+                                 trainer::Toggles{.Network = true, .Graph = true, .Bars = true})
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime()
         ->Repetitions(3);
     benchmark::RegisterBenchmark("network alone at 60 Hz/shipped", NetworkOnAScreen, kShipped,
-                                 bench::Toggles{.Network = true})
+                                 trainer::Toggles{.Network = true})
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime()
         ->Repetitions(3);

@@ -14,7 +14,7 @@
 #include "model/samples.h"
 #include "model/training.h"
 #include "training_fake_host.h"
-#include "training_plain_step.h"
+#include "model/plainstep.h"
 
 namespace training_test {
 namespace {
@@ -22,6 +22,7 @@ namespace {
 using network::HiddenCount;
 using network::InputCount;
 using network::OutputCount;
+using training::PlainStep;
 
 void ZeroWeights()
 {

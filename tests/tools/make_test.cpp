@@ -13,9 +13,9 @@
 
 #include "model/samples.h"
 #include "tool_files.h"
-#include "tools/check.h"
-#include "tools/commands.h"
-#include "tools/database.h"
+#include "tools/dcd/check.h"
+#include "tools/dcd/commands.h"
+#include "tools/dcd/database.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "tools/reduce.h"
+#include "tools/dcd/reduce.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "tools/commands.h"
+#include "tools/dcd/commands.h"
 
 #include <algorithm>
 #include <array>
@@ -12,9 +12,9 @@
 #include <sys/stat.h>
 
 #include "model/samples.h"
-#include "tools/check.h"
-#include "tools/database.h"
-#include "tools/sources.h"
+#include "tools/dcd/check.h"
+#include "tools/dcd/database.h"
+#include "tools/dcd/sources.h"
 
 namespace dcdtool {
 

@@ -1,4 +1,4 @@
-#include "tools/reduce.h"
+#include "tools/dcd/reduce.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "tools/database.h"
+#include "tools/dcd/database.h"
 
 #include <array>
 #include <cerrno>

@@ -1,4 +1,4 @@
-#include "tools/check.h"
+#include "tools/dcd/check.h"
 
 #include <algorithm>
 #include <string>

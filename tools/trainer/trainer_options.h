@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "model/types.h"
-#include "toggles.h"
+#include "tools/trainer/toggles.h"
 
 namespace trainer {
 
@@ -20,7 +20,7 @@ struct Options {
     std::int32_t Delay = 0;
     Word RatioStep = 100;
     std::optional<std::uint64_t> Steps;
-    bench::Toggles Draw;  // all up unless --draw names them
+    Toggles Draw;  // all up unless --draw names them
     bool Drawing = false;
     std::string Dump;
     bool PrintSamples = false;
@@ -40,8 +40,8 @@ struct ParseOutcome {
 // numbers beyond the extended range refused); the integers must fit their variables.
 ParseOutcome ParseOptions(int argc, const char* const* argv);
 
-// The usage lines, with the name the trainer was started by ("trainer" in the build
-// tree, "szamjegy-trainer" installed).
+// The usage lines, with the name the trainer was started by (the last part of its
+// path).
 std::string UsageText(std::string_view program);
 extern const char* const HelpText;
 

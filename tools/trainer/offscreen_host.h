@@ -8,13 +8,13 @@
 #include <functional>
 
 #include "model/training.h"
-#include "toggles.h"
+#include "tools/trainer/toggles.h"
 #include "view/canvas.h"
 #include "view/errorgraph.h"
 #include "view/networkview.h"
 #include "view/ratiobars.h"
 
-namespace bench {
+namespace trainer {
 
 class OffscreenHost : public training::TrainingHost {
 public:
@@ -86,4 +86,4 @@ private:
     std::chrono::steady_clock::time_point lastFrame_{};
 };
 
-}  // namespace bench
+}  // namespace trainer
