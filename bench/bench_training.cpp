@@ -20,6 +20,7 @@
 #include "model/evaluation.h"
 #include "model/exponential.h"
 #include "model/network.h"
+#include "model/parameters.h"
 #include "model/random.h"
 #include "model/samples.h"
 #include "model/training.h"
@@ -44,14 +45,9 @@ void WriteGeneratedDatabase() { bench::WriteRandomDatabase(GeneratedPath()); }
 void Prepare(Database database)
 {
     samples::ReadSampleFile(database == kShipped ? SZ_DATA_DIR "/optdigits-7x6.dcd" : GeneratedPath());
-    network::LearningRate = 0.35L;
-    network::RecognitionLimit = 0.95L;
+    parameters::UseDefaults();
     training::ErrorMinimum = 101;  // only the step limit ends a run
-    training::DrawDelay = 0;
-    training::RatioStep = 100;
-    training::ResetTrainingStatistics();
-    rng::RandSeed(1);
-    network::RandomizeWeights();
+    training::PrepareRun(1);
 }
 
 // Runs the training loop in blocks of `block` steps per iteration.
@@ -60,8 +56,7 @@ void TrainInBlocks(benchmark::State& state, trainer::OffscreenHost& host, std::u
     for (auto _ : state) {
         host.StepLimit = host.Steps + block;
         training::StopRequested = false;
-        training::TrainingActive = true;
-        training::TrainingThread(host);
+        training::RunOnThisThread(host);
     }
     state.SetItemsProcessed(static_cast<std::int64_t>(host.Steps));
 }

@@ -8,8 +8,10 @@
 #include <thread>
 
 #include "model/fpcheck.h"
+#include "model/grid.h"
 #include "model/network.h"
 #include "model/pairweights.h"
+#include "model/parameters.h"
 #include "model/random.h"
 #include "model/samples.h"
 
@@ -18,9 +20,9 @@ namespace training {
 std::atomic<bool> TrainingActive{false};
 std::atomic<bool> StopRequested{false};
 
-Word ErrorMinimum = 0;
-std::int32_t DrawDelay = 0;
-Word RatioStep = 100;
+Word ErrorMinimum = parameters::DefaultErrorMinimum;
+std::int32_t DrawDelay = parameters::DefaultDrawDelay;
+Word RatioStep = parameters::DefaultRatioStep;
 
 std::uint8_t MissRing[RingSize + 1];
 Word RingPos = RingSize;
@@ -149,7 +151,7 @@ void Pause()
 // below the limit, 0 when it reaches it. A digit code of 0 has no output: a miss.
 std::uint8_t Missed(Word d)
 {
-    if (d < 1 || d > OutputCount) {
+    if (!digitcode::IsDigit(d)) {
         return 1;
     }
     return network::Outputs[d] < network::RecognitionLimit ? 1 : 0;
@@ -381,6 +383,7 @@ bool Step(TrainingHost& host, Word& stepCounter, int& missCount)
 
     // 1. A training sample at random, with repetition.
     CurrentSample = static_cast<Word>(rng::Random(samples::TrainCount) + 1);
+    host.StepBegins();
     // 2. The forward pass, drawn when the network toggle is down. The pass runs again
     // under the floating-point check, with the same result, so that the drawing's own
     // arithmetic in the toolkit is never taken for an error of ours.
@@ -515,6 +518,19 @@ EndReason TrainingThread(TrainingHost& host)
     TrainingActive = false;
     host.RunEnded(reason);
     return reason;
+}
+
+void PrepareRun(std::uint64_t seed)
+{
+    ResetTrainingStatistics();
+    rng::RandSeed(seed);
+    network::RandomizeWeights();
+}
+
+EndReason RunOnThisThread(TrainingHost& host)
+{
+    TrainingActive = true;
+    return TrainingThread(host);
 }
 
 }  // namespace training

@@ -238,10 +238,17 @@ TEST_F(TrainingTest, TheWeightsAreCurrentWheneverTheHostDraws)
 // Remembers the weights and the ring as every step begins.
 class SnapshotHost : public FakeHost {
 public:
-    SnapshotHost() { StepBegins(); }
+    SnapshotHost() { Snapshot(); }
     Weights Before;
     std::uint8_t RingBefore[training::RingSize + 1];
     void StepBegins() override
+    {
+        FakeHost::StepBegins();
+        Snapshot();
+    }
+
+private:
+    void Snapshot()
     {
         Before = Weights::Current();
         std::memcpy(RingBefore, training::MissRing, sizeof RingBefore);

@@ -50,8 +50,8 @@
 #include <system_error>
 
 #include "model/evaluation.h"
+#include "model/grid.h"
 #include "model/network.h"
-#include "model/random.h"
 #include "model/samples.h"
 #include "model/training.h"
 #include "tools/common/temporary_file.h"
@@ -277,7 +277,7 @@ double OwnDigitLargest(Word first, Word last)
         samples::LoadCurrentSample();
         network::CalculateNeuralNetwork();
         const int d = samples::Samples[n].Digit;
-        bool largest = d >= 1 && d <= network::OutputCount;
+        bool largest = digitcode::IsDigit(d);
         for (int o = 1; largest && o <= network::OutputCount; ++o) {
             largest = o == d || network::Outputs[o] < network::Outputs[d];
         }
@@ -294,7 +294,7 @@ void WarnOfAnEndlessRun(const trainer::Options& options)
     }
     bool digit = false;
     for (Word n = 1; n <= samples::TrainCount && !digit; ++n) {
-        digit = samples::Samples[n].Digit >= 1 && samples::Samples[n].Digit <= network::OutputCount;
+        digit = digitcode::IsDigit(samples::Samples[n].Digit);
     }
     std::string why;
     if (!digit) {
@@ -377,9 +377,7 @@ int main(int argc, char** argv)
     training::ErrorMinimum = options.ErrorMinimum;
     training::DrawDelay = options.Delay;
     training::RatioStep = options.RatioStep;
-    training::ResetTrainingStatistics();
-    rng::RandSeed(options.Seed);
-    network::RandomizeWeights();
+    training::PrepareRun(options.Seed);
 
     std::unique_ptr<DumpFile> dumpFile;
     std::unique_ptr<Output> dump;
@@ -409,8 +407,7 @@ int main(int argc, char** argv)
     if (options.Trains()) {
         // StopRequested is left as it stands: a stop signal that came before the run
         // ends it before its first step.
-        training::TrainingActive = true;
-        reason = training::TrainingThread(host);
+        reason = training::RunOnThisThread(host);
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     progress.Clear();

@@ -41,7 +41,7 @@ public:
     view::Canvas Image4{135, 65};
     view::Canvas Image5{135, 65};
 
-    bool DrawNetworkDown() override
+    void StepBegins() override
     {
         ++Steps;
         if (OnStep) {
@@ -50,8 +50,8 @@ public:
         if (Steps == StepLimit) {
             training::StopRequested = true;
         }
-        return toggles_.Network;
     }
+    bool DrawNetworkDown() override { return toggles_.Network; }
     bool NetworkFrameWanted() override
     {
         const auto now = std::chrono::steady_clock::now();

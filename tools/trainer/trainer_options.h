@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "model/parameters.h"
 #include "model/types.h"
 #include "tools/trainer/toggles.h"
 
@@ -14,11 +15,11 @@ namespace trainer {
 struct Options {
     std::string File;
     std::uint64_t Seed = 1;
-    Extended Rate = 0.35L;
-    Extended LimitPercent = 95.0L;
-    Word ErrorMinimum = 0;
-    std::int32_t Delay = 0;
-    Word RatioStep = 100;
+    Extended Rate = parameters::DefaultLearningRate;
+    Extended LimitPercent = parameters::DefaultLimitPercent;
+    Word ErrorMinimum = parameters::DefaultErrorMinimum;
+    std::int32_t Delay = parameters::DefaultDrawDelay;
+    Word RatioStep = parameters::DefaultRatioStep;
     std::optional<std::uint64_t> Steps;
     Toggles Draw;  // all up unless --draw names them
     bool Drawing = false;
