@@ -147,7 +147,7 @@ void Pause()
     }
 }
 
-// Step 3's verdict for the sample just passed: 1 when the output of its digit d stays
+// A step's verdict on the sample just passed: 1 when the output of its digit d stays
 // below the limit, 0 when it reaches it. A digit code of 0 has no output: a miss.
 std::uint8_t Missed(Word d)
 {
@@ -179,8 +179,9 @@ void RestoreWeights(const int* active, int activeCount)
     }
 }
 
-// Steps 4 to 7 for a sample with digit code d, after the forward pass. Returns false,
-// with every weight as it was, when the arithmetic raised a floating-point error.
+// The error signals and the weight changes for a sample with digit code d, after the
+// forward pass (parts 4 to 7 of Step). Returns false, with every weight as it was,
+// when the arithmetic raised a floating-point error.
 //
 // Each weight gets exactly the value of the plain rule w := LearningRate x delta x
 // activation + w. LearningRate x delta is formed once per neuron: the same product
@@ -298,7 +299,7 @@ bool ChangesFit(const Extended* rates, int rateCount, const Extended* values, in
 
 enum class PairOutcome { Done, FloatingPointError, Unfit };
 
-// Backpropagate on the pairs of Working: the same steps 4 to 7, every weight the same
+// Backpropagate on the pairs of Working: the same changes, every weight the same
 // bits. Unfit, with nothing changed, when a change would not stay exact; then the
 // 80-bit weights must take this step. The output weight changes and the hidden error
 // sums that need the changed weights are made in one pass.
@@ -361,7 +362,7 @@ PairOutcome PairBackpropagate(Word d, const int* active, int activeCount)
     return PairOutcome::Done;
 }
 
-// Steps 4 to 7 on the pairs when they can take them, else on the 80-bit weights.
+// The weight changes on the pairs when they can take them, else on the 80-bit weights.
 // active lists the inputs that are not 0.
 bool ChangeWeights(Word d, const int* active, int activeCount)
 {
@@ -374,8 +375,8 @@ bool ChangeWeights(Word d, const int* active, int activeCount)
     return Backpropagate(d);
 }
 
-// One training step, numbered as in the description of the loop. missCount receives
-// the miss count when the ring is filled. Returns false when a floating-point error
+// One training step, its parts numbered 1 to 11 in the comments below. missCount
+// receives the miss count when the ring is filled. Returns false when a floating-point error
 // stopped the step before its ring entry and weights changed.
 bool Step(TrainingHost& host, Word& stepCounter, int& missCount)
 {
@@ -431,7 +432,7 @@ bool Step(TrainingHost& host, Word& stepCounter, int& missCount)
             GraphX = GraphX + 1 > GraphWidth ? 0 : static_cast<Word>(GraphX + 1);
         }
     }
-    // 9.
+    // 9. The ring's next entry.
     ++RingPos;
     // 10. The bars; the 16-bit counter wraps, so RatioStep 0 first redraws after 65536 steps.
     ++stepCounter;
@@ -442,7 +443,7 @@ bool Step(TrainingHost& host, Word& stepCounter, int& missCount)
             host.DrawProgressBar();
         }
     }
-    // 11.
+    // 11. Past the last entry the ring wraps, and from then on it is filled.
     if (RingPos > RingSize) {
         RingFilled = true;
         RingPos = 1;

@@ -58,7 +58,7 @@ TColor OutputColour(int o, int v) { return o == CurrentDigit() ? TargetColour(v)
 // also for values no sigmoid gives (NaN counts as 0).
 int BarLength(Extended output) { return static_cast<int>(std::nearbyint(ClampPercent(100.0L * output))); }
 
-// Steps 1 to 7 of the drawing: the lines, the output boxes and the bars (under the
+// The first part of the drawing: the lines, the output boxes and the bars (under the
 // caller's lock).
 void DrawLinesAndBars(Canvas& image1)
 {
@@ -113,8 +113,8 @@ void WriteField(Canvas& image1, int y, const QString& text, const QString& wides
     image1.FillRect({30 + image1.TextWidth(text), y, 30 + image1.TextWidth(widest), y + image1.TextHeight()});
 }
 
-// Steps 9 to 12: the neurons over the lines, with the output labels (under the
-// caller's lock).
+// The last part, after the input grid: the neurons over the lines, with the output
+// labels (under the caller's lock).
 void DrawNeurons(Canvas& image1)
 {
     for (int h = 1; h <= HiddenCount; ++h) {
