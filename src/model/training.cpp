@@ -376,8 +376,8 @@ bool ChangeWeights(Word d, const int* active, int activeCount)
 }
 
 // One training step, its parts numbered 1 to 11 in the comments below. missCount
-// receives the miss count when the ring is filled. Returns false when a floating-point error
-// stopped the step before its ring entry and weights changed.
+// receives the miss count when the ring is filled. Returns false when a floating-point
+// error stopped the step before its ring entry and weights changed.
 bool Step(TrainingHost& host, Word& stepCounter, int& missCount)
 {
     using samples::CurrentSample;

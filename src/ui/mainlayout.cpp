@@ -207,7 +207,8 @@ void TForm1::CreateParameterPanel(QWidget* client)
     SpinEdit2 = Spin(Panel4, "SpinEdit2", 55, kTestCountHint);
     QLabel* label5 =
         Label(Panel4, "Label5", 10, 85, "Éta:", "Tanulási konstans | Tanuláskor a súlymódosításokat szorzó konstans");
-    Edit1 = Edit(Panel4, "Edit1", 80, static_cast<double>(parameters::DefaultLearningRate), "Tanulási konstans | Tanuláskor a súlymódosításokat szorzó konstans");
+    Edit1 = Edit(Panel4, "Edit1", 80, static_cast<double>(parameters::DefaultLearningRate),
+                 "Tanulási konstans | Tanuláskor a súlymódosításokat szorzó konstans");
     const char* recognitionHint =
         "Felismerési minimum | Egy karakter felismertnek tekinthető, ha a megfelelő kimeneti neuron tüzelése "
         "nagyobb, mint ez a konstans";
