@@ -21,12 +21,13 @@
 #include "model/evaluation.h"
 #include "model/exponential.h"
 #include "model/network.h"
+#include "model/parameters.h"
 #include "model/random.h"
 #include "model/samples.h"
 #include "model/training.h"
-#include "offscreen_host.h"
+#include "tools/trainer/offscreen_host.h"
 #include "random_database.h"
-#include "training_plain_step.h"
+#include "model/plainstep.h"
 
 #ifdef SZ_HAVE_FANN
 #include <doublefann.h>
@@ -48,24 +49,18 @@ void WriteGeneratedDatabase() { bench::WriteRandomDatabase(GeneratedPath()); }
 void Prepare(Database database)
 {
     samples::ReadSampleFile(database == kShipped ? SZ_DATA_DIR "/optdigits-7x6.dcd" : GeneratedPath());
-    network::LearningRate = 0.35L;
-    network::RecognitionLimit = 0.95L;
+    parameters::UseDefaults();
     training::ErrorMinimum = 101;  // only the step limit ends a run
-    training::DrawDelay = 0;
-    training::RatioStep = 100;
-    training::ResetTrainingStatistics();
-    rng::RandSeed(1);
-    network::RandomizeWeights();
+    training::PrepareRun(1);
 }
 
 // Runs the training loop in blocks of `block` steps per iteration.
-void TrainInBlocks(benchmark::State& state, bench::OffscreenHost& host, std::uint64_t block)
+void TrainInBlocks(benchmark::State& state, trainer::OffscreenHost& host, std::uint64_t block)
 {
     for (auto _ : state) {
         host.StepLimit = host.Steps + block;
         training::StopRequested = false;
-        training::TrainingActive = true;
-        training::TrainingThread(host);
+        training::RunOnThisThread(host);
     }
     state.SetItemsProcessed(static_cast<std::int64_t>(host.Steps));
 }
@@ -73,7 +68,7 @@ void TrainInBlocks(benchmark::State& state, bench::OffscreenHost& host, std::uin
 void FastStep(benchmark::State& state, Database database)
 {
     Prepare(database);
-    bench::OffscreenHost host({}, false);
+    trainer::OffscreenHost host({}, false);
     TrainInBlocks(state, host, 10000);
 }
 
@@ -83,7 +78,7 @@ void PlainStep(benchmark::State& state, Database database)
     network::UseLibraryExponential();
     for (auto _ : state) {
         for (int i = 0; i < 10000; ++i) {
-            training_test::PlainStep(static_cast<Word>(rng::Random(samples::TrainCount) + 1));
+            training::PlainStep(static_cast<Word>(rng::Random(samples::TrainCount) + 1));
         }
     }
     network::ChooseExponential();
@@ -151,7 +146,7 @@ void Fann(benchmark::State& state, Database database)
 void DefaultSettings(benchmark::State& state, Database database)
 {
     Prepare(database);
-    bench::OffscreenHost host({.Network = false, .Graph = true, .Bars = true}, true);
+    trainer::OffscreenHost host({.Network = false, .Graph = true, .Bars = true}, true);
     TrainInBlocks(state, host, 990);
 }
 
@@ -159,16 +154,16 @@ void DefaultSettings(benchmark::State& state, Database database)
 void NetworkDrawing(benchmark::State& state, Database database)
 {
     Prepare(database);
-    bench::OffscreenHost host({.Network = true, .Graph = true, .Bars = true}, true);
+    trainer::OffscreenHost host({.Network = true, .Graph = true, .Bars = true}, true);
     TrainInBlocks(state, host, 200);
 }
 
 // The network drawn when a 60 Hz screen would show the frame, as the window draws it
 // with no drawing delay.
-void NetworkOnAScreen(benchmark::State& state, Database database, bench::Toggles toggles)
+void NetworkOnAScreen(benchmark::State& state, Database database, trainer::Toggles toggles)
 {
     Prepare(database);
-    bench::OffscreenHost host(toggles, true);
+    trainer::OffscreenHost host(toggles, true);
     host.FrameInterval = std::chrono::nanoseconds(1'000'000'000 / 60);
     TrainInBlocks(state, host, 5000);
 }
@@ -295,12 +290,12 @@ int main(int argc, char** argv)
         ->Unit(benchmark::kMillisecond)
         ->Repetitions(3);
     benchmark::RegisterBenchmark("network at 60 Hz/10000", NetworkOnAScreen, kGenerated,
-                                 bench::Toggles{.Network = true, .Graph = true, .Bars = true})
+                                 trainer::Toggles{.Network = true, .Graph = true, .Bars = true})
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime()
         ->Repetitions(3);
     benchmark::RegisterBenchmark("network alone at 60 Hz/shipped", NetworkOnAScreen, kShipped,
-                                 bench::Toggles{.Network = true})
+                                 trainer::Toggles{.Network = true})
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime()
         ->Repetitions(3);

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <string>
 
+#include "model/grid.h"
 #include "model/random.h"
 #include "model/samples.h"
 
@@ -17,8 +18,8 @@ inline void WriteRandomDatabase(const std::string& path)
     rng::RandSeed(2);
     for (int s = 0; s < samples::MaxSamples; ++s) {
         out << static_cast<char>('0' + rng::Random(10)) << "\r\n";
-        for (int row = 0; row < 7; ++row) {
-            for (int col = 0; col < 6; ++col) {
+        for (int row = 1; row <= grid::Rows; ++row) {
+            for (int column = 1; column <= grid::Columns; ++column) {
                 out << (rng::Random(2) ? '#' : '.');
             }
             out << "\r\n";

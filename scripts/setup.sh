@@ -15,6 +15,8 @@ packages=(
   # are validated, and the Debian package made, by the test command.
   librsvg2-bin
   desktop-file-utils appstream dpkg-dev file
+  # The Debian package is checked against Debian's policy.
+  lintian
 )
 # Benchmark against FANN when it can be had; the build skips it otherwise.
 optional=(libfann-dev)

@@ -4,6 +4,7 @@
 #include <system_error>
 #include <thread>
 
+#include "model/grid.h"
 #include "model/network.h"
 #include "model/pairweights.h"
 #include "model/samples.h"
@@ -31,7 +32,7 @@ bool pairsHeld = false;
 Sums Score(int digit, const Extended* outputs)
 {
     Sums c;
-    if (digit >= 1 && digit <= OutputCount) {
+    if (digitcode::IsDigit(digit)) {
         c.Correct = outputs[digit];
     }
     for (int i = 1; i <= OutputCount; ++i) {

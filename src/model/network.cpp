@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "model/parameters.h"
 #include "model/random.h"
 #include "model/samples.h"
 
@@ -13,8 +14,8 @@ Extended Outputs[OutputCount + 1];
 Extended InputWeights[HiddenCount + 1][InputCount + 1];
 Extended OutputWeights[OutputCount + 1][HiddenCount + 1];
 
-Extended LearningRate = 0.35L;
-Extended RecognitionLimit = 0.95L;
+Extended LearningRate = parameters::DefaultLearningRate;
+Extended RecognitionLimit = parameters::DefaultLimitPercent / 100.0L;
 
 namespace {
 

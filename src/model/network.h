@@ -3,13 +3,14 @@
 #pragma once
 
 #include "model/exponential.h"
+#include "model/grid.h"
 #include "model/types.h"
 
 namespace network {
 
-inline constexpr int InputCount = 42;  // 7 rows x 6 columns; input k = (row - 1) * 6 + column
+inline constexpr int InputCount = grid::CellCount;  // input k is the grid's cell k
 inline constexpr int HiddenCount = 11;
-inline constexpr int OutputCount = 10;  // output 10 stands for the digit 0
+inline constexpr int OutputCount = digitcode::CodeCount;  // output d: digit code d
 
 extern Extended Inputs[InputCount + 1];
 extern Extended Hidden[HiddenCount + 1];

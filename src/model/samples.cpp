@@ -280,6 +280,15 @@ ReadOutcome ReadSampleFile(const std::string& path, const std::function<void()>&
                     : ReadSamples<false>(path, opened, nullptr, accept);
 }
 
+void EmptyStore()
+{
+    for (SampleRecord& slot : Samples) {
+        slot = SampleRecord{};
+    }
+    SampleCount = TrainCount = UsedCount = 0;
+    CurrentSample = 1;
+}
+
 void LoadCurrentSample()
 {
     // Cells are 0 or 1: their values are copied as plain memory, much cheaper than the

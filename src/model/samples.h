@@ -8,12 +8,13 @@
 #include <string>
 #include <system_error>
 
+#include "model/grid.h"
 #include "model/types.h"
 
 namespace samples {
 
 inline constexpr int MaxSamples = 10000;
-inline constexpr int CellCount = 42;
+inline constexpr int CellCount = grid::CellCount;
 
 struct SampleRecord {
     // 1..9 for the digits 1..9, 10 for the digit 0, 0 while the slot never got a code.
@@ -115,6 +116,11 @@ struct ReadOutcome {
 // with nothing changed.
 ReadOutcome ReadSampleFile(const std::string& path, const std::function<void()>& opened = {},
                            ReadObserver* observer = nullptr, Accept accept = Accept::AnyFile);
+
+// The store as at start-up: every slot all zero, the counts 0, CurrentSample 1. For a
+// fresh start outside the window (the tools, the tests); the window never calls it, as
+// its store keeps a slot's bytes until a later file writes over them.
+void EmptyStore();
 
 // Copies the cells of sample CurrentSample into the network's inputs as 0.0 or 1.0.
 void LoadCurrentSample();

@@ -8,8 +8,10 @@
 #include <thread>
 
 #include "model/fpcheck.h"
+#include "model/grid.h"
 #include "model/network.h"
 #include "model/pairweights.h"
+#include "model/parameters.h"
 #include "model/random.h"
 #include "model/samples.h"
 
@@ -18,9 +20,9 @@ namespace training {
 std::atomic<bool> TrainingActive{false};
 std::atomic<bool> StopRequested{false};
 
-Word ErrorMinimum = 0;
-std::int32_t DrawDelay = 0;
-Word RatioStep = 100;
+Word ErrorMinimum = parameters::DefaultErrorMinimum;
+std::int32_t DrawDelay = parameters::DefaultDrawDelay;
+Word RatioStep = parameters::DefaultRatioStep;
 
 std::uint8_t MissRing[RingSize + 1];
 Word RingPos = RingSize;
@@ -145,11 +147,11 @@ void Pause()
     }
 }
 
-// Step 3's verdict for the sample just passed: 1 when the output of its digit d stays
+// A step's verdict on the sample just passed: 1 when the output of its digit d stays
 // below the limit, 0 when it reaches it. A digit code of 0 has no output: a miss.
 std::uint8_t Missed(Word d)
 {
-    if (d < 1 || d > OutputCount) {
+    if (!digitcode::IsDigit(d)) {
         return 1;
     }
     return network::Outputs[d] < network::RecognitionLimit ? 1 : 0;
@@ -177,8 +179,9 @@ void RestoreWeights(const int* active, int activeCount)
     }
 }
 
-// Steps 4 to 7 for a sample with digit code d, after the forward pass. Returns false,
-// with every weight as it was, when the arithmetic raised a floating-point error.
+// The error signals and the weight changes for a sample with digit code d, after the
+// forward pass (parts 4 to 7 of Step). Returns false, with every weight as it was,
+// when the arithmetic raised a floating-point error.
 //
 // Each weight gets exactly the value of the plain rule w := LearningRate x delta x
 // activation + w. LearningRate x delta is formed once per neuron: the same product
@@ -296,7 +299,7 @@ bool ChangesFit(const Extended* rates, int rateCount, const Extended* values, in
 
 enum class PairOutcome { Done, FloatingPointError, Unfit };
 
-// Backpropagate on the pairs of Working: the same steps 4 to 7, every weight the same
+// Backpropagate on the pairs of Working: the same changes, every weight the same
 // bits. Unfit, with nothing changed, when a change would not stay exact; then the
 // 80-bit weights must take this step. The output weight changes and the hidden error
 // sums that need the changed weights are made in one pass.
@@ -359,7 +362,7 @@ PairOutcome PairBackpropagate(Word d, const int* active, int activeCount)
     return PairOutcome::Done;
 }
 
-// Steps 4 to 7 on the pairs when they can take them, else on the 80-bit weights.
+// The weight changes on the pairs when they can take them, else on the 80-bit weights.
 // active lists the inputs that are not 0.
 bool ChangeWeights(Word d, const int* active, int activeCount)
 {
@@ -372,15 +375,16 @@ bool ChangeWeights(Word d, const int* active, int activeCount)
     return Backpropagate(d);
 }
 
-// One training step, numbered as in the description of the loop. missCount receives
-// the miss count when the ring is filled. Returns false when a floating-point error
-// stopped the step before its ring entry and weights changed.
+// One training step, its parts numbered 1 to 11 in the comments below. missCount
+// receives the miss count when the ring is filled. Returns false when a floating-point
+// error stopped the step before its ring entry and weights changed.
 bool Step(TrainingHost& host, Word& stepCounter, int& missCount)
 {
     using samples::CurrentSample;
 
     // 1. A training sample at random, with repetition.
     CurrentSample = static_cast<Word>(rng::Random(samples::TrainCount) + 1);
+    host.StepBegins();
     // 2. The forward pass, drawn when the network toggle is down. The pass runs again
     // under the floating-point check, with the same result, so that the drawing's own
     // arithmetic in the toolkit is never taken for an error of ours.
@@ -428,7 +432,7 @@ bool Step(TrainingHost& host, Word& stepCounter, int& missCount)
             GraphX = GraphX + 1 > GraphWidth ? 0 : static_cast<Word>(GraphX + 1);
         }
     }
-    // 9.
+    // 9. The ring's next entry.
     ++RingPos;
     // 10. The bars; the 16-bit counter wraps, so RatioStep 0 first redraws after 65536 steps.
     ++stepCounter;
@@ -439,7 +443,7 @@ bool Step(TrainingHost& host, Word& stepCounter, int& missCount)
             host.DrawProgressBar();
         }
     }
-    // 11.
+    // 11. Past the last entry the ring wraps, and from then on it is filled.
     if (RingPos > RingSize) {
         RingFilled = true;
         RingPos = 1;
@@ -515,6 +519,19 @@ EndReason TrainingThread(TrainingHost& host)
     TrainingActive = false;
     host.RunEnded(reason);
     return reason;
+}
+
+void PrepareRun(std::uint64_t seed)
+{
+    ResetTrainingStatistics();
+    rng::RandSeed(seed);
+    network::RandomizeWeights();
+}
+
+EndReason RunOnThisThread(TrainingHost& host)
+{
+    TrainingActive = true;
+    return TrainingThread(host);
 }
 
 }  // namespace training

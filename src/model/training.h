@@ -57,6 +57,9 @@ enum class EndReason { StopRequested, ErrorMinimumReached, FloatingPointError };
 class TrainingHost {
 public:
     virtual ~TrainingHost() = default;
+    // Called once at the start of every step, its training sample drawn (CurrentSample)
+    // and before anything else of the step: the forward pass, the ring, the weights.
+    virtual void StepBegins() {}
     virtual bool DrawNetworkDown() = 0;  // SpeedButton7, read once per step
     // With the network toggle down and DrawDelay 0 or below, a step draws the network
     // only when the host wants a frame: a screen shows one frame a refresh, and drawing
@@ -89,5 +92,13 @@ void StopTraining();
 void JoinTraining();
 // The loop and the end sequence, run on the calling thread (the worker runs this).
 EndReason TrainingThread(TrainingHost& host);
+
+// A run without the window, on the calling thread. PrepareRun gives it fresh
+// statistics and seeds the random generator before it draws the weights, so that the
+// same seed gives the same run; the parameters and StopRequested stay as they are.
+void PrepareRun(std::uint64_t seed);
+// Sets TrainingActive and runs the loop and the end sequence here. A stop requested
+// before the call ends the run before its first step.
+EndReason RunOnThisThread(TrainingHost& host);
 
 }  // namespace training

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <vector>
 
+#include "model/grid.h"
 #include "model/network.h"
 #include "ui/imagewidget.h"
 #include "ui/mainwindow.h"
@@ -18,7 +19,7 @@ namespace ui {
 
 namespace {
 
-Extended& Cell(QPoint cell) { return network::Inputs[(cell.y() - 1) * view::GridColumns + cell.x()]; }
+Extended& Cell(QPoint cell) { return network::Inputs[grid::CellIndex(cell.y(), cell.x())]; }
 
 }  // namespace
 
@@ -66,8 +67,8 @@ void TForm1::ClearCells()
         return;
     }
     std::vector<QPoint> changed;
-    for (int row = 1; row <= view::GridRows; ++row) {
-        for (int column = 1; column <= view::GridColumns; ++column) {
+    for (int row = 1; row <= grid::Rows; ++row) {
+        for (int column = 1; column <= grid::Columns; ++column) {
             if (Cell({column, row}) != 0.0L) {
                 changed.emplace_back(column, row);
             }

@@ -12,6 +12,7 @@
 #include <QShortcut>
 #include <algorithm>
 
+#include "model/grid.h"
 #include "model/network.h"
 #include "ui/focusframe.h"
 #include "ui/hints.h"
@@ -75,11 +76,11 @@ void TForm1::CreateShortcuts()
         // Just outside the cell's outline, in the five-pixel gap between two cells.
         return view::InputCellRect(cursorRow_, cursorColumn_).adjusted(-3, -3, 3, 3);
     };
-    Image1->Grid.Rows = view::GridRows;
-    Image1->Grid.Columns = view::GridColumns;
+    Image1->Grid.Rows = grid::Rows;
+    Image1->Grid.Columns = grid::Columns;
     Image1->Grid.CellRect = view::InputCellRect;
     Image1->Grid.IsSet = [](int row, int column) {
-        return network::Inputs[(row - 1) * view::GridColumns + column] == 1.0L;
+        return network::Inputs[grid::CellIndex(row, column)] == 1.0L;
     };
     Image1->Grid.Toggle = [this](int row, int column) { PressCell(row, column); };
     Image1->Grid.Cursor = [this] { return view::SplashShown ? QPoint() : QPoint(cursorColumn_, cursorRow_); };
@@ -110,8 +111,8 @@ bool TForm1::Image1Key(const QKeyEvent& event)
         column = 1;
         break;
     case Qt::Key_End:
-        row = control ? view::GridRows : row;
-        column = view::GridColumns;
+        row = control ? grid::Rows : row;
+        column = grid::Columns;
         break;
     case Qt::Key_Space:
         PressCell(cursorRow_, cursorColumn_);
@@ -122,7 +123,7 @@ bool TForm1::Image1Key(const QKeyEvent& event)
     default:
         return false;
     }
-    MoveCellCursor(std::clamp(row, 1, view::GridRows), std::clamp(column, 1, view::GridColumns));
+    MoveCellCursor(std::clamp(row, 1, grid::Rows), std::clamp(column, 1, grid::Columns));
     return true;
 }
 

@@ -13,8 +13,11 @@
 //  - Colours are 0x00BBGGRR values, red in the low byte.
 //  - Everything that falls outside the image is clipped.
 //  - Lock/Unlock is a re-entrant mutex, so that a worker thread's drawing and the
-//    GUI thread's painting of the image never interleave. Every operation also
-//    takes it itself, so one made outside a drawing section is never seen half done.
+//    GUI thread's painting of the image never interleave. The drawing operations
+//    (SetPixel, MoveTo to TextRect, TextWidth, TextHeight) also take it themselves, so
+//    one made outside a drawing section is never seen half done; Pixel, Image, the
+//    description and the Pen, Brush and Font colours do not: while another thread
+//    may draw, use them under the lock.
 //    The end of the outermost hold after drawing tells the frame listener that a whole
 //    frame is there to be shown.
 //

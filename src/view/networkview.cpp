@@ -5,6 +5,7 @@
 #include <cmath>
 #include <mutex>
 
+#include "model/grid.h"
 #include "model/network.h"
 #include "model/samples.h"
 #include "model/training.h"
@@ -19,8 +20,8 @@ using network::HiddenCount;
 using network::Inputs;
 using network::OutputCount;
 
-constexpr int kRows = GridRows;
-constexpr int kColumns = GridColumns;
+constexpr int kRows = grid::Rows;
+constexpr int kColumns = grid::Columns;
 
 // Rounds y half to even and clamps it to -255..255; NaN gives 0. The clamping comes
 // before the conversion, so no value is out of the integer's range.
@@ -38,13 +39,11 @@ int ClampLevel(Extended y)
     return static_cast<int>(std::nearbyint(y));
 }
 
-int InputIndex(int r, int c) { return (r - 1) * kColumns + c; }
-
 // The digit code of the current sample: 1..10, or 0 while its slot has none.
 int CurrentDigit() { return samples::SampleAt(samples::CurrentSample).Digit; }
 
-// A digit code as the view writes it: 10 stands for the digit 0.
-QString DigitText(int code) { return QString::number(code == 10 ? 0 : code); }
+// A digit code as the view writes it: the digit it stands for.
+QString DigitText(int code) { return QString::number(digitcode::DigitOf(code)); }
 
 void InputLine(Canvas& image1, int r, int c, int h)
 {
@@ -59,14 +58,14 @@ TColor OutputColour(int o, int v) { return o == CurrentDigit() ? TargetColour(v)
 // also for values no sigmoid gives (NaN counts as 0).
 int BarLength(Extended output) { return static_cast<int>(std::nearbyint(ClampPercent(100.0L * output))); }
 
-// Steps 1 to 7 of the drawing: the lines, the output boxes and the bars (under the
+// The first part of the drawing: the lines, the output boxes and the bars (under the
 // caller's lock).
 void DrawLinesAndBars(Canvas& image1)
 {
     image1.Brush.Color = clWhite;
     for (int r = 1; r <= kRows; ++r) {
         for (int c = 1; c <= kColumns; ++c) {
-            const int k = InputIndex(r, c);
+            const int k = grid::CellIndex(r, c);
             for (int h = 1; h <= HiddenCount; ++h) {
                 const int v = LineLevel(network::InputWeights[h][k], Inputs[k]);
                 image1.Pen.Color = LevelColour(v);
@@ -114,8 +113,8 @@ void WriteField(Canvas& image1, int y, const QString& text, const QString& wides
     image1.FillRect({30 + image1.TextWidth(text), y, 30 + image1.TextWidth(widest), y + image1.TextHeight()});
 }
 
-// Steps 9 to 12: the neurons over the lines, with the output labels (under the
-// caller's lock).
+// The last part, after the input grid: the neurons over the lines, with the output
+// labels (under the caller's lock).
 void DrawNeurons(Canvas& image1)
 {
     for (int h = 1; h <= HiddenCount; ++h) {
@@ -241,7 +240,7 @@ void DrawInput(Canvas& image1)
     const bool test = samples::CurrentSample > samples::TrainCount;
     for (int r = 1; r <= kRows; ++r) {
         for (int c = 1; c <= kColumns; ++c) {
-            const bool set = Inputs[InputIndex(r, c)] == 1.0L;
+            const bool set = Inputs[grid::CellIndex(r, c)] == 1.0L;
             image1.Brush.Color = !set ? clWhite : test ? clRed : clGreen;
             image1.Rectangle(30 * c, 30 * r + 60, 30 * c + 25, 30 * r + 85);
         }
@@ -263,7 +262,7 @@ void EraseEdges(Canvas& image1)
     image1.Pen.Color = clWhite;
     for (int r = 1; r <= kRows; ++r) {
         for (int c = 1; c <= kColumns; ++c) {
-            if (Inputs[InputIndex(r, c)] == 0.0L) {
+            if (Inputs[grid::CellIndex(r, c)] == 0.0L) {
                 continue;
             }
             for (int h = 1; h <= HiddenCount; ++h) {
@@ -300,7 +299,7 @@ void Image1MouseDown(Canvas& image1, int x, int y)
     }
     EraseEdges(image1);
     if (const QPoint cell = InputCellAt(x, y); !cell.isNull()) {
-        Extended& input = Inputs[InputIndex(cell.y(), cell.x())];
+        Extended& input = Inputs[grid::CellIndex(cell.y(), cell.x())];
         input = 1.0L - input;
     }
     DrawNeuralNetwork(image1);

@@ -17,9 +17,6 @@ namespace view {
 // as the end of a run redraws on the worker thread.
 extern std::atomic<bool> SplashShown;
 
-// The input grid: 7 rows of 6 cells, counted from 1.
-inline constexpr int GridRows = 7;
-inline constexpr int GridColumns = 6;
 // The cell in row r and column c as drawn, outline included: 25 x 25 pixels on a
 // 30-pixel pitch. A press toggles it only strictly inside the outline's left and top.
 inline QRect InputCellRect(int r, int c) { return {30 * c, 30 * r + 60, 25, 25}; }

@@ -5,8 +5,9 @@
 #                                          not for users (libraries, headers, tests, benchmarks)
 #   packaging.sh program ROOT TESTPROGRAM  the installed program starts; TESTPROGRAM, run from the
 #                                          bin folder of a copy of ROOT, finds the installed database
-#   packaging.sh deb BUILD LIST OUT        cpack makes the Debian package in OUT; its fields are set
-#                                          and its contents are those of an install
+#   packaging.sh deb BUILD LIST OUT        cpack makes the Debian package in OUT; its fields are set,
+#                                          its contents are those of an install, and lintian finds
+#                                          no error and no warning in it
 set -euo pipefail
 
 # Reads paths below the prefix, one a line; fails naming each one missing from LIST or
@@ -65,6 +66,8 @@ deb)
     done
     dpkg-deb -f "$deb" Section | grep -qx 'science'
     dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { sub(/^\.\/usr\//, "", $6); print $6 }' | check_listing "$3"
+    # Debian's own checks of a package; informational notes and pedantic hints pass.
+    lintian --fail-on error,warning "$deb"
     ;;
 *)
     echo "unknown step: $1" >&2

@@ -54,14 +54,7 @@ std::vector<std::uint8_t> StoredCells(int slot)
 
 class SampleReader : public testing::Test {
 protected:
-    void SetUp() override
-    {
-        for (auto& slot : Samples) {
-            slot = samples::SampleRecord{};
-        }
-        samples::SampleCount = samples::TrainCount = samples::UsedCount = 0;
-        samples::CurrentSample = 1;
-    }
+    void SetUp() override { samples::EmptyStore(); }
 
     void TearDown() override { fs::remove(path_); }
 

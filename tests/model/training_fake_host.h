@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "model/network.h"
-#include "model/random.h"
+#include "model/parameters.h"
 #include "model/samples.h"
 #include "model/training.h"
 
@@ -43,16 +43,15 @@ public:
     std::vector<Call> Calls;
     std::optional<EndReason> Ended;
 
-    // Called once at the start of every step, before any weight changes.
-    virtual void StepBegins() {}
-
-    bool DrawNetworkDown() override
+    void StepBegins() override
     {
         ++Steps;
-        StepBegins();
         if (Steps == StopAfter) {
             training::StopRequested = true;
         }
+    }
+    bool DrawNetworkDown() override
+    {
         return NetworkDown || (Steps >= NetworkDownFrom && Steps <= NetworkDownThrough);
     }
     bool DrawGraphDown() override { return GraphDown; }
@@ -141,16 +140,10 @@ class TrainingTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        training::ResetTrainingStatistics();
         training::StopRequested = false;
         training::TrainingActive = false;
-        training::ErrorMinimum = 0;
-        training::DrawDelay = 0;
-        training::RatioStep = 100;
-        network::LearningRate = 0.35L;
-        network::RecognitionLimit = 0.95L;
-        rng::RandSeed(1);
-        network::RandomizeWeights();
+        parameters::UseDefaults();
+        training::PrepareRun(1);
     }
     void TearDown() override { SetUp(); }
 
@@ -174,11 +167,7 @@ protected:
     }
 
     // Runs the loop on this thread, as the worker would, with a run in progress.
-    static EndReason Run(FakeHost& host)
-    {
-        training::TrainingActive = true;
-        return training::TrainingThread(host);
-    }
+    static EndReason Run(FakeHost& host) { return training::RunOnThisThread(host); }
 };
 
 }  // namespace training_test

@@ -14,7 +14,7 @@
 #include "model/samples.h"
 #include "model/training.h"
 #include "training_fake_host.h"
-#include "training_plain_step.h"
+#include "model/plainstep.h"
 
 namespace training_test {
 namespace {
@@ -22,6 +22,7 @@ namespace {
 using network::HiddenCount;
 using network::InputCount;
 using network::OutputCount;
+using training::PlainStep;
 
 void ZeroWeights()
 {
@@ -237,10 +238,17 @@ TEST_F(TrainingTest, TheWeightsAreCurrentWheneverTheHostDraws)
 // Remembers the weights and the ring as every step begins.
 class SnapshotHost : public FakeHost {
 public:
-    SnapshotHost() { StepBegins(); }
+    SnapshotHost() { Snapshot(); }
     Weights Before;
     std::uint8_t RingBefore[training::RingSize + 1];
     void StepBegins() override
+    {
+        FakeHost::StepBegins();
+        Snapshot();
+    }
+
+private:
+    void Snapshot()
     {
         Before = Weights::Current();
         std::memcpy(RingBefore, training::MissRing, sizeof RingBefore);

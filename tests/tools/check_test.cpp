@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "tool_files.h"
-#include "tools/check.h"
-#include "tools/commands.h"
+#include "tools/dcd/check.h"
+#include "tools/dcd/commands.h"
 
 namespace {
 

@@ -13,9 +13,9 @@
 
 #include "model/samples.h"
 #include "tool_files.h"
-#include "tools/check.h"
-#include "tools/commands.h"
-#include "tools/database.h"
+#include "tools/dcd/check.h"
+#include "tools/dcd/commands.h"
+#include "tools/dcd/database.h"
 
 namespace {
 
@@ -64,7 +64,7 @@ std::string Csv(const std::vector<int>& digits)
 // The digits of the database at path, as the program's reader stores them.
 std::vector<int> StoredDigits(const std::string& path)
 {
-    dcdtool::ClearStore();
+    samples::EmptyStore();
     samples::ReadSampleFile(path);
     std::vector<int> digits;
     for (int n = 1; n <= samples::SampleCount; ++n) {
@@ -132,7 +132,7 @@ TEST(Make, RoundTripThroughTheProgramsReader)
         expected.insert(expected.end(), more.begin(), more.end());
     }
     ASSERT_EQ(expected.size(), 16u);
-    dcdtool::ClearStore();
+    samples::EmptyStore();
     samples::ReadSampleFile(out);
     ASSERT_EQ(samples::SampleCount, 16);
     for (int n = 1; n <= 16; ++n) {

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "tools/reduce.h"
+#include "tools/dcd/reduce.h"
 
 namespace {
 
@@ -30,9 +30,9 @@ std::string Rows(const std::optional<dcdtool::CellGrid>& cells)
         return "no ink";
     }
     std::string text;
-    for (int k = 0; k < dcdtool::kRows * dcdtool::kColumns; ++k) {
+    for (int k = 0; k < grid::CellCount; ++k) {
         text += (*cells)[static_cast<std::size_t>(k)] ? '#' : '.';
-        if (k % dcdtool::kColumns == dcdtool::kColumns - 1 && k + 1 < dcdtool::kRows * dcdtool::kColumns) {
+        if (k % grid::Columns == grid::Columns - 1 && k + 1 < grid::CellCount) {
             text += '/';
         }
     }

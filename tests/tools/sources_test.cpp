@@ -9,7 +9,7 @@
 #include <sys/stat.h>
 
 #include "tool_files.h"
-#include "tools/sources.h"
+#include "tools/dcd/sources.h"
 
 namespace {
 

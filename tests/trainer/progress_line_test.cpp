@@ -10,7 +10,7 @@
 #include <chrono>
 #include <string>
 
-#include "progress_line.h"
+#include "tools/trainer/progress_line.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "trainer_options.h"
+#include "tools/trainer/trainer_options.h"
 
 namespace {
 
@@ -93,7 +93,7 @@ TEST(TrainerOptions, DoubleDashEndsTheOptions)
 TEST(TrainerOptions, UsageNamesTheProgramAsItWasStarted)
 {
     EXPECT_EQ(trainer::UsageText("/usr/bin/szamjegy-trainer").substr(0, 40), "usage: szamjegy-trainer FILE.dcd [--seed");
-    EXPECT_EQ(trainer::UsageText("build/bench/trainer").substr(0, 31), "usage: trainer FILE.dcd [--seed");
+    EXPECT_EQ(trainer::UsageText("./my-trainer").substr(0, 34), "usage: my-trainer FILE.dcd [--seed");
     const std::string usage = trainer::UsageText("szamjegy-trainer");
     EXPECT_EQ(usage.find("[--delay"), usage.find('\n') + 1 + std::string("usage: szamjegy-trainer ").size());
 }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "model/network.h"
+#include "model/parameters.h"
 #include "model/samples.h"
 #include "model/training.h"
 #include "ui/errordisplay.h"
@@ -31,18 +32,10 @@ class WindowTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        samples::SampleCount = 0;
-        samples::TrainCount = 0;
-        samples::UsedCount = 0;
-        samples::CurrentSample = 1;
-        samples::Samples[1] = samples::SampleRecord{};
+        samples::EmptyStore();
         view::SplashShown = true;
         view::RatioColumn = 1;
-        network::LearningRate = 0.35L;
-        network::RecognitionLimit = 0.95L;
-        training::ErrorMinimum = 0;
-        training::DrawDelay = 0;
-        training::RatioStep = 100;
+        parameters::UseDefaults();
         ui::SetErrorSink([this](const QString& message) { messages.push_back(message); });
         form = std::make_unique<ui::TForm1>();
         form->OpenDialog1 = [this] { return chosen; };

@@ -1,4 +1,4 @@
-#include "tools/check.h"
+#include "tools/dcd/check.h"
 
 #include <algorithm>
 #include <string>
@@ -7,7 +7,7 @@ namespace dcdtool {
 
 namespace {
 
-constexpr int kRowLength = 6;
+constexpr int kRowLength = grid::Columns;
 
 std::string Num(std::uint64_t n) { return std::to_string(n); }
 
@@ -50,8 +50,8 @@ public:
         }
         Take(byte, where, {sample, k});
         if (!recognised) {
-            const std::string cell = "cell " + Num(k) + " (row " + Num((k - 1) / kRowLength + 1) + ", column " +
-                                     Num((k - 1) % kRowLength + 1) + ") of sample " + Num(sample);
+            const std::string cell = "cell " + Num(k) + " (row " + Num(grid::RowOf(k)) + ", column " +
+                                     Num(grid::ColumnOf(k)) + ") of sample " + Num(sample);
             Add(Departure::CellNotRecognised, where,
                 byte == '\r' || byte == '\n'
                     ? "a second line break (an empty line) is read as " + cell + ", which keeps its earlier value"
@@ -210,18 +210,9 @@ std::string ByteName(int byte)
     return "byte " + Num(static_cast<std::uint64_t>(byte));
 }
 
-void ClearStore()
-{
-    for (auto& slot : samples::Samples) {
-        slot = samples::SampleRecord{};
-    }
-    samples::SampleCount = samples::TrainCount = samples::UsedCount = 0;
-    samples::CurrentSample = 1;
-}
-
 CheckReport CheckFile(const std::string& path)
 {
-    ClearStore();
+    samples::EmptyStore();
     CheckReport report;
     Observer observer(report.Findings);
     samples::ReadSampleFile(path, {}, &observer);
@@ -232,9 +223,8 @@ CheckReport CheckFile(const std::string& path)
     report.Samples = samples::SampleCount;
     report.Training = samples::TrainCount;
     for (int n = 1; n <= report.Samples; ++n) {
-        const int code = samples::Samples[n].Digit;
-        const int digit = code == 0 ? 10 : code % 10;  // code 10 is the digit 0
-        ++(n <= report.Training ? report.TrainingPerDigit : report.TestPerDigit)[digit];
+        const int index = digitcode::TallyIndex(samples::Samples[n].Digit);
+        ++(n <= report.Training ? report.TrainingPerDigit : report.TestPerDigit)[index];
     }
     if (report.Samples == 0) {
         report.Findings.push_back({Departure::NoSamples, {}, "the file holds no sample"});

@@ -1,4 +1,4 @@
-#include "tools/reduce.h"
+#include "tools/dcd/reduce.h"
 
 #include <algorithm>
 #include <cmath>
@@ -64,21 +64,21 @@ std::optional<CellGrid> ReduceToCells(const GreyImage& image, double threshold)
     }
     double boxWidth = right - left + 1;
     double boxHeight = bottom - top + 1;
-    if (boxWidth * kRows > boxHeight * kColumns) {
-        boxHeight = boxWidth * kRows / kColumns;
+    if (boxWidth * grid::Rows > boxHeight * grid::Columns) {
+        boxHeight = boxWidth * grid::Rows / grid::Columns;
     } else {
-        boxWidth = boxHeight * kColumns / kRows;
+        boxWidth = boxHeight * grid::Columns / grid::Rows;
     }
     const double boxLeft = (left + right + 1) / 2.0 - boxWidth / 2;
     const double boxTop = (top + bottom + 1) / 2.0 - boxHeight / 2;
-    const double cellWidth = boxWidth / kColumns;
-    const double cellHeight = boxHeight / kRows;
+    const double cellWidth = boxWidth / grid::Columns;
+    const double cellHeight = boxHeight / grid::Rows;
 
     CellGrid cells{};
-    for (int row = 0; row < kRows; ++row) {
+    for (int row = 0; row < grid::Rows; ++row) {
         const double y0 = boxTop + row * cellHeight;
         const double y1 = y0 + cellHeight;
-        for (int column = 0; column < kColumns; ++column) {
+        for (int column = 0; column < grid::Columns; ++column) {
             const double x0 = boxLeft + column * cellWidth;
             const double x1 = x0 + cellWidth;
             double sum = 0;
@@ -89,7 +89,7 @@ std::optional<CellGrid> ReduceToCells(const GreyImage& image, double threshold)
                 }
             }
             const double mean = sum / strongest / (cellWidth * cellHeight);
-            cells[static_cast<std::size_t>(row * kColumns + column)] = mean >= threshold ? 1 : 0;
+            cells[static_cast<std::size_t>(row * grid::Columns + column)] = mean >= threshold ? 1 : 0;
         }
     }
     return cells;

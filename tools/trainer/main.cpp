@@ -1,7 +1,7 @@
-// The headless trainer: reads a sample database, runs the program's own training loop
+// szamjegy-trainer, the headless trainer: reads a sample database, runs the program's own training loop
 // without a window (optionally drawing into offscreen images) and prints what came of
 // it, so that runs can be timed and checked against an independent implementation.
-// `trainer --help` lists the options and the exit statuses.
+// `szamjegy-trainer --help` lists the options and the exit statuses.
 //
 // The seed (default 1) seeds the generator before the weights are drawn, so a run
 // repeats. Without --steps the run goes on until the miss count reaches the error
@@ -26,7 +26,7 @@
 //  - A signal that comes after the run, while the report is made, still gives the
 //    stopped status: the user asked for a stop.
 //  - A device or a pipe named by --dump is written directly and never removed.
-//  - SIGPIPE keeps its default end after the dump is removed: `trainer ... | head`
+//  - SIGPIPE keeps its default end after the dump is removed: `szamjegy-trainer ... | head`
 //    ends quietly, as other tools do.
 //  - A signal ignored when the trainer starts (nohup) stays ignored, but for SIGINT
 //    and SIGTERM, which always stop a run.
@@ -50,14 +50,14 @@
 #include <system_error>
 
 #include "model/evaluation.h"
+#include "model/grid.h"
 #include "model/network.h"
-#include "model/random.h"
 #include "model/samples.h"
 #include "model/training.h"
-#include "offscreen_host.h"
-#include "progress_line.h"
-#include "tools/temporary_file.h"
-#include "trainer_options.h"
+#include "tools/common/temporary_file.h"
+#include "tools/trainer/offscreen_host.h"
+#include "tools/trainer/progress_line.h"
+#include "tools/trainer/trainer_options.h"
 
 namespace {
 
@@ -116,7 +116,7 @@ const char* SignalName(int signal)
     }
 }
 
-void Say(const std::string& message) { std::fprintf(stderr, "trainer: %s\n", message.c_str()); }
+void Say(const std::string& message) { std::fprintf(stderr, "szamjegy-trainer: %s\n", message.c_str()); }
 
 [[noreturn]] void Fail(const std::string& message)
 {
@@ -277,7 +277,7 @@ double OwnDigitLargest(Word first, Word last)
         samples::LoadCurrentSample();
         network::CalculateNeuralNetwork();
         const int d = samples::Samples[n].Digit;
-        bool largest = d >= 1 && d <= network::OutputCount;
+        bool largest = digitcode::IsDigit(d);
         for (int o = 1; largest && o <= network::OutputCount; ++o) {
             largest = o == d || network::Outputs[o] < network::Outputs[d];
         }
@@ -294,7 +294,7 @@ void WarnOfAnEndlessRun(const trainer::Options& options)
     }
     bool digit = false;
     for (Word n = 1; n <= samples::TrainCount && !digit; ++n) {
-        digit = samples::Samples[n].Digit >= 1 && samples::Samples[n].Digit <= network::OutputCount;
+        digit = digitcode::IsDigit(samples::Samples[n].Digit);
     }
     std::string why;
     if (!digit) {
@@ -321,7 +321,7 @@ std::unique_ptr<QGuiApplication> OffscreenApplication()
 {
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     static int argc = 1;
-    static char name[] = "trainer";
+    static char name[] = "szamjegy-trainer";
     static char* argv[] = {name, nullptr};
     auto app = std::make_unique<QGuiApplication>(argc, argv);
     std::setlocale(LC_NUMERIC, "C");  // numbers print with a point whatever the locale
@@ -341,7 +341,7 @@ int main(int argc, char** argv)
         return kDone;
     }
     if (!parsed.Error.empty()) {
-        Fail(parsed.Error + " (trainer --help lists the options)");
+        Fail(parsed.Error + " (szamjegy-trainer --help lists the options)");
     }
     const trainer::Options& options = parsed.Parsed;
     std::unique_ptr<QGuiApplication> app;
@@ -377,9 +377,7 @@ int main(int argc, char** argv)
     training::ErrorMinimum = options.ErrorMinimum;
     training::DrawDelay = options.Delay;
     training::RatioStep = options.RatioStep;
-    training::ResetTrainingStatistics();
-    rng::RandSeed(options.Seed);
-    network::RandomizeWeights();
+    training::PrepareRun(options.Seed);
 
     std::unique_ptr<DumpFile> dumpFile;
     std::unique_ptr<Output> dump;
@@ -395,7 +393,7 @@ int main(int argc, char** argv)
         WarnOfAnEndlessRun(options);
     }
 
-    bench::OffscreenHost host(options.Draw, options.Drawing);
+    trainer::OffscreenHost host(options.Draw, options.Drawing);
     host.StepLimit = options.Steps.value_or(0);
     trainer::ProgressLine progress(STDERR_FILENO, options.Steps);
     host.OnStep = [&] {
@@ -409,8 +407,7 @@ int main(int argc, char** argv)
     if (options.Trains()) {
         // StopRequested is left as it stands: a stop signal that came before the run
         // ends it before its first step.
-        training::TrainingActive = true;
-        reason = training::TrainingThread(host);
+        reason = training::RunOnThisThread(host);
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     progress.Clear();

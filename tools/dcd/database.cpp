@@ -1,4 +1,4 @@
-#include "tools/database.h"
+#include "tools/dcd/database.h"
 
 #include <array>
 #include <cerrno>
@@ -58,13 +58,13 @@ Chosen Choose(std::vector<Sample> pool, const Choice& choice)
 std::string DatabaseText(const std::vector<Sample>& samples)
 {
     std::string text;
-    text.reserve(samples.size() * (3 + kRows * (kColumns + 2)));
+    text.reserve(samples.size() * (3 + grid::Rows * (grid::Columns + 2)));
     for (const Sample& sample : samples) {
         text += static_cast<char>('0' + sample.Digit);
         text += "\r\n";
-        for (int row = 0; row < kRows; ++row) {
-            for (int column = 0; column < kColumns; ++column) {
-                text += sample.Cells[static_cast<std::size_t>(row * kColumns + column)] ? '#' : '.';
+        for (int row = 0; row < grid::Rows; ++row) {
+            for (int column = 0; column < grid::Columns; ++column) {
+                text += sample.Cells[static_cast<std::size_t>(row * grid::Columns + column)] ? '#' : '.';
             }
             text += "\r\n";
         }

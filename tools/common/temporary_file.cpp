@@ -1,4 +1,4 @@
-#include "tools/temporary_file.h"
+#include "tools/common/temporary_file.h"
 
 #include <fcntl.h>
 #include <signal.h>

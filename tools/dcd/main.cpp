@@ -8,7 +8,7 @@
 #include <iostream>
 #include <streambuf>
 
-#include "tools/commands.h"
+#include "tools/dcd/commands.h"
 
 namespace {
 

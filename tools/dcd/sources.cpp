@@ -1,4 +1,4 @@
-#include "tools/sources.h"
+#include "tools/dcd/sources.h"
 
 #include <QBuffer>
 #include <QImage>

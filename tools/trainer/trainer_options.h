@@ -6,21 +6,22 @@
 #include <string>
 #include <string_view>
 
+#include "model/parameters.h"
 #include "model/types.h"
-#include "toggles.h"
+#include "tools/trainer/toggles.h"
 
 namespace trainer {
 
 struct Options {
     std::string File;
     std::uint64_t Seed = 1;
-    Extended Rate = 0.35L;
-    Extended LimitPercent = 95.0L;
-    Word ErrorMinimum = 0;
-    std::int32_t Delay = 0;
-    Word RatioStep = 100;
+    Extended Rate = parameters::DefaultLearningRate;
+    Extended LimitPercent = parameters::DefaultLimitPercent;
+    Word ErrorMinimum = parameters::DefaultErrorMinimum;
+    std::int32_t Delay = parameters::DefaultDrawDelay;
+    Word RatioStep = parameters::DefaultRatioStep;
     std::optional<std::uint64_t> Steps;
-    bench::Toggles Draw;  // all up unless --draw names them
+    Toggles Draw;  // all up unless --draw names them
     bool Drawing = false;
     std::string Dump;
     bool PrintSamples = false;
@@ -40,8 +41,8 @@ struct ParseOutcome {
 // numbers beyond the extended range refused); the integers must fit their variables.
 ParseOutcome ParseOptions(int argc, const char* const* argv);
 
-// The usage lines, with the name the trainer was started by ("trainer" in the build
-// tree, "szamjegy-trainer" installed).
+// The usage lines, with the name the trainer was started by (the last part of its
+// path).
 std::string UsageText(std::string_view program);
 extern const char* const HelpText;
 

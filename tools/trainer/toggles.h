@@ -1,7 +1,7 @@
 // The three drawing toggles of the window's tool bar, for runs without the window.
 #pragma once
 
-namespace bench {
+namespace trainer {
 
 struct Toggles {
     bool Network = false;  // SpeedButton7
@@ -9,4 +9,4 @@ struct Toggles {
     bool Bars = false;     // SpeedButton11
 };
 
-}  // namespace bench
+}  // namespace trainer

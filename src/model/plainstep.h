@@ -1,11 +1,12 @@
 // The training step in the plain order the rules are written, every sum ascending
-// over all inputs: the reference that the fast step must match bit for bit.
+// over all inputs: the reference that the fast step must match bit for bit, and the
+// speed it is measured against. Not used by a run.
 #pragma once
 
 #include "model/network.h"
 #include "model/samples.h"
 
-namespace training_test {
+namespace training {
 
 inline void PlainForwardPass()
 {
@@ -62,4 +63,4 @@ inline void PlainStep(Word sampleNumber)
     PlainBackpropagation(samples::Samples[sampleNumber].Digit);
 }
 
-}  // namespace training_test
+}  // namespace training

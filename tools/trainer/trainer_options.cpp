@@ -1,4 +1,4 @@
-#include "trainer_options.h"
+#include "tools/trainer/trainer_options.h"
 
 #include <charconv>
 #include <limits>
@@ -108,9 +108,9 @@ Extended Decimal(std::string_view option, std::string_view text)
 
 // Names separated by single commas; an empty name anywhere (an empty list, a comma at
 // either end, two commas together) is refused like any unknown one.
-bench::Toggles DrawList(std::string_view list)
+Toggles DrawList(std::string_view list)
 {
-    bench::Toggles toggles;
+    Toggles toggles;
     for (std::string_view rest = list;;) {
         const std::size_t comma = rest.find(',');
         const std::string_view name = rest.substr(0, comma);

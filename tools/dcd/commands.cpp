@@ -1,4 +1,4 @@
-#include "tools/commands.h"
+#include "tools/dcd/commands.h"
 
 #include <algorithm>
 #include <array>
@@ -11,10 +11,11 @@
 #include <string_view>
 #include <sys/stat.h>
 
+#include "model/grid.h"
 #include "model/samples.h"
-#include "tools/check.h"
-#include "tools/database.h"
-#include "tools/sources.h"
+#include "tools/dcd/check.h"
+#include "tools/dcd/database.h"
+#include "tools/dcd/sources.h"
 
 namespace dcdtool {
 
@@ -102,14 +103,14 @@ T Number(std::string_view option, std::string_view text, T low, T high)
 }
 
 // "0:12 1:9 ... 9:11", and the samples with no digit when there are any.
-std::string PerDigit(const std::array<int, 11>& counts)
+std::string PerDigit(const DigitTally& counts)
 {
     std::string text;
     for (int digit = 0; digit <= 9; ++digit) {
         text.append(digit ? " " : "").append(std::to_string(digit)).append(":").append(std::to_string(counts[digit]));
     }
-    if (counts[10] > 0) {
-        text += " no digit:" + std::to_string(counts[10]);
+    if (counts[digitcode::NoDigitIndex] > 0) {
+        text += " no digit:" + std::to_string(counts[digitcode::NoDigitIndex]);
     }
     return text;
 }
@@ -173,14 +174,14 @@ void ShowSample(int n, std::ostream& out)
 {
     const samples::SampleRecord& sample = samples::Samples[n];
     out << "sample " << n << " (" << (n <= samples::TrainCount ? "training" : "test") << "): ";
-    if (sample.Digit == 0) {
+    if (!digitcode::IsDigit(sample.Digit)) {
         out << "no digit\n";
     } else {
-        out << "digit " << sample.Digit % 10 << "\n";
+        out << "digit " << digitcode::DigitOf(sample.Digit) << "\n";
     }
-    for (int row = 0; row < kRows; ++row) {
-        for (int column = 1; column <= kColumns; ++column) {
-            out << (sample.Pixels[static_cast<std::size_t>(row * kColumns + column)] ? '#' : '.');
+    for (int row = 1; row <= grid::Rows; ++row) {
+        for (int column = 1; column <= grid::Columns; ++column) {
+            out << (sample.Pixels[static_cast<std::size_t>(grid::CellIndex(row, column))] ? '#' : '.');
         }
         out << "\n";
     }
@@ -327,8 +328,7 @@ void SayShortDigits(const std::vector<int>& digits, int perDigit, const char* ha
 
 // Digits that the file holds only in one half: the network never trains on them, or
 // they are never tested.
-void SayOneSided(const std::array<int, 11>& missing, const std::array<int, 11>& present, const char* half,
-                 std::ostream& out)
+void SayOneSided(const DigitTally& missing, const DigitTally& present, const char* half, std::ostream& out)
 {
     std::string digits;
     for (int digit = 0; digit <= 9; ++digit) {
@@ -401,7 +401,7 @@ int Show(const std::vector<std::string>& args, std::ostream& out, std::ostream& 
     const std::string& path = args[0];
     try {
         RefuseEndless(path);
-        ClearStore();
+        samples::EmptyStore();
         samples::ReadSampleFile(path);
     } catch (const samples::FileError& error) {
         err << Visible(path) << ": cannot be read: " << error.code().message() << "\n";

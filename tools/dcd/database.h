@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "tools/sources.h"
-#include "tools/temporary_file.h"
+#include "tools/dcd/sources.h"
+#include "tools/common/temporary_file.h"
 
 namespace dcdtool {
 

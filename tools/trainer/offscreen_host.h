@@ -8,13 +8,13 @@
 #include <functional>
 
 #include "model/training.h"
-#include "toggles.h"
+#include "tools/trainer/toggles.h"
 #include "view/canvas.h"
 #include "view/errorgraph.h"
 #include "view/networkview.h"
 #include "view/ratiobars.h"
 
-namespace bench {
+namespace trainer {
 
 class OffscreenHost : public training::TrainingHost {
 public:
@@ -41,7 +41,7 @@ public:
     view::Canvas Image4{135, 65};
     view::Canvas Image5{135, 65};
 
-    bool DrawNetworkDown() override
+    void StepBegins() override
     {
         ++Steps;
         if (OnStep) {
@@ -50,8 +50,8 @@ public:
         if (Steps == StepLimit) {
             training::StopRequested = true;
         }
-        return toggles_.Network;
     }
+    bool DrawNetworkDown() override { return toggles_.Network; }
     bool NetworkFrameWanted() override
     {
         const auto now = std::chrono::steady_clock::now();
@@ -86,4 +86,4 @@ private:
     std::chrono::steady_clock::time_point lastFrame_{};
 };
 
-}  // namespace bench
+}  // namespace trainer

@@ -8,9 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "model/grid.h"
 #include "model/samples.h"
 
 namespace dcdtool {
+
+// Samples per digit: index 0..9 the digit, index NoDigitIndex (10) no digit code.
+using DigitTally = std::array<int, digitcode::TallySize>;
 
 enum class Departure {
     LabelNotDigit,      // a label byte that is no digit: the sample gets no code
@@ -33,15 +37,11 @@ struct Finding {
 struct CheckReport {
     int Samples = 0;
     int Training = 0;  // samples 1..Training train, the rest test
-    // Samples per digit in each half; index 0..9 the digit, index 10 no digit code.
-    std::array<int, 11> TrainingPerDigit{};
-    std::array<int, 11> TestPerDigit{};
+    // Samples per digit in each half.
+    DigitTally TrainingPerDigit{};
+    DigitTally TestPerDigit{};
     std::vector<Finding> Findings;
 };
-
-// Empties the store and its counts, as a freshly started program has them, so that a
-// check does not depend on the file read before.
-void ClearStore();
 
 // Reads path into the (cleared) store with the program's reader and reports what came
 // of it. Throws samples::FileError when the file cannot be opened or read.

@@ -8,13 +8,12 @@
 #include <optional>
 #include <vector>
 
+#include "model/grid.h"
+
 namespace dcdtool {
 
-inline constexpr int kRows = 7;
-inline constexpr int kColumns = 6;
-
 // Cells row by row from the top, each row from the left: 0 clear, 1 set.
-using CellGrid = std::array<std::uint8_t, kRows * kColumns>;
+using CellGrid = std::array<std::uint8_t, grid::CellCount>;
 
 // A grey picture, row by row from the top: 0 black, 255 white.
 struct GreyImage {

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "tools/reduce.h"
+#include "tools/dcd/reduce.h"
 
 namespace dcdtool {
 
