@@ -107,15 +107,6 @@ int LoadRetryIn = 0;           // steps until weights that did not fit are tried
 network::WeightPair SavedOutputPairs[HiddenCount + 1][OutputCount + 1];
 network::WeightPair SavedInputPairs[InputCount + 1][HiddenCount + 1];
 
-// Brings InputWeights and OutputWeights up to date.
-void PublishWeights()
-{
-    if (CanonicalBehind) {
-        Working.Store();
-        CanonicalBehind = false;
-    }
-}
-
 // Takes the weights into Working when they fit it; after a failure only every so many
 // steps, since trying costs as much as a few steps.
 void HoldWeights()
@@ -478,6 +469,14 @@ EndReason RunLoop(TrainingHost& host)
 }
 
 }  // namespace
+
+void PublishWeights()
+{
+    if (CanonicalBehind) {
+        Working.Store();
+        CanonicalBehind = false;
+    }
+}
 
 bool StartTraining(TrainingHost& host)
 {

@@ -88,6 +88,9 @@ public:
 bool StartTraining(TrainingHost& host);
 // The stop command: sets StopRequested, nothing else.
 void StopTraining();
+// Brings InputWeights and OutputWeights up to date with the weights the steps work on;
+// for a host that reads them as a step begins, outside the drawing calls.
+void PublishWeights();
 // Waits until the worker thread (if any) has finished. Used when the window closes.
 void JoinTraining();
 // The loop and the end sequence, run on the calling thread (the worker runs this).

@@ -57,6 +57,7 @@
 #include "tools/common/temporary_file.h"
 #include "tools/trainer/offscreen_host.h"
 #include "tools/trainer/progress_line.h"
+#include "tools/trainer/report.h"
 #include "tools/trainer/trainer_options.h"
 
 namespace {
@@ -188,13 +189,14 @@ void CheckStandardStreams()
     }
 }
 
-// Refuses a dump that would replace the sample file (the same file under any name).
-void RefuseDumpOverSamples(const trainer::Options& options)
+// Refuses an output that would replace the sample file (the same file under any name).
+void RefuseOutputOverSamples(const trainer::Options& options, const char* option, const std::string& path)
 {
-    struct stat samples{}, dump{};
-    if (!options.Dump.empty() && stat(options.File.c_str(), &samples) == 0 && stat(options.Dump.c_str(), &dump) == 0 &&
-        samples.st_dev == dump.st_dev && samples.st_ino == dump.st_ino) {
-        Fail("--dump " + options.Dump + " is the sample file " + options.File + "; give the dump another name");
+    struct stat samples{}, output{};
+    if (!path.empty() && stat(options.File.c_str(), &samples) == 0 && stat(path.c_str(), &output) == 0 &&
+        samples.st_dev == output.st_dev && samples.st_ino == output.st_ino) {
+        Fail(std::string(option) + " " + path + " is the sample file " + options.File + "; give the " + (option + 2) +
+             " another name");
     }
 }
 
@@ -265,25 +267,81 @@ void DumpWeights(Output& out, const char* title)
     }
 }
 
-// The share, in percent, of samples first..last whose largest output is their own digit.
-double OwnDigitLargest(Word first, Word last)
+trainer::Confusion TrainingConfusion() { return trainer::ConfuseSamples(1, samples::TrainCount); }
+trainer::Confusion TestConfusion()
 {
-    if (last < first) {
-        return 0.0;
-    }
-    int right = 0;
-    for (Word n = first; n <= last; ++n) {
-        samples::CurrentSample = n;
-        samples::LoadCurrentSample();
-        network::CalculateNeuralNetwork();
-        const int d = samples::Samples[n].Digit;
-        bool largest = digitcode::IsDigit(d);
-        for (int o = 1; largest && o <= network::OutputCount; ++o) {
-            largest = o == d || network::Outputs[o] < network::Outputs[d];
+    return trainer::ConfuseSamples(static_cast<Word>(samples::TrainCount + 1), samples::UsedCount);
+}
+
+// The log's row for the weights after `step` steps; flushed, so that a plot can follow.
+void LogRow(Output& log, std::uint64_t step)
+{
+    const evaluation::RatioLevels levels = evaluation::EvaluateSamples();
+    const double training = TrainingConfusion().Percent(), test = TestConfusion().Percent();
+    log.Print("%llu,%d,%.4Lf,%.4Lf,%.4Lf,%.4Lf,%.4Lf,%.4Lf,%.2f,%.2f\n", static_cast<unsigned long long>(step),
+              training::CountMisses(), levels.Training.Correct, levels.Training.Wrong, levels.Test.Correct,
+              levels.Test.Wrong, levels.All.Correct, levels.All.Wrong, training, test);
+    log.Flush();
+}
+
+std::string JsonLevels(const evaluation::Levels& levels)
+{
+    char text[160];
+    std::snprintf(text, sizeof text, "{\"correct\": %.4Lf, \"wrong\": %.4Lf, \"correct_exact\": \"%La\", \"wrong_exact\": \"%La\"}",
+                  levels.Correct, levels.Wrong, levels.Correct, levels.Wrong);
+    return text;
+}
+
+std::string JsonPath(const std::string& path) { return path.empty() ? "null" : trainer::JsonString(path); }
+
+// What a run came to, for the JSON report.
+struct Outcome {
+    const char* EndedBy;
+    std::uint64_t Steps;
+    double StepsPerSecond;
+    bool Truncated;
+};
+
+void PrintJsonReport(const trainer::Options& options, const Outcome& outcome)
+{
+    const evaluation::RatioLevels levels = evaluation::EvaluateSamples();
+    const trainer::Toggles& draw = options.Draw;
+    Stdout.Print("{\"parameters\": {\"file\": %s, \"seed\": %llu, \"rate\": %Lg, \"rate_exact\": \"%La\", ",
+                 trainer::JsonString(options.File).c_str(), static_cast<unsigned long long>(options.Seed), options.Rate,
+                 options.Rate);
+    Stdout.Print("\"limit_percent\": %Lg, \"limit_percent_exact\": \"%La\", \"error_minimum\": %u, \"delay\": %d, ",
+                 options.LimitPercent, options.LimitPercent, unsigned{options.ErrorMinimum}, int{options.Delay});
+    Stdout.Print("\"ratio_step\": %u, \"steps\": %s, \"draw\": [%s%s%s], \"dump\": %s, \"log\": %s},\n",
+                 unsigned{options.RatioStep},
+                 options.Steps ? std::to_string(*options.Steps).c_str() : "null",
+                 options.Drawing && draw.Network ? "\"network\"" : "",
+                 options.Drawing && draw.Graph ? (draw.Network ? ", \"graph\"" : "\"graph\"") : "",
+                 options.Drawing && draw.Bars ? (draw.Network || draw.Graph ? ", \"bars\"" : "\"bars\"") : "",
+                 JsonPath(options.Dump).c_str(), JsonPath(options.Log).c_str());
+    Stdout.Print("\"samples\": %u, \"training\": %u, \"test\": %u, \"unread_beyond\": %d, \"unread\": %s,\n",
+                 unsigned{samples::SampleCount}, unsigned{samples::TrainCount},
+                 static_cast<unsigned>(samples::UsedCount - samples::TrainCount), samples::MaxSamples,
+                 outcome.Truncated ? "true" : "false");
+    if (options.PrintSamples) {
+        Stdout.Print("\"sample_list\": [");
+        for (Word n = 1; n <= samples::SampleCount; ++n) {
+            const samples::SampleRecord& sample = samples::Samples[n];
+            std::string cells;
+            for (int k = 1; k <= samples::CellCount; ++k) {
+                cells += static_cast<char>('0' + sample.Pixels[k]);
+            }
+            Stdout.Print("%s{\"n\": %u, \"digit\": %u, \"cells\": \"%s\"}", n > 1 ? ",\n  " : "", unsigned{n},
+                         unsigned{sample.Digit}, cells.c_str());
         }
-        right += largest;
+        Stdout.Print("],\n");
     }
-    return 100.0 * right / (last - first + 1);
+    Stdout.Print("\"steps\": %llu, \"ended_by\": \"%s\", \"steps_per_second\": %.0f, \"miss_count\": %d,\n",
+                 static_cast<unsigned long long>(outcome.Steps), outcome.EndedBy, outcome.StepsPerSecond,
+                 training::CountMisses());
+    Stdout.Print("\"levels\": {\"training\": %s,\n  \"test\": %s,\n  \"all\": %s},\n",
+                 JsonLevels(levels.Training).c_str(), JsonLevels(levels.Test).c_str(), JsonLevels(levels.All).c_str());
+    Stdout.Print("\"by_largest_output\": {\"training\": %s,\n  \"test\": %s}}\n",
+                 trainer::ConfusionJson(TrainingConfusion()).c_str(), trainer::ConfusionJson(TestConfusion()).c_str());
 }
 
 // Says on standard error why the run cannot end by itself, if it cannot.
@@ -328,6 +386,30 @@ std::unique_ptr<QGuiApplication> OffscreenApplication()
     return app;
 }
 
+// The report as text. The lines up to the recognition are kept as they were, for
+// the scripts that read them; the tables per digit follow.
+void PrintTextReport(const trainer::Options& options, std::uint64_t steps, bool floatingPointError, double perSecond)
+{
+    const evaluation::RatioLevels levels = evaluation::EvaluateSamples();
+    const trainer::Confusion training = TrainingConfusion(), test = TestConfusion();
+    Stdout.Print("steps: %llu\n", static_cast<unsigned long long>(steps));
+    if (floatingPointError) {
+        Stdout.Print("ended by: floating-point error after step %llu\n", static_cast<unsigned long long>(steps));
+    } else if (const int signal = StopSignal; signal != 0) {
+        Stdout.Print("ended by: %s after step %llu\n", SignalName(signal), static_cast<unsigned long long>(steps));
+    }
+    Stdout.Print("steps per second: %.0f\nmiss count: %d\n", perSecond, training::CountMisses());
+    Stdout.Print("training levels: correct %.4Lf wrong %.4Lf\n", levels.Training.Correct, levels.Training.Wrong);
+    Stdout.Print("test levels: correct %.4Lf wrong %.4Lf\n", levels.Test.Correct, levels.Test.Wrong);
+    Stdout.Print("all levels: correct %.4Lf wrong %.4Lf\n", levels.All.Correct, levels.All.Wrong);
+    Stdout.Print("training recognised by largest output: %.2f %%\n", training.Percent());
+    Stdout.Print("test recognised by largest output: %.2f %%\n", test.Percent());
+    if (options.Verbose) {
+        Stdout.Print("training by digit and largest output:\n%s", trainer::ConfusionTable(training).c_str());
+    }
+    Stdout.Print("test by digit and largest output:\n%s", trainer::ConfusionTable(test).c_str());
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -350,7 +432,8 @@ int main(int argc, char** argv)
     }
     ErrorIsTerminal = isatty(STDERR_FILENO) == 1;
     CatchStopSignals();
-    RefuseDumpOverSamples(options);
+    RefuseOutputOverSamples(options, "--dump", options.Dump);
+    RefuseOutputOverSamples(options, "--log", options.Log);
 
     samples::ReadOutcome read;
     try {
@@ -363,10 +446,12 @@ int main(int argc, char** argv)
              std::to_string(samples::SampleCount) + "; the first half of the samples trains)");
     }
     samples::CurrentSample = 1;
-    Stdout.Print("samples: %u\ntraining: %u\ntest: %u\nunread beyond %d: %s\n", unsigned{samples::SampleCount},
-                 unsigned{samples::TrainCount}, static_cast<unsigned>(samples::UsedCount - samples::TrainCount),
-                 samples::MaxSamples, read.Truncated ? "yes" : "no");
-    if (options.PrintSamples) {
+    if (!options.Json) {
+        Stdout.Print("samples: %u\ntraining: %u\ntest: %u\nunread beyond %d: %s\n", unsigned{samples::SampleCount},
+                     unsigned{samples::TrainCount}, static_cast<unsigned>(samples::UsedCount - samples::TrainCount),
+                     samples::MaxSamples, read.Truncated ? "yes" : "no");
+    }
+    if (options.PrintSamples && !options.Json) {
         PrintSamples();
     }
     Stdout.Flush();  // a broken standard output shows now, not after a long run
@@ -389,6 +474,20 @@ int main(int argc, char** argv)
         dump->Flush();
         FailIfFailed(*dump);
     }
+    // The log is written as the run goes, never through a temporary file.
+    std::unique_ptr<Output> log;
+    std::optional<std::uint64_t> logged;  // the step of the last row
+    if (!options.Log.empty()) {
+        std::FILE* file = std::fopen(options.Log.c_str(), "w");
+        if (!file) {
+            Fail("cannot write " + options.Log + ": " + std::strerror(errno));
+        }
+        log = std::make_unique<Output>(file, options.Log);
+        log->Print("step,misses,training_correct,training_wrong,test_correct,test_wrong,all_correct,all_wrong,"
+                   "training_recognised,test_recognised\n");
+        log->Flush();
+        FailIfFailed(*log);
+    }
     if (options.Trains()) {
         WarnOfAnEndlessRun(options);
     }
@@ -399,6 +498,17 @@ int main(int argc, char** argv)
     host.OnStep = [&] {
         if (dump && !dump->Print("%u\n", unsigned{samples::CurrentSample})) {
             training::StopRequested = true;  // the dump cannot be completed: no use going on
+        }
+        // The row for the steps before this one; the step has drawn its sample.
+        if (log && host.Steps > 1 && (host.Steps - 1) % options.RatioStep == 0) {
+            const Word drawn = samples::CurrentSample;
+            training::PublishWeights();
+            LogRow(*log, host.Steps - 1);
+            logged = host.Steps - 1;
+            samples::CurrentSample = drawn;
+            if (log->Failed()) {
+                training::StopRequested = true;
+            }
         }
         progress.Step(host.Steps);
     };
@@ -418,6 +528,13 @@ int main(int argc, char** argv)
         FailIfFailed(*dump);
         dumpFile->Commit();
     }
+    if (log) {
+        if (logged != host.Steps) {
+            LogRow(*log, host.Steps);
+        }
+        log->Close();
+        FailIfFailed(*log);
+    }
     const bool floatingPointError = reason == training::EndReason::FloatingPointError;
     if (floatingPointError) {
         Say("training stopped after a floating-point error (an invalid operation, a division by zero or an "
@@ -425,24 +542,20 @@ int main(int argc, char** argv)
             "; the weights keep their values from before that step. The learning constant is probably too large.");
     }
 
-    const evaluation::RatioLevels levels = evaluation::EvaluateSamples();
-    Stdout.Print("steps: %llu\n", static_cast<unsigned long long>(host.Steps));
-    if (floatingPointError) {
-        Stdout.Print("ended by: floating-point error after step %llu\n", static_cast<unsigned long long>(host.Steps));
-    } else if (const int signal = StopSignal; signal != 0) {
-        Stdout.Print("ended by: %s after step %llu\n", SignalName(signal), static_cast<unsigned long long>(host.Steps));
+    const double perSecond = seconds > 0 ? host.Steps / seconds : 0.0;
+    if (options.Json) {
+        const int signal = StopSignal;
+        const char* endedBy = floatingPointError                                ? "floating-point error"
+                              : signal != 0                                     ? SignalName(signal)
+                              : !options.Trains()                               ? "evaluation only"
+                              : reason == training::EndReason::ErrorMinimumReached ? "error minimum"
+                                                                                : "steps";
+        PrintJsonReport(options, {endedBy, host.Steps, perSecond, read.Truncated});
+    } else {
+        PrintTextReport(options, host.Steps, floatingPointError, perSecond);
     }
-    Stdout.Print("steps per second: %.0f\nmiss count: %d\n", seconds > 0 ? host.Steps / seconds : 0.0,
-                 training::CountMisses());
-    Stdout.Print("training levels: correct %.4Lf wrong %.4Lf\n", levels.Training.Correct, levels.Training.Wrong);
-    Stdout.Print("test levels: correct %.4Lf wrong %.4Lf\n", levels.Test.Correct, levels.Test.Wrong);
-    Stdout.Print("all levels: correct %.4Lf wrong %.4Lf\n", levels.All.Correct, levels.All.Wrong);
-    Stdout.Print("training recognised by largest output: %.2f %%\n", OwnDigitLargest(1, samples::TrainCount));
-    Stdout.Print("test recognised by largest output: %.2f %%\n",
-                 OwnDigitLargest(static_cast<Word>(samples::TrainCount + 1), samples::UsedCount));
     Stdout.Close();
     FailIfFailed(Stdout);
-
     if (floatingPointError) {
         return kFloatingPointError;
     }

@@ -17,7 +17,7 @@ std::string UsageText(std::string_view program)
     const std::string indent(std::string_view("usage: ").size() + name.size() + 1, ' ');
     return "usage: " + name + " FILE.dcd [--seed N] [--rate X] [--limit PERCENT] [--error-minimum N]\n" + indent +
            "[--delay MS] [--ratio-step N] [--steps N] [--draw network,graph,bars]\n" + indent +
-           "[--dump OUT] [--samples]\n";
+           "[--dump OUT] [--samples] [--verbose] [--json] [--log FILE.csv]\n";
 }
 
 const char* const HelpText =
@@ -38,6 +38,12 @@ const char* const HelpText =
     "  --dump OUT         writes the initial weights, the sample drawn at each step and\n"
     "                     the final weights to OUT, weights as C hex floats\n"
     "  --samples          lists the samples read\n"
+    "  --verbose          the table per digit for the training samples too\n"
+    "  --json             prints the whole report, the parameters included, as one\n"
+    "                     JSON object instead of the text\n"
+    "  --log FILE.csv     writes a row every --ratio-step steps (and one at the end):\n"
+    "                     the step, the miss count, the three groups' levels and the\n"
+    "                     recognition by largest output; flushed row by row\n"
     "\n"
     "--rate and --limit take decimal numbers with a point; as in the window, NaN,\n"
     "infinities and numbers beyond the extended range are refused.\n"
@@ -53,6 +59,12 @@ const char* const HelpText =
     "ends the trainer early (a second stop, SIGQUIT, SIGPIPE, SIGUSR1 and other\n"
     "signals, a failed write) removes the unfinished dump. --dump may not name the\n"
     "sample file.\n"
+    "\n"
+    "After the levels the report gives, for the test samples (and with --verbose for\n"
+    "the training samples), a table per digit: how many there are, the share whose\n"
+    "own output alone is the largest, and how many have their largest output at each\n"
+    "digit (=: shared by several outputs). --log evaluates every sample at each row,\n"
+    "so a small --ratio-step slows the run; it may not name the sample file.\n"
     "\n"
     "When standard error is a terminal and a run lasts more than a second, one line\n"
     "there shows the progress: steps done (with a bar and the time left when --steps\n"
@@ -179,12 +191,19 @@ ParseOutcome ParseOptions(int argc, const char* const* argv)
                 options.Dump = value();
             } else if (arg == "--samples") {
                 options.PrintSamples = true;
+            } else if (arg == "--verbose" || arg == "--json") {
+                (arg == "--json" ? options.Json : options.Verbose) = true;
+            } else if (arg == "--log") {
+                options.Log = value();
             } else {
                 throw BadOption("unknown option '" + std::string(arg) + "'");
             }
         }
         if (options.File.empty()) {
             throw BadOption("no sample file (.dcd) given");
+        }
+        if (!options.Log.empty() && options.RatioStep == 0) {
+            throw BadOption("--log needs a --ratio-step of 1 or more");
         }
     } catch (const BadOption& refused) {
         outcome.Error = refused.what();

@@ -25,6 +25,9 @@ struct Options {
     bool Drawing = false;
     std::string Dump;
     bool PrintSamples = false;
+    bool Verbose = false;  // the training samples' table too
+    bool Json = false;     // the report as one JSON object
+    std::string Log;       // a CSV row every RatioStep steps
 
     // Training is asked for: no --steps, or a positive one (--steps 0 only evaluates).
     bool Trains() const { return !Steps || *Steps > 0; }
