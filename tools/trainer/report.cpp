@@ -95,7 +95,7 @@ std::string ConfusionTable(const Confusion& confusion)
             break;
         }
         text += row == digitcode::NoDigitIndex ? std::string(" none") : Format("%5d", row);
-        text += Format("  %5d  %8.2f %%  |", count, confusion.Percent(row));
+        text += Format("  %5d  ", count) + (count ? Format("%8.2f %%", confusion.Percent(row)) : "       -  ") + "  |";
         for (const int c : confusion.Counts[row]) {
             text += Format("%5d", c);
         }

@@ -1,0 +1,90 @@
+// The report's JSON strings: any bytes a path may hold come out as valid JSON text.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+#include "model/network.h"
+#include "model/samples.h"
+#include "tools/trainer/report.h"
+
+namespace trainer {
+namespace {
+
+TEST(JsonString, EscapesWhatJsonForbidsAndReplacesBytesThatAreNotUtf8)
+{
+    const struct {
+        std::string Bytes;
+        std::string Json;
+    } cases[] = {
+        {"", "\"\""},
+        {"plain/path.dcd", "\"plain/path.dcd\""},
+        {"a\"b\\c", "\"a\\\"b\\\\c\""},
+        {std::string("\n\t\x01\x1f\x7f", 5) + std::string(1, '\0'), "\"\\u000a\\u0009\\u0001\\u001f\\u007f\\u0000\""},
+        {"sz\xC3\xA1mjegy \xE2\x82\xAC \xF0\x9F\x98\x80", "\"sz\xC3\xA1mjegy \xE2\x82\xAC \xF0\x9F\x98\x80\""},
+        {"\xFF\xFE", "\"\\ufffd\\ufffd\""},
+        {"\xC0\xAF", "\"\\ufffd\\ufffd\""},          // an overlong slash
+        {"\xE0\x80\xAF", "\"\\ufffd\\ufffd\\ufffd\""},  // overlong in three bytes
+        {"\xED\xA0\x80", "\"\\ufffd\\ufffd\\ufffd\""},  // a surrogate
+        {"\xF4\x90\x80\x80", "\"\\ufffd\\ufffd\\ufffd\\ufffd\""},  // beyond U+10FFFF
+        {"x\xE2\x82", "\"x\\ufffd\\ufffd\""},         // cut short at the end
+        {"\xE2\x82\"", "\"\\ufffd\\ufffd\\\"\""},     // cut short by a quote
+        {"\xC3\xA1\xA1", "\"\xC3\xA1\\ufffd\""},      // a continuation byte alone
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(JsonString(c.Bytes), c.Json) << c.Bytes;
+    }
+}
+
+// Weights set by hand make the largest output known: equal outputs are a tie, which
+// counts for no digit, and output 10 is the digit 0.
+TEST(ConfuseSamples, CountsByDigitAndLargestOutputWithTiesApart)
+{
+    std::string path = "/tmp/confusion-XXXXXX";
+    const int fd = mkstemp(path.data());
+    ASSERT_GE(fd, 0);
+    close(fd);
+    const std::string cells(42, '0');
+    std::ofstream(path) << "0" << cells << "\n3" << cells << "\n0" << cells << "\nx" << cells << "\n";
+    samples::ReadSampleFile(path);
+    std::remove(path.c_str());
+    ASSERT_EQ(samples::SampleCount, 4);
+
+    for (auto& row : network::InputWeights) {
+        for (Extended& w : row) {
+            w = 0.0L;
+        }
+    }
+    for (auto& row : network::OutputWeights) {
+        for (Extended& w : row) {
+            w = 0.0L;
+        }
+    }
+    Confusion tied = ConfuseSamples(1, 4);
+    EXPECT_EQ(tied.Counts[0][Confusion::TieColumn], 2);
+    EXPECT_EQ(tied.Counts[3][Confusion::TieColumn], 1);
+    EXPECT_EQ(tied.Counts[digitcode::NoDigitIndex][Confusion::TieColumn], 1);
+    EXPECT_EQ(tied.Total(), 4);
+    EXPECT_EQ(tied.RecognisedTotal(), 0);
+
+    for (int h = 1; h <= network::HiddenCount; ++h) {
+        network::OutputWeights[digitcode::ZeroCode][h] = 0.5L;  // hidden outputs are 0.5 > 0
+    }
+    const Confusion zeros = ConfuseSamples(1, 4);
+    EXPECT_EQ(zeros.Counts[0][0], 2);
+    EXPECT_EQ(zeros.Counts[3][0], 1);
+    EXPECT_EQ(zeros.Counts[digitcode::NoDigitIndex][0], 1);
+    EXPECT_EQ(zeros.Recognised(0), 2);
+    EXPECT_DOUBLE_EQ(zeros.Percent(), 50.0);
+    EXPECT_DOUBLE_EQ(zeros.Percent(3), 0.0);
+    // Only the samples asked for.
+    EXPECT_EQ(ConfuseSamples(2, 3).Total(), 2);
+    EXPECT_EQ(ConfuseSamples(4, 3).Total(), 0);
+    samples::EmptyStore();
+}
+
+}  // namespace
+}  // namespace trainer
