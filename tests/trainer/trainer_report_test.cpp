@@ -279,12 +279,15 @@ TEST_F(TrainerReport, TheLogHasItsHeaderARowPerRatioStepAndTheEndsRow)
 TEST_F(TrainerReport, ARunningTrainersLogCanBeReadAsItGoes)
 {
     const std::string log = Path("running.csv");
-    TrainerProcess trainer({kShipped, "--error-minimum", "101", "--ratio-step", "500", "--log", log});
+    TrainerProcess trainer({kShipped, "--error-minimum", "101", "--ratio-step", "20000", "--log", log});
     ASSERT_TRUE(trainer.WaitFor("Ctrl+C stops it")) << trainer.err;
     std::size_t rows = 0;
     for (int i = 0; i < 200 && rows < 4; ++i) {
         std::this_thread::sleep_for(50ms);
-        rows = Lines(ReadFile(log)).size();
+        const std::string sofar = ReadFile(log);
+        // Whole rows only: a buffer written when full would cut one.
+        ASSERT_TRUE(sofar.empty() || sofar.back() == '\n') << sofar;
+        rows = Lines(sofar).size();
     }
     EXPECT_GE(rows, 4u);
     EXPECT_FALSE(trainer.Ended());
