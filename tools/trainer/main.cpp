@@ -48,6 +48,7 @@
 #include <optional>
 #include <string>
 #include <system_error>
+#include <utility>
 
 #include "model/evaluation.h"
 #include "model/grid.h"
@@ -55,6 +56,7 @@
 #include "model/samples.h"
 #include "model/training.h"
 #include "tools/common/temporary_file.h"
+#include "tools/trainer/network_file.h"
 #include "tools/trainer/offscreen_host.h"
 #include "tools/trainer/progress_line.h"
 #include "tools/trainer/trainer_options.h"
@@ -188,21 +190,52 @@ void CheckStandardStreams()
     }
 }
 
-// Refuses a dump that would replace the sample file (the same file under any name).
-void RefuseDumpOverSamples(const trainer::Options& options)
+// Refuses an output (--dump or --save) that would replace the sample file (the same
+// file under any name), and a saved network that would replace a file without --force.
+void RefuseOutputs(const trainer::Options& options)
 {
-    struct stat samples{}, dump{};
-    if (!options.Dump.empty() && stat(options.File.c_str(), &samples) == 0 && stat(options.Dump.c_str(), &dump) == 0 &&
-        samples.st_dev == dump.st_dev && samples.st_ino == dump.st_ino) {
-        Fail("--dump " + options.Dump + " is the sample file " + options.File + "; give the dump another name");
+    struct stat samples{}, out{};
+    const bool samplesExist = stat(options.File.c_str(), &samples) == 0;
+    for (const auto& [option, path] : {std::pair{"--dump", options.Dump}, std::pair{"--save", options.Save}}) {
+        if (path.empty() || stat(path.c_str(), &out) != 0) {
+            continue;
+        }
+        if (samplesExist && samples.st_dev == out.st_dev && samples.st_ino == out.st_ino) {
+            Fail(std::string(option) + " " + path + " is the sample file " + options.File + "; give it another name");
+        }
+        if (path == options.Save && !options.Force && S_ISREG(out.st_mode)) {
+            Fail("--save " + path + " exists; --force replaces it");
+        }
     }
 }
 
-// Opens the dump: a temporary file in the folder of path, which Commit renames to
-// path; a device or a pipe is opened as it is.
-class DumpFile {
+// Starts from the network saved in path, or ends the trainer with the reason it cannot.
+void LoadNetwork(const std::string& path)
+{
+    constexpr std::size_t kLargest = 1 << 20;  // a saved network is about 60 kB
+    std::FILE* file = std::fopen(path.c_str(), "r");
+    std::string text(kLargest + 1, '\0');
+    const std::size_t size = file ? std::fread(text.data(), 1, text.size(), file) : 0;
+    if (!file || std::ferror(file)) {
+        Fail("cannot read " + path + ": " + std::strerror(errno));
+    }
+    std::fclose(file);
+    if (size > kLargest) {
+        Fail("cannot read " + path + ": larger than 1 MiB, so not a saved network");
+    }
+    text.resize(size);
+    try {
+        trainer::LoadNetworkText(text, path);
+    } catch (const trainer::NetworkFileError& error) {
+        Fail(error.what());
+    }
+}
+
+// Opens the dump or the saved network: a temporary file in the folder of path, which
+// Commit renames to path; a device or a pipe is opened as it is.
+class OutputFile {
 public:
-    explicit DumpFile(const std::string& path) : path_(path)
+    explicit OutputFile(const std::string& path) : path_(path)
     {
         struct stat status{};
         if (stat(path.c_str(), &status) == 0 && !S_ISREG(status.st_mode)) {
@@ -350,7 +383,7 @@ int main(int argc, char** argv)
     }
     ErrorIsTerminal = isatty(STDERR_FILENO) == 1;
     CatchStopSignals();
-    RefuseDumpOverSamples(options);
+    RefuseOutputs(options);
 
     samples::ReadOutcome read;
     try {
@@ -377,12 +410,18 @@ int main(int argc, char** argv)
     training::ErrorMinimum = options.ErrorMinimum;
     training::DrawDelay = options.Delay;
     training::RatioStep = options.RatioStep;
-    training::PrepareRun(options.Seed);
+    if (options.Load.empty()) {
+        training::PrepareRun(options.Seed);
+    } else {
+        training::ResetTrainingStatistics();
+        LoadNetwork(options.Load);
+    }
+    const std::uint64_t stepsBefore = training::StepsDone;
 
-    std::unique_ptr<DumpFile> dumpFile;
+    std::unique_ptr<OutputFile> dumpFile;
     std::unique_ptr<Output> dump;
     if (!options.Dump.empty()) {
-        dumpFile = std::make_unique<DumpFile>(options.Dump);
+        dumpFile = std::make_unique<OutputFile>(options.Dump);
         dump = std::make_unique<Output>(dumpFile->File(), options.Dump);
         DumpWeights(*dump, "initial weights");
         dump->Print("# samples drawn\n");
@@ -418,6 +457,14 @@ int main(int argc, char** argv)
         FailIfFailed(*dump);
         dumpFile->Commit();
     }
+    if (!options.Save.empty()) {
+        OutputFile saveFile(options.Save);
+        Output save(saveFile.File(), options.Save);
+        save.Print("%s", trainer::NetworkText(options.File).c_str());
+        save.Close();
+        FailIfFailed(save);
+        saveFile.Commit();
+    }
     const bool floatingPointError = reason == training::EndReason::FloatingPointError;
     if (floatingPointError) {
         Say("training stopped after a floating-point error (an invalid operation, a division by zero or an "
@@ -427,6 +474,9 @@ int main(int argc, char** argv)
 
     const evaluation::RatioLevels levels = evaluation::EvaluateSamples();
     Stdout.Print("steps: %llu\n", static_cast<unsigned long long>(host.Steps));
+    if (!options.Load.empty()) {
+        Stdout.Print("steps before, in %s: %llu\n", options.Load.c_str(), static_cast<unsigned long long>(stepsBefore));
+    }
     if (floatingPointError) {
         Stdout.Print("ended by: floating-point error after step %llu\n", static_cast<unsigned long long>(host.Steps));
     } else if (const int signal = StopSignal; signal != 0) {
