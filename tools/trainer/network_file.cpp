@@ -127,7 +127,9 @@ void LoadNetworkText(const std::string& text, const std::string& path)
     auto field = [&](std::size_t n, std::string_view key) {
         const std::string_view l = line(n, std::string(key).c_str());
         if (!l.starts_with(key) || l.size() <= key.size() || l[key.size()] != ' ') {
-            refuse("'" + std::string(key) + " ...' expected, not '" + std::string(l) + "'");
+            std::string reason = "'";
+            reason.append(key).append(" ...' expected, not '").append(l).append("'");
+            refuse(reason);
         }
         return l.substr(key.size() + 1);
     };
