@@ -343,6 +343,9 @@ TEST_F(SavedNetwork, AResumedRunGivesTheSameBitsAsOneRun)
     const std::string resumed = Save("resumed.net", {"--load", Path("first.net"), "--steps", "60000"});
     EXPECT_EQ(resumed, whole);  // weights, generator, steps done and ring alike
     EXPECT_TRUE(Contains(whole, "\nsteps 100000\n"));
+    // Fewer steps than the ring holds: half of its results come from the first part.
+    EXPECT_EQ(Save("short.net", {"--load", Path("first.net"), "--steps", "50"}),
+              Save("straight.net", {"--seed", "7", "--steps", "40050"}));
     // The same with an error minimum, which the ring decides: the run ends where one run ends.
     const Result one = RunTrainer({kShipped, "--seed", "3", "--error-minimum", "12", "--dump", Path("one.dump")});
     Save("part.net", {"--seed", "3", "--steps", "500"});
