@@ -6,7 +6,8 @@
 // The seed (default 1) seeds the generator before the weights are drawn, so a run
 // repeats. Without --steps the run goes on until the miss count reaches the error
 // minimum. --dump writes the initial weights, the sample drawn at each step and the
-// final weights, one per line, weights as C hex floats.
+// final weights, one per line, weights as C hex floats. --save writes the network at the
+// end (network_file.h), --load starts from a saved one and continues its generator.
 //
 // Ctrl+C, SIGTERM and SIGHUP act as the window's stop button: the handler only stores
 // to lock-free atomics (and, at a second signal, removes a partial dump and ends with
@@ -26,6 +27,8 @@
 //  - A signal that comes after the run, while the report is made, still gives the
 //    stopped status: the user asked for a stop.
 //  - A device or a pipe named by --dump is written directly and never removed.
+//  - --save writes the network also after a stop or a floating-point error: the weights
+//    are those of the last whole step, and a continued run takes the steps not taken.
 //  - SIGPIPE keeps its default end after the dump is removed: `szamjegy-trainer ... | head`
 //    ends quietly, as other tools do.
 //  - A signal ignored when the trainer starts (nohup) stays ignored, but for SIGINT
@@ -47,6 +50,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <utility>
 
@@ -203,7 +207,7 @@ void RefuseOutputs(const trainer::Options& options)
         if (samplesExist && samples.st_dev == out.st_dev && samples.st_ino == out.st_ino) {
             Fail(std::string(option) + " " + path + " is the sample file " + options.File + "; give it another name");
         }
-        if (path == options.Save && !options.Force && S_ISREG(out.st_mode)) {
+        if (std::string_view(option) == "--save" && !options.Force && S_ISREG(out.st_mode)) {
             Fail("--save " + path + " exists; --force replaces it");
         }
     }
