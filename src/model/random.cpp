@@ -2,7 +2,9 @@
 
 #include <cassert>
 #include <chrono>
+#include <locale>
 #include <random>
+#include <sstream>
 
 namespace rng {
 namespace {
@@ -17,6 +19,27 @@ void Randomize()
 }
 
 void RandSeed(std::uint64_t seed) { generator.seed(seed); }
+
+std::string GeneratorState()
+{
+    std::ostringstream out;
+    out.imbue(std::locale::classic());
+    out << generator;
+    return out.str();
+}
+
+bool SetGeneratorState(const std::string& state)
+{
+    std::istringstream in(state);
+    in.imbue(std::locale::classic());
+    std::mt19937_64 read;
+    in >> read;
+    if (!in || !(in >> std::ws).eof()) {
+        return false;
+    }
+    generator = read;
+    return true;
+}
 
 std::uint32_t Random(std::uint32_t n)
 {

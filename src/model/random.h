@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace rng {
 
@@ -11,6 +12,12 @@ void Randomize();
 
 // Seeds the generator with a fixed value, so that tests and benchmarks repeat.
 void RandSeed(std::uint64_t seed);
+
+// The generator's whole state as text (decimal numbers separated by spaces), and back:
+// a generator given a state draws what the one it was taken from would have drawn.
+// SetGeneratorState returns false, the generator unchanged, for text that is not a state.
+std::string GeneratorState();
+bool SetGeneratorState(const std::string& state);
 
 // A uniformly distributed integer r with 0 <= r < n; n must be at least 1.
 std::uint32_t Random(std::uint32_t n);

@@ -320,5 +320,131 @@ TEST_F(TrainerRun, HelpDocumentsTheExitStatusesCtrlCAndTheProgressLine)
     }
 }
 
+
+// A saved network, as `--save` writes it after a few steps of the shipped database.
+class SavedNetwork : public TrainerRun {
+protected:
+    std::string Save(const std::string& name, std::vector<std::string> args)
+    {
+        args.insert(args.begin(), kShipped);
+        args.insert(args.end(), {"--save", Path(name)});
+        const Result run = RunTrainer(args);
+        EXPECT_EQ(run.Status, 0) << run.Err;
+        return ReadFile(Path(name));
+    }
+    // The report's lines from "miss count" on: what an evaluation of the weights gives.
+    static std::string Levels(const std::string& report) { return report.substr(report.find("miss count")); }
+};
+
+TEST_F(SavedNetwork, AResumedRunGivesTheSameBitsAsOneRun)
+{
+    const std::string whole = Save("whole.net", {"--seed", "7", "--steps", "100000"});
+    Save("first.net", {"--seed", "7", "--steps", "40000"});
+    const std::string resumed = Save("resumed.net", {"--load", Path("first.net"), "--steps", "60000"});
+    EXPECT_EQ(resumed, whole);  // weights, generator, steps done and ring alike
+    EXPECT_TRUE(Contains(whole, "\nsteps 100000\n"));
+    // Fewer steps than the ring holds: half of its results come from the first part.
+    EXPECT_EQ(Save("short.net", {"--load", Path("first.net"), "--steps", "50"}),
+              Save("straight.net", {"--seed", "7", "--steps", "40050"}));
+    // The same with an error minimum, which the ring decides: the run ends where one run ends.
+    const Result one = RunTrainer({kShipped, "--seed", "3", "--error-minimum", "12", "--dump", Path("one.dump")});
+    Save("part.net", {"--seed", "3", "--steps", "500"});
+    const Result rest = RunTrainer({kShipped, "--load", Path("part.net"), "--error-minimum", "12"});
+    ASSERT_EQ(one.Status, 0);
+    ASSERT_EQ(rest.Status, 0);
+    const std::string dumped = ReadFile(Path("one.dump"));
+    const long oneSteps = std::count(dumped.begin(), dumped.end(), '\n') - 3 - 2 * 572;  // three titles and the weights twice
+    EXPECT_TRUE(Contains(rest.Out, "steps: " + std::to_string(oneSteps - 500) + "\n")) << rest.Out;
+    EXPECT_EQ(Levels(rest.Out), Levels(one.Out));
+}
+
+TEST_F(SavedNetwork, StepsZeroOnlyEvaluatesTheLoadedNetwork)
+{
+    const std::string saved = Save("trained.net", {"--steps", "20000"});
+    const Result trained = RunTrainer({kShipped, "--steps", "20000"});
+    const Result evaluated = RunTrainer({kShipped, "--steps", "0", "--load", Path("trained.net"), "--save",
+                                         Path("again.net")});
+    ASSERT_EQ(evaluated.Status, 0) << evaluated.Err;
+    EXPECT_TRUE(Contains(evaluated.Out, "steps: 0\nsteps before, in " + Path("trained.net") + ": 20000\n"));
+    EXPECT_EQ(Levels(evaluated.Out), Levels(trained.Out));
+    EXPECT_EQ(ReadFile(Path("again.net")), saved);  // read and written back bit for bit
+    // Other digits than the network was trained on: one's own file, with no training half.
+    const std::string own = File("own.dcd", Shipped().substr(0, 200));
+    const Result other = RunTrainer({own, "--steps", "0", "--load", Path("trained.net")});
+    EXPECT_EQ(other.Status, 0) << other.Err;
+    EXPECT_TRUE(Contains(other.Out, "steps: 0\n"));
+}
+
+TEST_F(SavedNetwork, AnExistingFileIsReplacedOnlyWithForce)
+{
+    const std::string old = File("old.net", "keep me\n");
+    const Result refused = RunTrainer({kShipped, "--steps", "10", "--save", old});
+    EXPECT_EQ(refused.Status, 2);
+    EXPECT_TRUE(Contains(refused.Err, "--save " + old + " exists; --force replaces it")) << refused.Err;
+    EXPECT_EQ(ReadFile(old), "keep me\n");
+    const Result forced = RunTrainer({kShipped, "--steps", "10", "--save", old, "--force"});
+    EXPECT_EQ(forced.Status, 0) << forced.Err;
+    EXPECT_TRUE(ReadFile(old).starts_with("szamjegy-network 1\n"));
+    EXPECT_EQ(Files(), std::vector<std::string>{"old.net"});  // no temporary file left
+    const Result overSamples = RunTrainer({File("s.dcd", Shipped()), "--steps", "10", "--save", Path("s.dcd"), "--force"});
+    EXPECT_EQ(overSamples.Status, 2);
+    EXPECT_TRUE(Contains(overSamples.Err, "is the sample file")) << overSamples.Err;
+}
+
+TEST_F(SavedNetwork, SeedWithLoadAndDamagedFilesAreRefused)
+{
+    const std::string good = Save("good.net", {"--steps", "50"});
+    const Result seeded = RunTrainer({kShipped, "--load", Path("good.net"), "--seed", "2"});
+    EXPECT_EQ(seeded.Status, 2);
+    EXPECT_TRUE(Contains(seeded.Err, "--seed and --load contradict each other")) << seeded.Err;
+
+    // Line n of good.net replaced by text ("" removes it).
+    auto replaced = [&](int n, const std::string& text) {
+        std::string result;
+        int number = 1;
+        for (std::size_t at = 0; at < good.size(); ++number) {
+            const std::size_t end = good.find('\n', at) + 1;
+            result += number == n ? (text.empty() ? "" : text + "\n") : good.substr(at, end - at);
+            at = end;
+        }
+        return result;
+    };
+    const int last = static_cast<int>(std::count(good.begin(), good.end(), '\n'));
+    const struct {
+        const char* name;
+        std::string bytes;
+        std::string where;  // ", line N: reason"
+    } cases[] = {
+        {"samples.dcd", Shipped(), ", line 1: not a saved network"},
+        {"empty.net", "", ", line 1: the file ends before its first line"},
+        {"version.net", replaced(1, "szamjegy-network 2"), ", line 1: format version 2 is not known"},
+        {"shape.net", replaced(2, "inputs 42 hidden 12 outputs 10"), ", line 2: the network's shape is"},
+        {"steps.net", replaced(3, "steps -1"), ", line 3: the steps done are not a whole number"},
+        {"generator.net", replaced(4, "generator 1 2 3"), ", line 4: not a random generator's state"},
+        {"ring.net", replaced(5, "ring 102 1 " + std::string(101, '0')), ", line 5: the ring is not"},
+        {"order.net", replaced(8, "input 1 1 0x1p-3 0.125"), ", line 8: 'input 1 2 HEX DECIMAL' expected"},
+        {"hex.net", replaced(7, "input 1 1 0x1.zp-3 0.1"), ", line 7: the weight '0x1.zp-3' is not a hexadecimal"},
+        {"decimal.net", replaced(7, "input 1 1 0.125 0.125"), ", line 7: the weight '0.125' is not a hexadecimal"},
+        {"nan.net", replaced(9, "input 1 3 0xnan nan"), ", line 9: the weight '0xnan' is not a finite number"},
+        {"inf.net", replaced(last, "output 10 11 -0xinf -inf"), " is not a finite number"},
+        {"short.net", replaced(last, ""), ": the file ends before the weight 'output 10 11'"},
+        {"long.net", good + "output 10 12 0x1p+0 1\n", ": the network has 572 weights; the file goes on"},
+        {"crlf.net", replaced(3, "steps 50\r"), ", line 3: the steps done are not"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = File(c.name, c.bytes);
+        const Result run = RunTrainer({kShipped, "--load", path, "--steps", "0"});
+        EXPECT_EQ(run.Status, 2);
+        EXPECT_TRUE(Contains(run.Err, "szamjegy-trainer: " + path + (c.where[0] == ',' ? "" : ", line ")))
+            << run.Err;
+        EXPECT_TRUE(Contains(run.Err, c.where)) << run.Err;
+        EXPECT_TRUE(run.Out.find("steps:") == std::string::npos);
+    }
+    const Result missing = RunTrainer({kShipped, "--load", Path("none.net")});
+    EXPECT_EQ(missing.Status, 2);
+    EXPECT_TRUE(Contains(missing.Err, "cannot read " + Path("none.net") + ": No such file")) << missing.Err;
+}
+
 }  // namespace
 }  // namespace trainer_test

@@ -6,7 +6,8 @@
 // The seed (default 1) seeds the generator before the weights are drawn, so a run
 // repeats. Without --steps the run goes on until the miss count reaches the error
 // minimum. --dump writes the initial weights, the sample drawn at each step and the
-// final weights, one per line, weights as C hex floats.
+// final weights, one per line, weights as C hex floats. --save writes the network at the
+// end (network_file.h), --load starts from a saved one and continues its generator.
 //
 // Ctrl+C, SIGTERM and SIGHUP act as the window's stop button: the handler only stores
 // to lock-free atomics (and, at a second signal, removes a partial dump and ends with
@@ -26,6 +27,8 @@
 //  - A signal that comes after the run, while the report is made, still gives the
 //    stopped status: the user asked for a stop.
 //  - A device or a pipe named by --dump is written directly and never removed.
+//  - --save writes the network also after a stop or a floating-point error: the weights
+//    are those of the last whole step, and a continued run takes the steps not taken.
 //  - SIGPIPE keeps its default end after the dump is removed: `szamjegy-trainer ... | head`
 //    ends quietly, as other tools do.
 //  - A signal ignored when the trainer starts (nohup) stays ignored, but for SIGINT
@@ -47,7 +50,9 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <system_error>
+#include <utility>
 
 #include "model/evaluation.h"
 #include "model/grid.h"
@@ -55,6 +60,7 @@
 #include "model/samples.h"
 #include "model/training.h"
 #include "tools/common/temporary_file.h"
+#include "tools/trainer/network_file.h"
 #include "tools/trainer/offscreen_host.h"
 #include "tools/trainer/progress_line.h"
 #include "tools/trainer/report.h"
@@ -189,22 +195,53 @@ void CheckStandardStreams()
     }
 }
 
-// Refuses an output that would replace the sample file (the same file under any name).
-void RefuseOutputOverSamples(const trainer::Options& options, const char* option, const std::string& path)
+// Refuses an output (--dump, --save or --log) that would replace the sample file (the same
+// file under any name), and a saved network that would replace a file without --force.
+void RefuseOutputs(const trainer::Options& options)
 {
-    struct stat samples{}, output{};
-    if (!path.empty() && stat(options.File.c_str(), &samples) == 0 && stat(path.c_str(), &output) == 0 &&
-        samples.st_dev == output.st_dev && samples.st_ino == output.st_ino) {
-        Fail(std::string(option) + " " + path + " is the sample file " + options.File + "; give the " + (option + 2) +
-             " another name");
+    struct stat samples{}, out{};
+    const bool samplesExist = stat(options.File.c_str(), &samples) == 0;
+    for (const auto& [option, path] : {std::pair{"--dump", options.Dump}, std::pair{"--save", options.Save},
+                                      std::pair{"--log", options.Log}}) {
+        if (path.empty() || stat(path.c_str(), &out) != 0) {
+            continue;
+        }
+        if (samplesExist && samples.st_dev == out.st_dev && samples.st_ino == out.st_ino) {
+            Fail(std::string(option) + " " + path + " is the sample file " + options.File + "; give it another name");
+        }
+        if (std::string_view(option) == "--save" && !options.Force && S_ISREG(out.st_mode)) {
+            Fail("--save " + path + " exists; --force replaces it");
+        }
     }
 }
 
-// Opens the dump: a temporary file in the folder of path, which Commit renames to
-// path; a device or a pipe is opened as it is.
-class DumpFile {
+// Starts from the network saved in path, or ends the trainer with the reason it cannot.
+void LoadNetwork(const std::string& path)
+{
+    constexpr std::size_t kLargest = 1 << 20;  // a saved network is about 60 kB
+    std::FILE* file = std::fopen(path.c_str(), "r");
+    std::string text(kLargest + 1, '\0');
+    const std::size_t size = file ? std::fread(text.data(), 1, text.size(), file) : 0;
+    if (!file || std::ferror(file)) {
+        Fail("cannot read " + path + ": " + std::strerror(errno));
+    }
+    std::fclose(file);
+    if (size > kLargest) {
+        Fail("cannot read " + path + ": larger than 1 MiB, so not a saved network");
+    }
+    text.resize(size);
+    try {
+        trainer::LoadNetworkText(text, path);
+    } catch (const trainer::NetworkFileError& error) {
+        Fail(error.what());
+    }
+}
+
+// Opens the dump or the saved network: a temporary file in the folder of path, which
+// Commit renames to path; a device or a pipe is opened as it is.
+class OutputFile {
 public:
-    explicit DumpFile(const std::string& path) : path_(path)
+    explicit OutputFile(const std::string& path) : path_(path)
     {
         struct stat status{};
         if (stat(path.c_str(), &status) == 0 && !S_ISREG(status.st_mode)) {
@@ -298,6 +335,7 @@ std::string JsonPath(const std::string& path) { return path.empty() ? "null" : t
 struct Outcome {
     const char* EndedBy;
     std::uint64_t Steps;
+    std::uint64_t StepsBefore;  // in the loaded network
     double StepsPerSecond;
     bool Truncated;
 };
@@ -311,13 +349,15 @@ void PrintJsonReport(const trainer::Options& options, const Outcome& outcome)
                  options.Rate);
     Stdout.Print("\"limit_percent\": %Lg, \"limit_percent_exact\": \"%La\", \"error_minimum\": %u, \"delay\": %d, ",
                  options.LimitPercent, options.LimitPercent, unsigned{options.ErrorMinimum}, int{options.Delay});
-    Stdout.Print("\"ratio_step\": %u, \"steps\": %s, \"draw\": [%s%s%s], \"dump\": %s, \"log\": %s},\n",
+    Stdout.Print("\"ratio_step\": %u, \"steps\": %s, \"draw\": [%s%s%s], \"dump\": %s, \"log\": %s, ",
                  unsigned{options.RatioStep},
                  options.Steps ? std::to_string(*options.Steps).c_str() : "null",
                  options.Drawing && draw.Network ? "\"network\"" : "",
                  options.Drawing && draw.Graph ? (draw.Network ? ", \"graph\"" : "\"graph\"") : "",
                  options.Drawing && draw.Bars ? (draw.Network || draw.Graph ? ", \"bars\"" : "\"bars\"") : "",
                  JsonPath(options.Dump).c_str(), JsonPath(options.Log).c_str());
+    Stdout.Print("\"save\": %s, \"force\": %s, \"load\": %s},\n", JsonPath(options.Save).c_str(),
+                 options.Force ? "true" : "false", JsonPath(options.Load).c_str());
     Stdout.Print("\"samples\": %u, \"training\": %u, \"test\": %u, \"unread_beyond\": %d, \"unread\": %s,\n",
                  unsigned{samples::SampleCount}, unsigned{samples::TrainCount},
                  static_cast<unsigned>(samples::UsedCount - samples::TrainCount), samples::MaxSamples,
@@ -335,9 +375,10 @@ void PrintJsonReport(const trainer::Options& options, const Outcome& outcome)
         }
         Stdout.Print("],\n");
     }
-    Stdout.Print("\"steps\": %llu, \"ended_by\": \"%s\", \"steps_per_second\": %.0f, \"miss_count\": %d,\n",
-                 static_cast<unsigned long long>(outcome.Steps), outcome.EndedBy, outcome.StepsPerSecond,
-                 training::CountMisses());
+    Stdout.Print("\"steps\": %llu, \"steps_before\": %llu, \"ended_by\": \"%s\", \"steps_per_second\": %.0f, "
+                 "\"miss_count\": %d,\n",
+                 static_cast<unsigned long long>(outcome.Steps), static_cast<unsigned long long>(outcome.StepsBefore),
+                 outcome.EndedBy, outcome.StepsPerSecond, training::CountMisses());
     Stdout.Print("\"levels\": {\"training\": %s,\n  \"test\": %s,\n  \"all\": %s},\n",
                  JsonLevels(levels.Training).c_str(), JsonLevels(levels.Test).c_str(), JsonLevels(levels.All).c_str());
     Stdout.Print("\"by_largest_output\": {\"training\": %s,\n  \"test\": %s}}\n",
@@ -388,11 +429,15 @@ std::unique_ptr<QGuiApplication> OffscreenApplication()
 
 // The report as text. The lines up to the recognition are kept as they were, for
 // the scripts that read them; the tables per digit follow.
-void PrintTextReport(const trainer::Options& options, std::uint64_t steps, bool floatingPointError, double perSecond)
+void PrintTextReport(const trainer::Options& options, std::uint64_t steps, std::uint64_t stepsBefore,
+                     bool floatingPointError, double perSecond)
 {
     const evaluation::RatioLevels levels = evaluation::EvaluateSamples();
     const trainer::Confusion training = TrainingConfusion(), test = TestConfusion();
     Stdout.Print("steps: %llu\n", static_cast<unsigned long long>(steps));
+    if (!options.Load.empty()) {
+        Stdout.Print("steps before, in %s: %llu\n", options.Load.c_str(), static_cast<unsigned long long>(stepsBefore));
+    }
     if (floatingPointError) {
         Stdout.Print("ended by: floating-point error after step %llu\n", static_cast<unsigned long long>(steps));
     } else if (const int signal = StopSignal; signal != 0) {
@@ -432,8 +477,7 @@ int main(int argc, char** argv)
     }
     ErrorIsTerminal = isatty(STDERR_FILENO) == 1;
     CatchStopSignals();
-    RefuseOutputOverSamples(options, "--dump", options.Dump);
-    RefuseOutputOverSamples(options, "--log", options.Log);
+    RefuseOutputs(options);
 
     samples::ReadOutcome read;
     try {
@@ -462,12 +506,18 @@ int main(int argc, char** argv)
     training::ErrorMinimum = options.ErrorMinimum;
     training::DrawDelay = options.Delay;
     training::RatioStep = options.RatioStep;
-    training::PrepareRun(options.Seed);
+    if (options.Load.empty()) {
+        training::PrepareRun(options.Seed);
+    } else {
+        training::ResetTrainingStatistics();
+        LoadNetwork(options.Load);
+    }
+    const std::uint64_t stepsBefore = training::StepsDone;
 
-    std::unique_ptr<DumpFile> dumpFile;
+    std::unique_ptr<OutputFile> dumpFile;
     std::unique_ptr<Output> dump;
     if (!options.Dump.empty()) {
-        dumpFile = std::make_unique<DumpFile>(options.Dump);
+        dumpFile = std::make_unique<OutputFile>(options.Dump);
         dump = std::make_unique<Output>(dumpFile->File(), options.Dump);
         DumpWeights(*dump, "initial weights");
         dump->Print("# samples drawn\n");
@@ -535,6 +585,14 @@ int main(int argc, char** argv)
         log->Close();
         FailIfFailed(*log);
     }
+    if (!options.Save.empty()) {
+        OutputFile saveFile(options.Save);
+        Output save(saveFile.File(), options.Save);
+        save.Print("%s", trainer::NetworkText(options.File).c_str());
+        save.Close();
+        FailIfFailed(save);
+        saveFile.Commit();
+    }
     const bool floatingPointError = reason == training::EndReason::FloatingPointError;
     if (floatingPointError) {
         Say("training stopped after a floating-point error (an invalid operation, a division by zero or an "
@@ -550,9 +608,9 @@ int main(int argc, char** argv)
                               : !options.Trains()                               ? "evaluation only"
                               : reason == training::EndReason::ErrorMinimumReached ? "error minimum"
                                                                                 : "steps";
-        PrintJsonReport(options, {endedBy, host.Steps, perSecond, read.Truncated});
+        PrintJsonReport(options, {endedBy, host.Steps, stepsBefore, perSecond, read.Truncated});
     } else {
-        PrintTextReport(options, host.Steps, floatingPointError, perSecond);
+        PrintTextReport(options, host.Steps, stepsBefore, floatingPointError, perSecond);
     }
     Stdout.Close();
     FailIfFailed(Stdout);

@@ -17,7 +17,8 @@ std::string UsageText(std::string_view program)
     const std::string indent(std::string_view("usage: ").size() + name.size() + 1, ' ');
     return "usage: " + name + " FILE.dcd [--seed N] [--rate X] [--limit PERCENT] [--error-minimum N]\n" + indent +
            "[--delay MS] [--ratio-step N] [--steps N] [--draw network,graph,bars]\n" + indent +
-           "[--dump OUT] [--samples] [--verbose] [--json] [--log FILE.csv]\n";
+           "[--dump OUT] [--samples] [--save NET [--force]] [--load NET]\n" + indent +
+           "[--verbose] [--json] [--log FILE.csv]\n";
 }
 
 const char* const HelpText =
@@ -38,6 +39,12 @@ const char* const HelpText =
     "  --dump OUT         writes the initial weights, the sample drawn at each step and\n"
     "                     the final weights to OUT, weights as C hex floats\n"
     "  --samples          lists the samples read\n"
+    "  --save NET         writes the network at the end of the run to NET: its weights\n"
+    "                     (exact), the random generator's state, the steps done and\n"
+    "                     the latest 101 results; an existing NET only with --force\n"
+    "  --load NET         starts from the network saved in NET and continues its\n"
+    "                     random generator (so not with --seed); with --steps 0 it\n"
+    "                     only evaluates NET on FILE.dcd\n"
     "  --verbose          the table per digit for the training samples too\n"
     "  --json             prints the whole report, the parameters included, as one\n"
     "                     JSON object instead of the text\n"
@@ -75,8 +82,8 @@ const char* const HelpText =
     "  0    the run ended by itself, after --steps or at the error minimum\n"
     "  1    a floating-point error (invalid operation, division by zero, overflow)\n"
     "       ended the run\n"
-    "  2    bad options, an unreadable sample file, nothing to train on, or a failed\n"
-    "       write to standard output or the dump\n"
+    "  2    bad options, an unreadable sample file or network, nothing to train on,\n"
+    "       or a failed write to standard output, the dump or the saved network\n"
     "  129  stopped by SIGHUP\n"
     "  130  stopped by Ctrl+C (SIGINT)\n"
     "  143  stopped by SIGTERM\n"
@@ -152,6 +159,7 @@ ParseOutcome ParseOptions(int argc, const char* const* argv)
     Options& options = outcome.Parsed;
     try {
         bool optionsEnded = false;  // after "--" every argument is a file name
+        bool seedGiven = false;
         for (int i = 0; i < argc; ++i) {
             const std::string_view arg = argv[i];
             auto value = [&]() -> std::string_view {
@@ -171,6 +179,7 @@ ParseOutcome ParseOptions(int argc, const char* const* argv)
                 outcome.Help = true;
                 return outcome;
             } else if (arg == "--seed") {
+                seedGiven = true;
                 options.Seed = Integer<std::uint64_t>(arg, value());
             } else if (arg == "--rate") {
                 options.Rate = Decimal(arg, value());
@@ -189,6 +198,12 @@ ParseOutcome ParseOptions(int argc, const char* const* argv)
                 options.Drawing = true;
             } else if (arg == "--dump") {
                 options.Dump = value();
+            } else if (arg == "--save") {
+                options.Save = value();
+            } else if (arg == "--load") {
+                options.Load = value();
+            } else if (arg == "--force") {
+                options.Force = true;
             } else if (arg == "--samples") {
                 options.PrintSamples = true;
             } else if (arg == "--verbose" || arg == "--json") {
@@ -201,6 +216,10 @@ ParseOutcome ParseOptions(int argc, const char* const* argv)
         }
         if (options.File.empty()) {
             throw BadOption("no sample file (.dcd) given");
+        }
+        if (seedGiven && !options.Load.empty()) {
+            throw BadOption("--seed and --load contradict each other: a loaded network continues its own random "
+                            "generator");
         }
         if (!options.Log.empty() && options.RatioStep == 0) {
             throw BadOption("--log needs a --ratio-step of 1 or more");

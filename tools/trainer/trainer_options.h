@@ -24,6 +24,9 @@ struct Options {
     Toggles Draw;  // all up unless --draw names them
     bool Drawing = false;
     std::string Dump;
+    std::string Save;  // --save: the network at the end of the run
+    std::string Load;  // --load: a saved network instead of drawn weights
+    bool Force = false;  // --save may replace an existing file
     bool PrintSamples = false;
     bool Verbose = false;  // the training samples' table too
     bool Json = false;     // the report as one JSON object
