@@ -90,10 +90,11 @@ TEST_F(TrainerReport, TheTablesPerDigitShowWhereEachSampleLands)
     const std::string header = "digit  count  recognised  |    0    1    2    3    4    5    6    7    8    9    =\n";
     std::string rows;
     for (int digit = 0; digit <= 9; ++digit) {
-        std::string row = "    " + std::to_string(digit) + "      " + (digit >= 1 && digit <= 3 ? "1    100.00 %" : "0         -  ") +
-                          "  |";
+        const bool trained = digit >= 1 && digit <= 3;
+        std::string row = "    " + std::to_string(digit) + "      ";
+        row += trained ? "1    100.00 %  |" : "0         -    |";
         for (int column = 0; column <= 10; ++column) {
-            row += column == digit && digit >= 1 && digit <= 3 ? "    1" : "    0";
+            row += column == digit && trained ? "    1" : "    0";
         }
         rows += row + "\n";
     }
@@ -218,7 +219,8 @@ TEST_F(TrainerReport, TheJsonReportEscapesTheSampleFilesName)
     File("report.json", r.Out);
     File("check.py", "import json, sys\n"
                      "r = json.load(open(sys.argv[1], encoding='utf-8'))\n"
-                     "assert r['parameters']['file'].endswith('q\"b\\\\s\\n\\t\\x01\\x7f\\ufffd sz\\xe1m \\ufffd\\ufffd.dcd')\n"
+                     "name = 'q\"b\\\\s\\n\\t\\x01\\x7f\\ufffd sz\\xe1m \\ufffd\\ufffd.dcd'\n"
+                     "assert r['parameters']['file'].endswith(name)\n"
                      "assert r['ended_by'] == 'evaluation only' and r['steps'] == 0\n");
     EXPECT_EQ(std::system(("python3 " + Path("check.py") + " " + Path("report.json")).c_str()), 0) << r.Out;
 }
@@ -268,8 +270,8 @@ TEST_F(TrainerReport, TheLogHasItsHeaderARowPerRatioStepAndTheEndsRow)
     }
     // The log changes nothing in the run: the same dump with it as without it.
     const Result plain = RunTrainer({kShipped, "--seed", "3", "--steps", "2000", "--dump", Path("plain.dump")});
-    const Result logged = RunTrainer(
-        {kShipped, "--seed", "3", "--steps", "2000", "--dump", Path("logged.dump"), "--log", Path("x.csv"), "--ratio-step", "7"});
+    const Result logged = RunTrainer({kShipped, "--seed", "3", "--steps", "2000", "--dump", Path("logged.dump"),
+                                      "--log", Path("x.csv"), "--ratio-step", "7"});
     ASSERT_EQ(plain.Status, 0);
     ASSERT_EQ(logged.Status, 0);
     EXPECT_EQ(ReadFile(Path("plain.dump")), ReadFile(Path("logged.dump")));
@@ -297,8 +299,8 @@ TEST_F(TrainerReport, ARunningTrainersLogCanBeReadAsItGoes)
     ASSERT_GE(lines.size(), rows);
     const std::size_t steps = trainer.out.find("steps: ");
     ASSERT_NE(steps, std::string::npos);
-    EXPECT_TRUE(lines.back().starts_with(trainer.out.substr(steps + 7, trainer.out.find('\n', steps) - steps - 7) + ","))
-        << lines.back();
+    const std::string last = trainer.out.substr(steps + 7, trainer.out.find('\n', steps) - steps - 7);
+    EXPECT_TRUE(lines.back().starts_with(last + ",")) << lines.back();
 }
 
 // The log, like the dump, may not replace the samples; nor is it made without a

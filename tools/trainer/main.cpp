@@ -27,6 +27,10 @@
 //  - A signal that comes after the run, while the report is made, still gives the
 //    stopped status: the user asked for a stop.
 //  - A device or a pipe named by --dump is written directly and never removed.
+//  - --log is written in place and flushed row by row, so that a plot can read it as
+//    it grows. A row is made as the next step begins (its sample drawn): the weights
+//    are published, every sample evaluated, and CurrentSample put back, so the run
+//    goes on bit for bit as without the log.
 //  - --save writes the network also after a stop or a floating-point error: the weights
 //    are those of the last whole step, and a continued run takes the steps not taken.
 //  - SIGPIPE keeps its default end after the dump is removed: `szamjegy-trainer ... | head`
@@ -324,7 +328,8 @@ void LogRow(Output& log, std::uint64_t step)
 std::string JsonLevels(const evaluation::Levels& levels)
 {
     char text[160];
-    std::snprintf(text, sizeof text, "{\"correct\": %.4Lf, \"wrong\": %.4Lf, \"correct_exact\": \"%La\", \"wrong_exact\": \"%La\"}",
+    std::snprintf(text, sizeof text,
+                  "{\"correct\": %.4Lf, \"wrong\": %.4Lf, \"correct_exact\": \"%La\", \"wrong_exact\": \"%La\"}",
                   levels.Correct, levels.Wrong, levels.Correct, levels.Wrong);
     return text;
 }
