@@ -64,7 +64,10 @@ TEST(ProgressLine, TheTrainerDrawsItOnATerminalAfterASecondAndWipesItAtTheEnd)
     if (pid == 0) {
         // Standard error stays on the terminal; the report goes elsewhere.
         freopen("/dev/null", "w", stdout);
-        execl(SZ_TRAINER, SZ_TRAINER, SZ_DATA_DIR "/optdigits-7x6.dcd", "--steps", "4000000000", nullptr);
+        // An error minimum no run reaches: on an idle machine a run may otherwise reach
+        // 0 misses before the line's first second is over.
+        execl(SZ_TRAINER, SZ_TRAINER, SZ_DATA_DIR "/optdigits-7x6.dcd", "--steps", "4000000000", "--error-minimum",
+              "101", nullptr);
         _exit(127);
     }
     std::string screen;
