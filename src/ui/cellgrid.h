@@ -18,6 +18,9 @@ struct CellGrid {
     std::function<void(int row, int column)> Toggle;
     // The cell under the cursor as (column, row), or a null point while there is none.
     std::function<QPoint()> Cursor;
+
+    // The cell's place among a screen reader's children of the grid, row by row from 0.
+    int ChildIndex(int row, int column) const { return (row - 1) * Columns + column - 1; }
 };
 
 }  // namespace ui

@@ -145,9 +145,11 @@ public:
     QAccessibleInterface* childAt(int x, int y) const override
     {
         const QPoint point = image_->mapFromGlobal(QPoint(x, y));
-        for (int index = 0; index < childCount(); ++index) {
-            if (Grid().CellRect(index / Grid().Columns + 1, index % Grid().Columns + 1).contains(point)) {
-                return child(index);
+        for (int row = 1; HasGrid() && row <= Grid().Rows; ++row) {
+            for (int column = 1; column <= Grid().Columns; ++column) {
+                if (Grid().CellRect(row, column).contains(point)) {
+                    return child(Grid().ChildIndex(row, column));
+                }
             }
         }
         return nullptr;
@@ -174,7 +176,7 @@ public:
         if (row < 0 || row >= rowCount() || column < 0 || column >= columnCount()) {
             return nullptr;
         }
-        return child(row * columnCount() + column);
+        return child(Grid().ChildIndex(row + 1, column + 1));
     }
     int selectedCellCount() const override { return 0; }
     QList<QAccessibleInterface*> selectedCells() const override { return {}; }

@@ -100,7 +100,7 @@ void ImageWidget::CellCursorMoved()
         return;
     }
     QAccessibleEvent event(this, QAccessible::Focus);
-    event.setChild((cursor.y() - 1) * Grid.Columns + cursor.x() - 1);
+    event.setChild(Grid.ChildIndex(cursor.y(), cursor.x()));
     QAccessible::updateAccessibility(&event);
 }
 
@@ -109,7 +109,7 @@ void ImageWidget::CellChanged(int row, int column)
     QAccessible::State changed;
     changed.checked = true;
     QAccessibleStateChangeEvent event(this, changed);
-    event.setChild((row - 1) * Grid.Columns + column - 1);
+    event.setChild(Grid.ChildIndex(row, column));
     QAccessible::updateAccessibility(&event);
 }
 
