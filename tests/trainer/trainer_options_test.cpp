@@ -69,11 +69,27 @@ TEST(TrainerOptions, BadCommandLinesAreRefusedWithTheReason)
         {{"f.dcd", "--draw", ",graph"}, "--draw takes network, graph and bars, not an empty name in ',graph'"},
         {{"f.dcd", "--draw", "network,,graph"}, "--draw takes network, graph and bars, not an empty name in"},
         {{"f.dcd", "--", "--steps"}, "unknown option '--steps'"},
+        {{"f.dcd", "--images", "d", "--images-every", "0"}, "--images-every takes a number of steps from 1"},
+        {{"f.dcd", "--images-every", "5"}, "--images-every needs --images DIR"},
     };
     for (const auto& c : cases) {
         const std::string error = Parse(c.Args).Error;
         EXPECT_EQ(error.rfind(c.Reason, 0), 0u) << error;
         EXPECT_NE(error, "") << (c.Args.empty() ? "" : c.Args.back());
+    }
+}
+
+// Pictures are drawn with the toggles of a new window unless --draw names others.
+TEST(TrainerOptions, PicturesDrawAsANewWindowUnlessDrawSaysOtherwise)
+{
+    const trainer::Options pictures = Parse({"f.dcd", "--images", "d", "--images-every", "50"}).Parsed;
+    EXPECT_TRUE(pictures.Drawing && !pictures.Draw.Network && pictures.Draw.Graph && pictures.Draw.Bars);
+    EXPECT_EQ(pictures.Images, "d");
+    EXPECT_EQ(pictures.ImagesEvery, 50u);
+    for (const auto& args : {std::vector<const char*>{"f.dcd", "--draw", "network", "--images", "d"},
+                             std::vector<const char*>{"f.dcd", "--images", "d", "--draw", "network"}}) {
+        const trainer::Options network = Parse(args).Parsed;
+        EXPECT_TRUE(network.Drawing && network.Draw.Network && !network.Draw.Graph && !network.Draw.Bars);
     }
 }
 

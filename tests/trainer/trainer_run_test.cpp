@@ -286,6 +286,46 @@ TEST_F(TrainerRun, EverySignalThatEndsARunLeavesAnExistingDumpAsItWas)
     }
 }
 
+// The pictures' folder is made when missing; one that cannot take them is refused
+// before the run, with nothing on standard output.
+TEST_F(TrainerRun, APicturesFolderThatCannotTakeThemIsRefusedBeforeTheRun)
+{
+    const Result made = RunTrainer({kShipped, "--steps", "10", "--images", Path("new")});
+    EXPECT_EQ(made.Status, 0) << made.Err;
+    EXPECT_TRUE(fs::is_regular_file(Path("new/network.png")));
+    const struct {
+        std::string Folder;
+        const char* Reason;
+    } cases[] = {
+        {File("a file", "x"), "not a folder"},
+        {Path("missing/new"), "No such file or directory"},
+    };
+    for (const auto& c : cases) {
+        const Result r = RunTrainer({kShipped, "--steps", "10", "--images", c.Folder});
+        EXPECT_EQ(r.Status, 2);
+        EXPECT_EQ(r.Err, "szamjegy-trainer: cannot write pictures into " + c.Folder + ": " + c.Reason + "\n");
+        EXPECT_EQ(r.Out, "");
+    }
+}
+
+// A picture is written through a temporary file while the dump's is open: a signal that
+// ends the run in the middle of the frames leaves neither temporary file behind.
+TEST_F(TrainerRun, ASignalAmongTheFramesLeavesNoTemporaryFile)
+{
+    const std::string dump = File("dump.txt", "an older dump\n");
+    TrainerProcess trainer({kShipped, "--steps", "100000000", "--dump", dump, "--images", Path("frames"),
+                            "--images-every", "1"});
+    ASSERT_TRUE(trainer.WaitFor("unread beyond"));
+    std::this_thread::sleep_for(300ms);  // a few hundred frames
+    trainer.Signal(SIGQUIT);
+    EXPECT_EQ(trainer.Wait(20s), 128 + SIGQUIT);
+    EXPECT_EQ(Files(), (std::vector<std::string>{"dump.txt", "frames"}));
+    EXPECT_EQ(ReadFile(dump), "an older dump\n");
+    for (const auto& entry : fs::directory_iterator(Path("frames"))) {
+        EXPECT_EQ(entry.path().extension(), ".png") << entry.path();
+    }
+}
+
 // A dump over the sample file, under its own name or another, would replace the samples.
 TEST_F(TrainerRun, ADumpNamingTheSampleFileIsRefused)
 {
@@ -301,13 +341,18 @@ TEST_F(TrainerRun, ADumpNamingTheSampleFileIsRefused)
     EXPECT_EQ(ReadFile(samples), Shipped());
 }
 
+// Drawing too, where no XDG_RUNTIME_DIR is set (cron, su), which Qt would remark on.
 TEST_F(TrainerRun, NormalRunsSayNothingOnStandardErrorAndEndWithStatus0)
 {
-    const Result r = RunTrainer({kShipped, "--steps", "2000"});
-    EXPECT_EQ(r.Status, 0);
-    EXPECT_EQ(r.Err, "");
-    EXPECT_TRUE(Contains(r.Out, "steps: 2000\nsteps per second: ")) << r.Out;
-    EXPECT_FALSE(Contains(r.Out, "ended by")) << r.Out;
+    for (const std::vector<std::string>& drawing : {std::vector<std::string>{}, {"--draw", "network,graph,bars"}}) {
+        std::vector<std::string> args{kShipped, "--steps", "2000"};
+        args.insert(args.end(), drawing.begin(), drawing.end());
+        const Result r = RunTrainer(Spawn{args, {{"XDG_RUNTIME_DIR", std::nullopt}}, StandardOutput::Pipe, {}});
+        EXPECT_EQ(r.Status, 0);
+        EXPECT_EQ(r.Err, "");
+        EXPECT_TRUE(Contains(r.Out, "steps: 2000\nsteps per second: ")) << r.Out;
+        EXPECT_FALSE(Contains(r.Out, "ended by")) << r.Out;
+    }
 }
 
 TEST_F(TrainerRun, HelpDocumentsTheExitStatusesCtrlCAndTheProgressLine)

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <system_error>
@@ -18,10 +19,24 @@ namespace {
 constexpr int kEndingSignals[] = {SIGHUP,  SIGINT,  SIGQUIT, SIGPIPE, SIGALRM,   SIGTERM,
                                   SIGUSR1, SIGUSR2, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF};
 
-// The file to remove (null: none). A handler only reads this pointer and calls unlink,
-// both safe in a signal handler.
-std::atomic<const char*> Registered{nullptr};
+// The files to remove (null: a free slot): the trainer writes a picture while its dump
+// is being written. A handler only exchanges these pointers and calls unlink, both safe
+// in a signal handler.
+constexpr int kSlots = 4;
+std::atomic<const char*> Registered[kSlots] = {};
 static_assert(std::atomic<const char*>::is_always_lock_free);
+
+// Takes name off the list; true when it was on it.
+bool Unregister(const char* name)
+{
+    for (std::atomic<const char*>& slot : Registered) {
+        const char* expected = name;  // a failed exchange overwrites it
+        if (slot.compare_exchange_strong(expected, nullptr)) {
+            return true;
+        }
+    }
+    return false;
+}
 
 extern "C" void RemoveAndEnd(int signal)
 {
@@ -71,8 +86,10 @@ void CatchEndingSignals()
 
 void RemoveTemporary() noexcept
 {
-    if (const char* name = Registered.exchange(nullptr)) {
-        ::unlink(name);
+    for (std::atomic<const char*>& slot : Registered) {
+        if (const char* name = slot.exchange(nullptr)) {
+            ::unlink(name);
+        }
     }
 }
 
@@ -82,11 +99,16 @@ TemporaryFile::TemporaryFile(const std::string& finalPath)
     name_ = (slash == std::string::npos ? std::string() : finalPath.substr(0, slash + 1)) + ".tmp-XXXXXX";
     {
         const SignalsHeld held;
+        auto freeSlot = std::find_if(std::begin(Registered), std::end(Registered),
+                                     [](const std::atomic<const char*>& slot) { return slot.load() == nullptr; });
+        if (freeSlot == std::end(Registered)) {
+            throw std::system_error(EMFILE, std::generic_category());
+        }
         fd_ = ::mkstemp(name_.data());
         if (fd_ < 0) {
             throw std::system_error(errno, std::generic_category());
         }
-        Registered = name_.c_str();
+        *freeSlot = name_.c_str();
         CatchEndingSignals();
     }
     // mkstemp makes the file readable by its owner only; give it the usual permissions.
@@ -108,8 +130,8 @@ void TemporaryFile::Discard()
         ::close(fd_);
         fd_ = -1;
     }
-    if (Registered.load() == name_.c_str()) {
-        RemoveTemporary();
+    if (Unregister(name_.c_str())) {
+        ::unlink(name_.c_str());
     }
 }
 
@@ -118,9 +140,7 @@ int TemporaryFile::TakeFd() { return std::exchange(fd_, -1); }
 void TemporaryFile::Renamed()
 {
     const SignalsHeld held;
-    if (Registered.load() == name_.c_str()) {
-        Registered = nullptr;
-    }
+    Unregister(name_.c_str());
 }
 
 }  // namespace tempfile

@@ -2,7 +2,8 @@
 // name holds its old content or the whole new one, never a part. While the temporary
 // file exists, every signal whose default ends the program removes it first; a signal
 // that the program catches itself is left to its handler, which calls RemoveTemporary.
-// Used by szamjegy-dcd (the database) and the trainer (the dump).
+// Used by szamjegy-dcd (the database) and the trainer (the dump, the saved network and
+// the pictures); up to four may exist at once.
 #pragma once
 
 #include <string>
@@ -13,7 +14,7 @@ class TemporaryFile {
 public:
     // Creates the file, with the usual permissions, in the folder of finalPath under a
     // short name of its own (so that it fits wherever finalPath fits). Throws
-    // std::system_error with the system's reason when it cannot.
+    // std::system_error with the system's reason when it cannot (EMFILE: four exist).
     explicit TemporaryFile(const std::string& finalPath);
     // Removes the file unless it was renamed.
     ~TemporaryFile();
@@ -33,7 +34,7 @@ private:
     int fd_ = -1;
 };
 
-// Removes the temporary file that exists now, if any. Safe in a signal handler.
+// Removes the temporary files that exist now, if any. Safe in a signal handler.
 void RemoveTemporary() noexcept;
 
 }  // namespace tempfile

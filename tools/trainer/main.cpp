@@ -31,6 +31,8 @@
 //    it grows. A row is made as the next step begins (its sample drawn): the weights
 //    are published, every sample evaluated, and CurrentSample put back, so the run
 //    goes on bit for bit as without the log.
+//  - --images-every N writes a frame as the step after it begins, as the log its rows;
+//    a frame of the last step is the end's pictures (the window's end redraw done).
 //  - --save writes the network also after a stop or a floating-point error: the weights
 //    are those of the last whole step, and a continued run takes the steps not taken.
 //  - SIGPIPE keeps its default end after the dump is removed: `szamjegy-trainer ... | head`
@@ -66,6 +68,7 @@
 #include "tools/common/temporary_file.h"
 #include "tools/trainer/network_file.h"
 #include "tools/trainer/offscreen_host.h"
+#include "tools/trainer/pictures.h"
 #include "tools/trainer/progress_line.h"
 #include "tools/trainer/report.h"
 #include "tools/trainer/trainer_options.h"
@@ -361,8 +364,10 @@ void PrintJsonReport(const trainer::Options& options, const Outcome& outcome)
                  options.Drawing && draw.Graph ? (draw.Network ? ", \"graph\"" : "\"graph\"") : "",
                  options.Drawing && draw.Bars ? (draw.Network || draw.Graph ? ", \"bars\"" : "\"bars\"") : "",
                  JsonPath(options.Dump).c_str(), JsonPath(options.Log).c_str());
-    Stdout.Print("\"save\": %s, \"force\": %s, \"load\": %s},\n", JsonPath(options.Save).c_str(),
-                 options.Force ? "true" : "false", JsonPath(options.Load).c_str());
+    Stdout.Print("\"save\": %s, \"force\": %s, \"load\": %s, \"images\": %s, \"images_every\": %s},\n",
+                 JsonPath(options.Save).c_str(), options.Force ? "true" : "false", JsonPath(options.Load).c_str(),
+                 JsonPath(options.Images).c_str(),
+                 options.ImagesEvery > 0 ? std::to_string(options.ImagesEvery).c_str() : "null");
     Stdout.Print("\"samples\": %u, \"training\": %u, \"test\": %u, \"unread_beyond\": %d, \"unread\": %s,\n",
                  unsigned{samples::SampleCount}, unsigned{samples::TrainCount},
                  static_cast<unsigned>(samples::UsedCount - samples::TrainCount), samples::MaxSamples,
@@ -421,9 +426,21 @@ void WarnOfAnEndlessRun(const trainer::Options& options)
 // The drawing needs a QGuiApplication. The trainer never shows a window, so it always
 // takes the offscreen platform, whatever QT_QPA_PLATFORM says, and hands Qt no
 // command line of its own (-platform among the arguments would count too).
+QtMessageHandler QtsOwnHandler = nullptr;
+
+// Qt's notice that XDG_RUNTIME_DIR is not set (under cron, su or a plain ssh) concerns
+// a folder the trainer never uses; every other message of Qt goes on as Qt would print it.
+void QuietRuntimeFolderNotice(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (!message.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR not set"))) {
+        QtsOwnHandler(type, context, message);
+    }
+}
+
 std::unique_ptr<QGuiApplication> OffscreenApplication()
 {
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QtsOwnHandler = qInstallMessageHandler(QuietRuntimeFolderNotice);
     static int argc = 1;
     static char name[] = "szamjegy-trainer";
     static char* argv[] = {name, nullptr};
@@ -483,6 +500,14 @@ int main(int argc, char** argv)
     ErrorIsTerminal = isatty(STDERR_FILENO) == 1;
     CatchStopSignals();
     RefuseOutputs(options);
+    std::optional<trainer::Pictures> pictures;
+    if (!options.Images.empty()) {
+        try {
+            pictures.emplace(options.Images, options.Steps);
+        } catch (const trainer::PictureError& error) {
+            Fail(error.what());
+        }
+    }
 
     samples::ReadOutcome read;
     try {
@@ -549,6 +574,18 @@ int main(int argc, char** argv)
 
     trainer::OffscreenHost host(options.Draw, options.Drawing);
     host.StepLimit = options.Steps.value_or(0);
+    host.FrameEvery = options.ImagesEvery;
+    if (options.Drawing) {
+        host.ShowOpenedFile();
+    }
+    // Ends the trainer when a picture cannot be written.
+    auto writePictures = [&](std::optional<std::uint64_t> step) {
+        try {
+            pictures->Write(host, step);
+        } catch (const trainer::PictureError& error) {
+            Fail(error.what());
+        }
+    };
     trainer::ProgressLine progress(STDERR_FILENO, options.Steps);
     host.OnStep = [&] {
         if (dump && !dump->Print("%u\n", unsigned{samples::CurrentSample})) {
@@ -564,6 +601,9 @@ int main(int argc, char** argv)
             if (log->Failed()) {
                 training::StopRequested = true;
             }
+        }
+        if (options.ImagesEvery > 0 && host.Steps > 1 && (host.Steps - 1) % options.ImagesEvery == 0) {
+            writePictures(host.Steps - 1);
         }
         progress.Step(host.Steps);
     };
@@ -597,6 +637,12 @@ int main(int argc, char** argv)
         save.Close();
         FailIfFailed(save);
         saveFile.Commit();
+    }
+    if (pictures) {
+        writePictures(std::nullopt);
+        if (options.ImagesEvery > 0 && host.Steps > 0 && host.Steps % options.ImagesEvery == 0) {
+            writePictures(host.Steps);
+        }
     }
     const bool floatingPointError = reason == training::EndReason::FloatingPointError;
     if (floatingPointError) {

@@ -1,12 +1,13 @@
 // A training run's surroundings without a window: the three drawing toggles as given,
 // a stop after a fixed number of steps, and, when drawing, the program's own view
-// functions on five offscreen canvases sized as the window's images.
+// functions on five offscreen canvases set up as the window's images.
 #pragma once
 
 #include <chrono>
 #include <cstdint>
 #include <functional>
 
+#include "model/samples.h"
 #include "model/training.h"
 #include "tools/trainer/toggles.h"
 #include "view/canvas.h"
@@ -23,6 +24,7 @@ public:
     OffscreenHost(Toggles toggles, bool drawing) : toggles_(drawing ? toggles : Toggles{}), drawing_(drawing)
     {
         if (drawing_) {
+            Image1.Font.Bold = true;  // as the window's network view writes
             view::SplashShown = false;
             view::ResetErrorGraph(Image2);
             view::ClearRatioImages(Image3, Image4, Image5);
@@ -34,6 +36,9 @@ public:
     std::function<void()> OnStep;  // called as each step begins, its sample drawn
     // A screen that shows a frame this often (a 60 Hz screen: 1/60 s); zero: every frame.
     std::chrono::nanoseconds FrameInterval{0};
+    // Not zero: the network is drawn only in the steps that are a multiple of this (the
+    // frames written as pictures), whatever FrameInterval says.
+    std::uint64_t FrameEvery = 0;
 
     view::Canvas Image1{626, 396};
     view::Canvas Image2{626, 100};
@@ -54,6 +59,9 @@ public:
     bool DrawNetworkDown() override { return toggles_.Network; }
     bool NetworkFrameWanted() override
     {
+        if (FrameEvery > 0) {
+            return Steps % FrameEvery == 0;
+        }
         const auto now = std::chrono::steady_clock::now();
         if (now - lastFrame_ < FrameInterval) {
             return false;
@@ -79,6 +87,16 @@ public:
         }
     }
     void RunEnded(training::EndReason) override {}
+
+    // What the window shows once a sample file is open, before a run: the bars of the
+    // weights as they are, and the first sample in the network view.
+    void ShowOpenedFile()
+    {
+        DrawProgressBar();
+        samples::CurrentSample = 1;
+        samples::LoadCurrentSample();
+        RedrawNetworkView();
+    }
 
 private:
     Toggles toggles_;

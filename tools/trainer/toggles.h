@@ -9,4 +9,8 @@ struct Toggles {
     bool Bars = false;     // SpeedButton11
 };
 
+// The toggles as a new window has them: the error graph and the bars drawn, the network
+// not.
+inline constexpr Toggles WindowStart{false, true, true};
+
 }  // namespace trainer

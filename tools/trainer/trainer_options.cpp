@@ -18,7 +18,7 @@ std::string UsageText(std::string_view program)
     return "usage: " + name + " FILE.dcd [--seed N] [--rate X] [--limit PERCENT] [--error-minimum N]\n" + indent +
            "[--delay MS] [--ratio-step N] [--steps N] [--draw network,graph,bars]\n" + indent +
            "[--dump OUT] [--samples] [--save NET [--force]] [--load NET]\n" + indent +
-           "[--verbose] [--json] [--log FILE.csv]\n";
+           "[--verbose] [--json] [--log FILE.csv] [--images DIR [--images-every N]]\n";
 }
 
 const char* const HelpText =
@@ -51,6 +51,14 @@ const char* const HelpText =
     "  --log FILE.csv     writes a row every --ratio-step steps (and one at the end):\n"
     "                     the step, the miss count, the three groups' levels and the\n"
     "                     recognition by largest output; flushed row by row\n"
+    "  --images DIR       at the end of the run, writes the network view, the error\n"
+    "                     graph and the hit-ratio bars into DIR (made if missing) as the\n"
+    "                     window would show them then: network.png, graph.png,\n"
+    "                     bars-training.png, bars-test.png, bars-all.png. Without\n"
+    "                     --draw the toggles are those of a new window: graph and bars\n"
+    "  --images-every N   also writes the pictures after every N steps, the step in\n"
+    "                     their names (network-00001000.png, ...), for an animation;\n"
+    "                     the network view is drawn at those steps with --draw network\n"
     "\n"
     "--rate and --limit take decimal numbers with a point; as in the window, NaN,\n"
     "infinities and numbers beyond the extended range are refused.\n"
@@ -83,7 +91,8 @@ const char* const HelpText =
     "  1    a floating-point error (invalid operation, division by zero, overflow)\n"
     "       ended the run\n"
     "  2    bad options, an unreadable sample file or network, nothing to train on,\n"
-    "       or a failed write to standard output, the dump or the saved network\n"
+    "       or a failed write to standard output, the dump, the saved network or a\n"
+    "       picture\n"
     "  129  stopped by SIGHUP\n"
     "  130  stopped by Ctrl+C (SIGINT)\n"
     "  143  stopped by SIGTERM\n"
@@ -160,6 +169,7 @@ ParseOutcome ParseOptions(int argc, const char* const* argv)
     try {
         bool optionsEnded = false;  // after "--" every argument is a file name
         bool seedGiven = false;
+        bool drawGiven = false;
         for (int i = 0; i < argc; ++i) {
             const std::string_view arg = argv[i];
             auto value = [&]() -> std::string_view {
@@ -196,6 +206,14 @@ ParseOutcome ParseOptions(int argc, const char* const* argv)
             } else if (arg == "--draw") {
                 options.Draw = DrawList(value());
                 options.Drawing = true;
+                drawGiven = true;
+            } else if (arg == "--images") {
+                options.Images = value();
+            } else if (arg == "--images-every") {
+                options.ImagesEvery = Integer<std::uint64_t>(arg, value());
+                if (options.ImagesEvery == 0) {
+                    throw BadOption("--images-every takes a number of steps from 1");
+                }
             } else if (arg == "--dump") {
                 options.Dump = value();
             } else if (arg == "--save") {
@@ -220,6 +238,15 @@ ParseOutcome ParseOptions(int argc, const char* const* argv)
         if (seedGiven && !options.Load.empty()) {
             throw BadOption("--seed and --load contradict each other: a loaded network continues its own random "
                             "generator");
+        }
+        if (options.ImagesEvery > 0 && options.Images.empty()) {
+            throw BadOption("--images-every needs --images DIR, the folder of the pictures");
+        }
+        if (!options.Images.empty()) {
+            options.Drawing = true;
+            if (!drawGiven) {
+                options.Draw = WindowStart;
+            }
         }
         if (!options.Log.empty() && options.RatioStep == 0) {
             throw BadOption("--log needs a --ratio-step of 1 or more");

@@ -21,8 +21,10 @@ struct Options {
     std::int32_t Delay = parameters::DefaultDrawDelay;
     Word RatioStep = parameters::DefaultRatioStep;
     std::optional<std::uint64_t> Steps;
-    Toggles Draw;  // all up unless --draw names them
+    Toggles Draw;  // all up unless --draw names them; with --images as a new window has them
     bool Drawing = false;
+    std::string Images;             // --images: the pictures' folder
+    std::uint64_t ImagesEvery = 0;  // --images-every: a frame every this many steps (0: none)
     std::string Dump;
     std::string Save;  // --save: the network at the end of the run
     std::string Load;  // --load: a saved network instead of drawn weights
