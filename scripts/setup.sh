@@ -17,6 +17,8 @@ packages=(
   desktop-file-utils appstream dpkg-dev file
   # The Debian package is checked against Debian's policy.
   lintian
+  # The README's sweep of trainer runs (and its test): parallel runs them, jq gathers the reports.
+  parallel jq
 )
 # Benchmark against FANN when it can be had; the build skips it otherwise.
 optional=(libfann-dev)
