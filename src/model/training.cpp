@@ -505,16 +505,21 @@ void JoinTraining()
     }
 }
 
+void ShowFirstSample(TrainingHost& host)
+{
+    host.DrawProgressBar();
+    samples::CurrentSample = 1;
+    samples::LoadCurrentSample();
+    host.RedrawNetworkView();
+}
+
 EndReason TrainingThread(TrainingHost& host)
 {
     const EndReason reason = RunLoop(host);
     PublishWeights();
     // The end sequence. The window enables its controls in RunEnded, after everything
     // here that touches the shared state.
-    host.DrawProgressBar();
-    samples::CurrentSample = 1;
-    samples::LoadCurrentSample();
-    host.RedrawNetworkView();
+    ShowFirstSample(host);
     TrainingActive = false;
     host.RunEnded(reason);
     return reason;

@@ -91,6 +91,9 @@ void StopTraining();
 // Brings InputWeights and OutputWeights up to date with the weights the steps work on;
 // for a host that reads them as a step begins, outside the drawing calls.
 void PublishWeights();
+// What the end of a run and a newly opened file show: the bars of the weights as they
+// are, and the first sample with its outputs in the network view.
+void ShowFirstSample(TrainingHost& host);
 // Waits until the worker thread (if any) has finished. Used when the window closes.
 void JoinTraining();
 // The loop and the end sequence, run on the calling thread (the worker runs this).

@@ -58,10 +58,7 @@ void TForm1::SpeedButton9Click()
         ShowNotice(this, QStringLiteral("A(z) „%1” fájl egyetlen mintát sem tartalmaz.").arg(path));
         return;
     }
-    DrawProgressBar();
-    samples::CurrentSample = 1;
-    samples::LoadCurrentSample();
-    RedrawNetworkView();
+    training::ShowFirstSample(*this);
     Label3->setText(QString::number(samples::UsedCount));
     EnableSampleControls(true);
     SpinEdit1->SetMaxValue(samples::MaxSamples);

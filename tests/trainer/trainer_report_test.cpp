@@ -268,13 +268,27 @@ TEST_F(TrainerReport, TheLogHasItsHeaderARowPerRatioStepAndTheEndsRow)
             EXPECT_TRUE(Contains(r.Out, part)) << part << r.Out;
         }
     }
-    // The log changes nothing in the run: the same dump with it as without it.
+}
+
+// What is written beside a run changes nothing in it: the same dump with the log, the
+// pictures and their frames, or the network drawn, as without them.
+TEST_F(TrainerReport, TheLogAndThePicturesChangeNothingInTheRun)
+{
     const Result plain = RunTrainer({kShipped, "--seed", "3", "--steps", "2000", "--dump", Path("plain.dump")});
-    const Result logged = RunTrainer({kShipped, "--seed", "3", "--steps", "2000", "--dump", Path("logged.dump"),
-                                      "--log", Path("x.csv"), "--ratio-step", "7"});
     ASSERT_EQ(plain.Status, 0);
-    ASSERT_EQ(logged.Status, 0);
-    EXPECT_EQ(ReadFile(Path("plain.dump")), ReadFile(Path("logged.dump")));
+    const std::vector<std::string> beside[] = {
+        {"--log", Path("x.csv"), "--ratio-step", "7"},
+        {"--images", Path("pictures"), "--images-every", "97", "--draw", "network,graph,bars"},
+        {"--images", Path("end pictures")},
+        {"--draw", "network"},
+    };
+    for (const auto& options : beside) {
+        SCOPED_TRACE(options[0] + " " + options.back());
+        std::vector<std::string> args{kShipped, "--seed", "3", "--steps", "2000", "--dump", Path("other.dump")};
+        args.insert(args.end(), options.begin(), options.end());
+        ASSERT_EQ(RunTrainer(args).Status, 0);
+        EXPECT_EQ(ReadFile(Path("plain.dump")), ReadFile(Path("other.dump")));
+    }
 }
 
 // A plot follows a running trainer: rows are there long before the run ends.

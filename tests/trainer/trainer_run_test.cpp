@@ -293,12 +293,16 @@ TEST_F(TrainerRun, APicturesFolderThatCannotTakeThemIsRefusedBeforeTheRun)
     const Result made = RunTrainer({kShipped, "--steps", "10", "--images", Path("new")});
     EXPECT_EQ(made.Status, 0) << made.Err;
     EXPECT_TRUE(fs::is_regular_file(Path("new/network.png")));
+    // A start that fails for another reason leaves no empty folder behind.
+    EXPECT_EQ(RunTrainer({Path("no.dcd"), "--images", Path("not made")}).Status, 2);
+    EXPECT_FALSE(fs::exists(Path("not made")));
     const struct {
         std::string Folder;
-        const char* Reason;
+        std::string Reason;
     } cases[] = {
         {File("a file", "x"), "not a folder"},
         {Path("missing/new"), "No such file or directory"},
+        {Path("a file/new"), "Not a directory"},
     };
     for (const auto& c : cases) {
         const Result r = RunTrainer({kShipped, "--steps", "10", "--images", c.Folder});
@@ -306,6 +310,29 @@ TEST_F(TrainerRun, APicturesFolderThatCannotTakeThemIsRefusedBeforeTheRun)
         EXPECT_EQ(r.Err, "szamjegy-trainer: cannot write pictures into " + c.Folder + ": " + c.Reason + "\n");
         EXPECT_EQ(r.Out, "");
     }
+}
+
+// Frames are numbered by the network's steps, so that a continued run goes on where the
+// first stopped, and the numbers are as wide as the last step's.
+TEST_F(TrainerRun, FramesAreNumberedByTheNetworksSteps)
+{
+    ASSERT_EQ(RunTrainer({kShipped, "--steps", "300", "--save", Path("a.net")}).Status, 0);
+    const Result r = RunTrainer({kShipped, "--load", Path("a.net"), "--steps", "300", "--images", Path("continued"),
+                                 "--images-every", "200"});
+    ASSERT_EQ(r.Status, 0) << r.Err;
+    EXPECT_TRUE(fs::is_regular_file(Path("continued/network-00000400.png")));
+    EXPECT_TRUE(fs::is_regular_file(Path("continued/bars-all-00000600.png")));  // the last step
+    EXPECT_FALSE(fs::exists(Path("continued/network-00000200.png")));
+
+    std::string saved = ReadFile(Path("a.net"));
+    saved.replace(saved.find("\nsteps 300\n"), 11, "\nsteps 999999998\n");
+    File("b.net", saved);
+    ASSERT_EQ(RunTrainer({kShipped, "--load", Path("b.net"), "--steps", "3", "--images", Path("wide"),
+                          "--images-every", "1"})
+                  .Status,
+              0);
+    EXPECT_TRUE(fs::is_regular_file(Path("wide/graph-0999999999.png")));
+    EXPECT_TRUE(fs::is_regular_file(Path("wide/graph-1000000001.png")));
 }
 
 // A picture is written through a temporary file while the dump's is open: a signal that

@@ -58,8 +58,8 @@ protected:
     // The trainer's run with the given options, its pictures in the temporary folder.
     void RunTrainer(std::vector<std::string> options)
     {
-        options.insert(options.begin(), {SZ_DATA_DIR "/optdigits-7x6.dcd", "--seed", "5", "--steps", "1200",
-                                          "--images", folder});
+        options.insert(options.begin(), {SZ_DATA_DIR "/optdigits-7x6.dcd", "--seed", "5", "--steps",
+                                          std::to_string(steps), "--images", folder});
         const trainer_test::Result ended = trainer_test::RunTrainer(options);
         ASSERT_EQ(ended.Status, 0) << ended.Err;
     }
@@ -68,7 +68,7 @@ protected:
     {
         rng::RandSeed(5);
         Open(QStringLiteral(SZ_DATA_DIR "/optdigits-7x6.dcd"));
-        WindowSteps host(*form, 1200, frameEvery);
+        WindowSteps host(*form, steps, frameEvery);
         host.AfterStep = afterStep;
         training::StopRequested = false;
         training::RunOnThisThread(host);
@@ -90,6 +90,7 @@ protected:
         }
     }
     std::string folder = dir.filePath(QStringLiteral("képek")).toStdString();
+    std::uint64_t steps = 1200;
 };
 
 TEST_F(TrainerPictures, WithoutDrawTheEndPicturesAreThoseOfANewWindow)
@@ -99,8 +100,10 @@ TEST_F(TrainerPictures, WithoutDrawTheEndPicturesAreThoseOfANewWindow)
     ExpectWindowsPictures();
 }
 
+// The last step has a frame too, the end's pictures, though 1000 is no multiple of 400.
 TEST_F(TrainerPictures, FramesShowTheWindowAfterTheirStepsWithTheNetworkDrawn)
 {
+    steps = 1000;
     RunTrainer({"--draw", "network,graph,bars", "--images-every", "400"});
     form->SpeedButton7->click();
     ASSERT_TRUE(form->DrawNetworkDown());
@@ -111,9 +114,9 @@ TEST_F(TrainerPictures, FramesShowTheWindowAfterTheirStepsWithTheNetworkDrawn)
             ++frames;
         }
     });
-    EXPECT_EQ(frames, 2);  // 400 and 800; 1200 is the end
+    EXPECT_EQ(frames, 2);  // 400 and 800; 1000 is the end
     ExpectWindowsPictures();
-    ExpectWindowsPictures(1200);
+    ExpectWindowsPictures(1000);
 }
 
 }  // namespace

@@ -5,7 +5,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <system_error>
@@ -25,6 +24,19 @@ constexpr int kEndingSignals[] = {SIGHUP,  SIGINT,  SIGQUIT, SIGPIPE, SIGALRM,  
 constexpr int kSlots = 4;
 std::atomic<const char*> Registered[kSlots] = {};
 static_assert(std::atomic<const char*>::is_always_lock_free);
+
+// Puts name on the list; false when every slot is taken (never so in these tools,
+// which hold at most two temporary files at once).
+bool Register(const char* name)
+{
+    for (std::atomic<const char*>& slot : Registered) {
+        const char* expected = nullptr;
+        if (slot.compare_exchange_strong(expected, name)) {
+            return true;
+        }
+    }
+    return false;
+}
 
 // Takes name off the list; true when it was on it.
 bool Unregister(const char* name)
@@ -99,16 +111,16 @@ TemporaryFile::TemporaryFile(const std::string& finalPath)
     name_ = (slash == std::string::npos ? std::string() : finalPath.substr(0, slash + 1)) + ".tmp-XXXXXX";
     {
         const SignalsHeld held;
-        auto freeSlot = std::find_if(std::begin(Registered), std::end(Registered),
-                                     [](const std::atomic<const char*>& slot) { return slot.load() == nullptr; });
-        if (freeSlot == std::end(Registered)) {
-            throw std::system_error(EMFILE, std::generic_category());
-        }
         fd_ = ::mkstemp(name_.data());
         if (fd_ < 0) {
             throw std::system_error(errno, std::generic_category());
         }
-        *freeSlot = name_.c_str();
+        if (!Register(name_.c_str())) {
+            ::close(fd_);
+            ::unlink(name_.c_str());
+            fd_ = -1;
+            throw std::system_error(EMFILE, std::generic_category());
+        }
         CatchEndingSignals();
     }
     // mkstemp makes the file readable by its owner only; give it the usual permissions.

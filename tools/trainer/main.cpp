@@ -31,8 +31,9 @@
 //    it grows. A row is made as the next step begins (its sample drawn): the weights
 //    are published, every sample evaluated, and CurrentSample put back, so the run
 //    goes on bit for bit as without the log.
-//  - --images-every N writes a frame as the step after it begins, as the log its rows;
-//    a frame of the last step is the end's pictures (the window's end redraw done).
+//  - --images-every N writes a frame as the step after it begins, as the log its rows.
+//    The last step always has a frame, so that an animation ends where the run did:
+//    the end's pictures (the window's end redraw done).
 //  - --save writes the network also after a stop or a floating-point error: the weights
 //    are those of the last whole step, and a continued run takes the steps not taken.
 //  - SIGPIPE keeps its default end after the dump is removed: `szamjegy-trainer ... | head`
@@ -503,7 +504,7 @@ int main(int argc, char** argv)
     std::optional<trainer::Pictures> pictures;
     if (!options.Images.empty()) {
         try {
-            pictures.emplace(options.Images, options.Steps);
+            pictures.emplace(options.Images);
         } catch (const trainer::PictureError& error) {
             Fail(error.what());
         }
@@ -576,16 +577,21 @@ int main(int argc, char** argv)
     host.StepLimit = options.Steps.value_or(0);
     host.FrameEvery = options.ImagesEvery;
     if (options.Drawing) {
-        host.ShowOpenedFile();
+        training::ShowFirstSample(host);  // as the window shows an opened file
     }
-    // Ends the trainer when a picture cannot be written.
-    auto writePictures = [&](std::optional<std::uint64_t> step) {
+    // Runs a write of pictures; ends the trainer when one cannot be written.
+    auto picturesOrFail = [&](auto write) {
         try {
-            pictures->Write(host, step);
+            write();
         } catch (const trainer::PictureError& error) {
             Fail(error.what());
         }
     };
+    if (pictures) {
+        picturesOrFail([&] {
+            pictures->Prepare(options.Steps ? std::optional(stepsBefore + *options.Steps) : std::nullopt);
+        });
+    }
     trainer::ProgressLine progress(STDERR_FILENO, options.Steps);
     host.OnStep = [&] {
         if (dump && !dump->Print("%u\n", unsigned{samples::CurrentSample})) {
@@ -602,8 +608,10 @@ int main(int argc, char** argv)
                 training::StopRequested = true;
             }
         }
-        if (options.ImagesEvery > 0 && host.Steps > 1 && (host.Steps - 1) % options.ImagesEvery == 0) {
-            writePictures(host.Steps - 1);
+        // The frame after the steps done so far; the step has drawn its sample.
+        if (options.ImagesEvery > 0 && training::StepsDone > stepsBefore &&
+            training::StepsDone % options.ImagesEvery == 0) {
+            picturesOrFail([&] { pictures->WriteFrame(host, training::StepsDone); });
         }
         progress.Step(host.Steps);
     };
@@ -639,10 +647,11 @@ int main(int argc, char** argv)
         saveFile.Commit();
     }
     if (pictures) {
-        writePictures(std::nullopt);
-        if (options.ImagesEvery > 0 && host.Steps > 0 && host.Steps % options.ImagesEvery == 0) {
-            writePictures(host.Steps);
-        }
+        const bool stepped = training::StepsDone > stepsBefore;
+        picturesOrFail([&] {
+            pictures->WriteEnd(host, options.ImagesEvery > 0 && stepped ? std::optional(training::StepsDone)
+                                                                        : std::nullopt);
+        });
     }
     const bool floatingPointError = reason == training::EndReason::FloatingPointError;
     if (floatingPointError) {

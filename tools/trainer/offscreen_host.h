@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <functional>
 
-#include "model/samples.h"
 #include "model/training.h"
 #include "tools/trainer/toggles.h"
 #include "view/canvas.h"
@@ -36,8 +35,10 @@ public:
     std::function<void()> OnStep;  // called as each step begins, its sample drawn
     // A screen that shows a frame this often (a 60 Hz screen: 1/60 s); zero: every frame.
     std::chrono::nanoseconds FrameInterval{0};
-    // Not zero: the network is drawn only in the steps that are a multiple of this (the
-    // frames written as pictures), whatever FrameInterval says.
+    // Not zero: the network is drawn only in the steps after which the network's steps
+    // done (training::StepsDone) are a multiple of this, the frames written as pictures,
+    // whatever FrameInterval says. Only for speed: each frame erases what the last one
+    // drawn drew, so the pictures are the same as with every step drawn.
     std::uint64_t FrameEvery = 0;
 
     view::Canvas Image1{626, 396};
@@ -60,7 +61,7 @@ public:
     bool NetworkFrameWanted() override
     {
         if (FrameEvery > 0) {
-            return Steps % FrameEvery == 0;
+            return (training::StepsDone + 1) % FrameEvery == 0;  // StepsDone counts this step once it is done
         }
         const auto now = std::chrono::steady_clock::now();
         if (now - lastFrame_ < FrameInterval) {
@@ -87,16 +88,6 @@ public:
         }
     }
     void RunEnded(training::EndReason) override {}
-
-    // What the window shows once a sample file is open, before a run: the bars of the
-    // weights as they are, and the first sample in the network view.
-    void ShowOpenedFile()
-    {
-        DrawProgressBar();
-        samples::CurrentSample = 1;
-        samples::LoadCurrentSample();
-        RedrawNetworkView();
-    }
 
 private:
     Toggles toggles_;

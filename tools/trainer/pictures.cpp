@@ -30,11 +30,13 @@ void WriteWhole(const std::string& path, const QByteArray& bytes)
     try {
         tempfile::TemporaryFile file(path);
         for (qsizetype done = 0; done < bytes.size();) {
-            const ssize_t written = ::write(file.Fd(), bytes.constData() + done, static_cast<std::size_t>(bytes.size() - done));
-            if (written < 0 && errno != EINTR) {
-                Refuse(path, errno);
+            const ssize_t written =
+                ::write(file.Fd(), bytes.constData() + done, static_cast<std::size_t>(bytes.size() - done));
+            if (written > 0) {
+                done += written;
+            } else if (written == 0 || errno != EINTR) {
+                Refuse(path, written == 0 ? EIO : errno);
             }
-            done += written > 0 ? written : 0;
         }
         if (::close(file.TakeFd()) != 0 || std::rename(file.Name().c_str(), path.c_str()) != 0) {
             Refuse(path, errno);
@@ -45,50 +47,72 @@ void WriteWhole(const std::string& path, const QByteArray& bytes)
     }
 }
 
+// The folder that holds path, once path is made.
+std::string Parent(std::string path)
+{
+    while (path.size() > 1 && path.back() == '/') {
+        path.pop_back();
+    }
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+}
+
 }  // namespace
 
-Pictures::Pictures(std::string folder, std::optional<std::uint64_t> steps) : folder_(std::move(folder))
+Pictures::Pictures(std::string folder) : folder_(std::move(folder))
 {
     struct stat status{};
-    if (stat(folder_.c_str(), &status) != 0) {
-        if (errno != ENOENT || mkdir(folder_.c_str(), 0777) != 0) {
-            throw PictureError("cannot write pictures into " + folder_ + ": " + std::strerror(errno));
-        }
-    } else if (!S_ISDIR(status.st_mode)) {
-        throw PictureError("cannot write pictures into " + folder_ + ": not a folder");
+    // A missing folder is checked by its parent, where it will be made.
+    const std::string checked = stat(folder_.c_str(), &status) != 0 && errno == ENOENT ? Parent(folder_) : folder_;
+    const auto refuse = [this](const std::string& reason) {
+        throw PictureError("cannot write pictures into " + folder_ + ": " + reason);
+    };
+    if (stat(checked.c_str(), &status) != 0) {
+        refuse(std::strerror(errno));
     }
-    if (access(folder_.c_str(), W_OK | X_OK) != 0) {
+    if (!S_ISDIR(status.st_mode)) {
+        refuse(checked == folder_ ? "not a folder" : checked + " is not a folder");
+    }
+    if (access(checked.c_str(), W_OK | X_OK) != 0) {
+        refuse(std::strerror(errno));
+    }
+}
+
+void Pictures::Prepare(std::optional<std::uint64_t> lastStep)
+{
+    if (mkdir(folder_.c_str(), 0777) != 0 && errno != EEXIST) {
         throw PictureError("cannot write pictures into " + folder_ + ": " + std::strerror(errno));
     }
-    if (steps) {
-        digits_ = std::max<int>(digits_, static_cast<int>(std::to_string(*steps).size()));
+    if (lastStep) {
+        digits_ = std::max(digits_, static_cast<int>(std::to_string(*lastStep).size()));
     }
 }
 
-std::string Pictures::Path(const std::string& name, std::optional<std::uint64_t> step) const
+std::string Pictures::Suffix(std::uint64_t step) const
 {
-    char number[32] = "";
-    if (step) {
-        std::snprintf(number, sizeof number, "-%0*llu", digits_, static_cast<unsigned long long>(*step));
-    }
-    return folder_ + "/" + name + number + ".png";
+    char number[32];
+    std::snprintf(number, sizeof number, "-%0*llu", digits_, static_cast<unsigned long long>(step));
+    return number;
 }
 
-void Pictures::Write(const OffscreenHost& host, std::optional<std::uint64_t> step) const
+void Pictures::Write(const OffscreenHost& host, const std::vector<std::string>& suffixes) const
 {
     const std::pair<const char*, const view::Canvas&> pictures[] = {
-        {"network", host.Image1},       {"graph", host.Image2},     {"bars-training", host.Image3},
-        {"bars-test", host.Image4},     {"bars-all", host.Image5},
+        {"network", host.Image1},   {"graph", host.Image2},  {"bars-training", host.Image3},
+        {"bars-test", host.Image4}, {"bars-all", host.Image5},
     };
     for (const auto& [name, canvas] : pictures) {
-        const std::string path = Path(name, step);
         QByteArray png;
         QBuffer buffer(&png);
         buffer.open(QIODevice::WriteOnly);
-        if (!canvas.Image().save(&buffer, "PNG")) {
-            throw PictureError("cannot write " + path + ": the PNG encoder failed");
+        const bool encoded = canvas.Image().save(&buffer, "PNG");
+        for (const std::string& suffix : suffixes) {
+            const std::string path = folder_ + "/" + name + suffix + ".png";
+            if (!encoded) {
+                throw PictureError("cannot write " + path + ": the PNG encoder failed");
+            }
+            WriteWhole(path, png);
         }
-        WriteWhole(path, png);
     }
 }
 

@@ -4,19 +4,23 @@
 //
 // Decisions of this tool:
 //  - The names are plain and fixed (network.png, graph.png, bars-training.png,
-//    bars-test.png, bars-all.png); a frame's names carry its step, zero-padded to eight
-//    digits or to the width of --steps, so that they sort in order
-//    (network-00001000.png).
-//  - Existing pictures of the same names are replaced, as a dump is: the folder is the
-//    run's. Each is written beside its name and renamed, so a picture is whole or old.
-//  - A missing folder is made (its parent must exist); one that cannot take files is
-//    refused before the run, not after it.
+//    bars-test.png, bars-all.png). A frame's names carry the network's steps done
+//    (those of a loaded network included, so that a continued run goes on with the
+//    numbers where the first stopped), zero-padded to eight digits or to the width of
+//    the last step, so that they sort in order (network-00001000.png).
+//  - Pictures of the same names are replaced, as a dump is: the folder is the run's.
+//    Each is written beside its name and renamed, so each picture is whole, old or new;
+//    after a failed write (the trainer ends with status 2) the set may mix old and new.
+//  - A folder that cannot be made or written is refused before anything else is read;
+//    a missing one is made only when the run is about to start, so a start that fails
+//    leaves no empty folder.
 #pragma once
 
 #include <cstdint>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "tools/trainer/offscreen_host.h"
 
@@ -29,18 +33,32 @@ public:
 
 class Pictures {
 public:
-    // Makes folder if it is missing and checks that files can be written there.
-    // steps: the run's --steps, for the width of the frames' numbers.
-    Pictures(std::string folder, std::optional<std::uint64_t> steps);
+    // Checks that folder is one that files can be written to, or can be made (its
+    // parent exists and takes files). Throws PictureError with the reason.
+    explicit Pictures(std::string folder);
 
-    // The pictures as they are now: without a step those of the end of the run, with
-    // one the frame after that step. Throws PictureError when one cannot be written.
-    void Write(const OffscreenHost& host, std::optional<std::uint64_t> step = std::nullopt) const;
+    // Makes the folder if it is missing. lastStep: the largest frame number the run
+    // may reach, when known, for the width of the numbers.
+    void Prepare(std::optional<std::uint64_t> lastStep);
+
+    // The pictures as they are now, as the frame after the given number of steps.
+    void WriteFrame(const OffscreenHost& host, std::uint64_t step) const { Write(host, {Suffix(step)}); }
+    // The pictures at the end of the run, and as the frame of its last step too, if given.
+    void WriteEnd(const OffscreenHost& host, std::optional<std::uint64_t> lastFrame) const
+    {
+        Write(host, lastFrame ? std::vector<std::string>{"", Suffix(*lastFrame)} : std::vector<std::string>{""});
+    }
 
     // The path of a picture ("network", "graph", "bars-training", ...).
-    std::string Path(const std::string& name, std::optional<std::uint64_t> step = std::nullopt) const;
+    std::string Path(const std::string& name, std::optional<std::uint64_t> step = std::nullopt) const
+    {
+        return folder_ + "/" + name + (step ? Suffix(*step) : "") + ".png";
+    }
 
 private:
+    std::string Suffix(std::uint64_t step) const;
+    // Each picture, encoded once, under the name with each suffix.
+    void Write(const OffscreenHost& host, const std::vector<std::string>& suffixes) const;
     std::string folder_;
     int digits_ = 8;
 };
