@@ -339,7 +339,8 @@ TEST_F(TrainerReport, ALogOverTheSampleFileOrWithoutARatioStepIsRefused)
 TEST_F(TrainerReport, HelpDescribesTheReportOptions)
 {
     const Result r = RunTrainer({"--help"});
-    for (const char* part : {"--verbose", "--json", "--log FILE.csv", "=: shared"}) {
+    for (const char* part : {"--verbose", "--json", "--log FILE.csv", "=: shared", "--images DIR [--images-every N]",
+                             "bars-training.png", "network-00001000.png"}) {
         EXPECT_TRUE(Contains(r.Out, part)) << part;
     }
 }

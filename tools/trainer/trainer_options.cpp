@@ -18,7 +18,7 @@ std::string UsageText(std::string_view program)
     return "usage: " + name + " FILE.dcd [--seed N] [--rate X] [--limit PERCENT] [--error-minimum N]\n" + indent +
            "[--delay MS] [--ratio-step N] [--steps N] [--draw network,graph,bars]\n" + indent +
            "[--dump OUT] [--samples] [--save NET [--force]] [--load NET]\n" + indent +
-           "[--verbose] [--json] [--log FILE.csv] [--images DIR [--images-every N]]\n";
+           "[--verbose] [--json] [--log FILE.csv]\n" + indent + "[--images DIR [--images-every N]]\n";
 }
 
 const char* const HelpText =
