@@ -424,9 +424,6 @@ void WarnOfAnEndlessRun(const trainer::Options& options)
     }
 }
 
-// The drawing needs a QGuiApplication. The trainer never shows a window, so it always
-// takes the offscreen platform, whatever QT_QPA_PLATFORM says, and hands Qt no
-// command line of its own (-platform among the arguments would count too).
 QtMessageHandler QtsOwnHandler = nullptr;
 
 // Qt's notice that XDG_RUNTIME_DIR is not set (under cron, su or a plain ssh) concerns
@@ -438,6 +435,9 @@ void QuietRuntimeFolderNotice(QtMsgType type, const QMessageLogContext& context,
     }
 }
 
+// The drawing needs a QGuiApplication. The trainer never shows a window, so it always
+// takes the offscreen platform, whatever QT_QPA_PLATFORM says, and hands Qt no
+// command line of its own (-platform among the arguments would count too).
 std::unique_ptr<QGuiApplication> OffscreenApplication()
 {
     setenv("QT_QPA_PLATFORM", "offscreen", 1);

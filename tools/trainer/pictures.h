@@ -49,12 +49,6 @@ public:
         Write(host, lastFrame ? std::vector<std::string>{"", Suffix(*lastFrame)} : std::vector<std::string>{""});
     }
 
-    // The path of a picture ("network", "graph", "bars-training", ...).
-    std::string Path(const std::string& name, std::optional<std::uint64_t> step = std::nullopt) const
-    {
-        return folder_ + "/" + name + (step ? Suffix(*step) : "") + ".png";
-    }
-
 private:
     std::string Suffix(std::uint64_t step) const;
     // Each picture, encoded once, under the name with each suffix.
