@@ -11,22 +11,13 @@
 #include <thread>
 #include <vector>
 
+#include "trainer_folder.h"
 #include "trainer_process.h"
 
 namespace trainer_test {
 namespace {
 
 namespace fs = std::filesystem;
-
-const std::string kShipped = SZ_DATA_DIR "/optdigits-7x6.dcd";
-
-bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
-
-std::string ReadFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
 
 std::vector<std::string> Lines(const std::string& text)
 {
@@ -56,25 +47,9 @@ std::string Table(const std::string& report, const std::string& title)
     return table;
 }
 
-class TrainerReport : public ::testing::Test {
+class TrainerReport : public FolderTest {
 protected:
-    void SetUp() override
-    {
-        std::string pattern = (fs::temp_directory_path() / "trainer-report-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-    std::string Path(const std::string& name) const { return (dir_ / name).string(); }
-    std::string File(const std::string& name, const std::string& bytes) const
-    {
-        std::ofstream(Path(name), std::ios::binary) << bytes;
-        return Path(name);
-    }
     static bool HavePython() { return std::system("python3 -c '' >/dev/null 2>&1") == 0; }
-
-private:
-    fs::path dir_;
 };
 
 // Three patterns far apart, trained until each is its own digit's: the test samples

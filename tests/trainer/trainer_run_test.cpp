@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "trainer_folder.h"
 #include "trainer_process.h"
 
 namespace trainer_test {
@@ -21,39 +22,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string kShipped = SZ_DATA_DIR "/optdigits-7x6.dcd";
-
-bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
-
-class TrainerRun : public ::testing::Test {
+class TrainerRun : public FolderTest {
 protected:
-    void SetUp() override
-    {
-        std::string pattern = (fs::temp_directory_path() / "trainer-test-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
-    // A file in the test's own folder with the given bytes.
-    std::string File(const std::string& name, const std::string& bytes) const
-    {
-        const std::string path = (dir_ / name).string();
-        std::ofstream(path, std::ios::binary) << bytes;
-        return path;
-    }
-    static std::string ReadFile(const std::string& path)
-    {
-        std::ifstream in(path, std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), {}};
-    }
     static std::string Shipped() { return ReadFile(kShipped); }
-    std::string Path(const std::string& name) const { return (dir_ / name).string(); }
     // The names in the test's folder, hidden ones too, sorted.
     std::vector<std::string> Files() const
     {
         std::vector<std::string> names;
-        for (const auto& entry : fs::directory_iterator(dir_)) {
+        for (const auto& entry : fs::directory_iterator(Folder())) {
             names.push_back(entry.path().filename().string());
         }
         std::sort(names.begin(), names.end());
@@ -64,16 +40,13 @@ protected:
     std::uintmax_t BytesInFolder() const
     {
         std::uintmax_t bytes = 0;
-        for (const auto& entry : fs::directory_iterator(dir_)) {
+        for (const auto& entry : fs::directory_iterator(Folder())) {
             std::error_code gone;
             const std::uintmax_t size = entry.file_size(gone);
             bytes += gone ? 0 : size;
         }
         return bytes;
     }
-
-private:
-    fs::path dir_;
 };
 
 TEST_F(TrainerRun, AFloatingPointErrorIsReportedAndEndsWithStatus1)

@@ -647,11 +647,8 @@ int main(int argc, char** argv)
         saveFile.Commit();
     }
     if (pictures) {
-        const bool stepped = training::StepsDone > stepsBefore;
-        picturesOrFail([&] {
-            pictures->WriteEnd(host, options.ImagesEvery > 0 && stepped ? std::optional(training::StepsDone)
-                                                                        : std::nullopt);
-        });
+        const bool lastFrame = options.ImagesEvery > 0 && training::StepsDone > stepsBefore;
+        picturesOrFail([&] { pictures->WriteEnd(host, lastFrame ? std::optional(training::StepsDone) : std::nullopt); });
     }
     const bool floatingPointError = reason == training::EndReason::FloatingPointError;
     if (floatingPointError) {
