@@ -207,6 +207,58 @@ TEST(ReadImages, PicturesThatDoNotDecodeWholeAreUnreadable)
     }
 }
 
+// The same small 7 in every format taken (tests/tools/pictures: ImageMagick's GIF,
+// interlaced GIF, RLE8 bitmap, progressive JPEG, plain PBM/PGM/PPM, XBM and XPM; an
+// RLE4 bitmap coded by hand): whole, each is the same sample; cut at any length, none
+// is a sample, unless all it lost is white space after the picture's end. Qt's
+// decoders read many of these cuts without a word.
+TEST(ReadImage, PicturesCutAtAnyLengthAreRefusedInEveryFormat)
+{
+    const std::string seven = "######/######/...##./..##../..##../.##.../.##...";
+    for (const char* name : {"7.png", "7.gif", "7-interlaced.gif", "7.bmp", "7-rle8.bmp", "7-rle4.bmp", "7.jpg",
+                             "7-progressive.jpg", "7.pbm", "7.pgm", "7.ppm", "7-plain.pbm", "7-plain.pgm",
+                             "7-plain.ppm", "7.xbm", "7.xpm"}) {
+        SCOPED_TRACE(name);
+        const std::string path = std::string("7/") + name;
+        const std::string whole = tooltest::ReadAll(std::string(SZ_PICTURES) + "/" + name);
+        ASSERT_FALSE(whole.empty());
+        EXPECT_EQ(Rows(dcdtool::ReadImage({path, whole}, 0.3).Cells), seven);
+        std::vector<std::size_t> taken;
+        for (std::size_t length = 0; length < whole.size(); ++length) {
+            if (ErrorOf([&] { dcdtool::ReadImage({path, whole.substr(0, length)}, 0.3); }).empty() &&
+                whole.find_first_not_of(" \n", length) != std::string::npos) {
+                taken.push_back(length);
+            }
+        }
+        EXPECT_EQ(taken, std::vector<std::size_t>{}) << "of " << whole.size() << " bytes";
+    }
+}
+
+// Whole files that leave pixels to the decoder's whim, or hold another format than
+// make takes, are refused too: Qt's RLE decoder leaves pixels skipped by a delta code
+// or an early end of a row as memory held them.
+TEST(ReadImage, PicturesThatLeavePixelsUndefinedAreRefused)
+{
+    const std::string rle4 = tooltest::ReadAll(std::string(SZ_PICTURES) + "/7-rle4.bmp");
+    const std::size_t pixels = 118;  // the headers and 16 colours
+    const struct {
+        std::string bytes;
+        std::string says;
+    } cases[] = {
+        {std::string(rle4).replace(pixels, 4, std::string("\0\2\1\0", 4)),
+         "it skips pixels with a delta code, which leaves them undefined"},
+        {std::string(rle4).replace(pixels, 2, std::string("\0\0", 2)),
+         "a row ends before its last pixel, which leaves the rest undefined"},
+        {std::string("\0\0\1\0\1\0\1\1", 8) + std::string(40, '\0'),
+         "its content is no picture make takes (PNG, JPEG, GIF, BMP, PBM, PGM, PPM, XBM or XPM)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.says);
+        EXPECT_EQ(ErrorOf([&] { dcdtool::ReadImage({"7/a.bmp", c.bytes}, 0.3); }),
+                  "7/a.bmp: not a readable image (" + c.says + ")");
+    }
+}
+
 // Names are bytes: one that is not UTF-8 (a Latin-2 name) is read like any other.
 TEST(ReadImages, NamesThatAreNotUtf8AreRead)
 {

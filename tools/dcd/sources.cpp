@@ -1,5 +1,7 @@
 #include "tools/dcd/sources.h"
 
+#include "tools/dcd/whole_picture.h"
+
 #include <QBuffer>
 #include <QImage>
 #include <QImageReader>
@@ -106,6 +108,7 @@ QImage DecodeFilled(const QByteArray& bytes, const QByteArray& format, uint fill
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer, format);
+    reader.setAutoDetectImageFormat(false);  // the decoder of the format whose structure was checked
     const DecoderMessages messages;
     QImage image;
     const QSize size = reader.size();
@@ -316,20 +319,28 @@ Sample ReadImage(const SourceFile& file, double threshold)
                           ": cannot tell its digit: put it in a folder named after the digit (7/) or begin its "
                           "name with the digit (7_scan.png)");
     }
-    // The bytes were read once; the decoder is handed them, never the name, which may
-    // not be in the encoding Qt expects.
+    // The format is told by the content, whose structure proves the picture whole
+    // before the decoder, which is handed the bytes read once (never the name), sees it.
+    const std::optional<PictureFormat> format = FormatOf(file.Bytes);
+    std::optional<std::string> why =
+        format ? WhyNotWhole(*format, file.Bytes)
+               : "its content is no picture make takes (" + std::string(kFormatsTaken) + ")";
     const QByteArray bytes = QByteArray::fromRawData(file.Bytes.data(), static_cast<qsizetype>(file.Bytes.size()));
-    const std::string extension = LowerExtension(file.Path);
-    const QByteArray format = QByteArray::fromStdString(extension.empty() ? extension : extension.substr(1));
-    // Decoded twice, into pictures filled alike but for their every bit: pixels that
-    // the decoder left unset (data missing from the file) differ between the two.
-    std::string why;
-    const QImage image = DecodeFilled(bytes, format, 0u, why);
-    if (why.empty() && DecodeFilled(bytes, format, ~0u, why) != image && why.empty()) {
-        why = "its picture data is incomplete: the decoder left pixels unset";
+    QImage image;
+    if (!why) {
+        // Decoded twice, into pictures filled alike but for their every bit: pixels that
+        // the decoder left unset differ between the two.
+        std::string failure;
+        image = DecodeFilled(bytes, QtFormatName(*format), 0u, failure);
+        if (failure.empty() && DecodeFilled(bytes, QtFormatName(*format), ~0u, failure) != image && failure.empty()) {
+            failure = "its picture data is incomplete: the decoder left pixels unset";
+        }
+        if (!failure.empty()) {
+            why = failure;
+        }
     }
-    if (!why.empty()) {
-        throw SourceError(file.Path + ": not a readable image (" + why + ")");
+    if (why) {
+        throw SourceError(Visible(file.Path) + ": not a readable image (" + *why + ")");
     }
     return Reduced(*digit, GreyOf(image), threshold, file.Path);
 }
