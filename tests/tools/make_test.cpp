@@ -158,6 +158,7 @@ TEST(Make, AFailingSourceWritesNothing)
         {folder.Write("pictures/3/cut.bmp", "BM" + std::string(60, '\0')), "cut.bmp: not a readable image ("},
         {folder.Write("first.csv", "7.0" + Csv({1}).substr(1)), "first.csv: row 1: label '7.0' is not a digit 0-9"},
         {folder / "good.csv/inside.csv", "good.csv/inside.csv: cannot be read (Not a directory)"},
+        {good, "good.csv: given twice, as a source (" + good + ") and as a source; its samples would be counted twice"},
     };
     const std::string out = folder / "out.dcd";
     const std::vector<std::string> before = FilesIn(folder.Path());
@@ -168,6 +169,21 @@ TEST(Make, AFailingSourceWritesNothing)
         EXPECT_NE(result.err.find(says), std::string::npos) << result.err;
         EXPECT_EQ(FilesIn(folder.Path()), before);  // neither the database nor a temporary file
     }
+}
+
+// The same source for training and testing, under any name: the test would measure
+// samples the network trained on.
+TEST(Make, TheSameSourceForTrainingAndTestingIsRefused)
+{
+    const TempFolder folder;
+    const std::string csv = folder.Write("digits.csv", Csv({1, 2, 3}));
+    fs::create_symlink(csv, folder / "link.csv");
+    const Result result = Make({folder / "out.dcd", "--train", csv, "--test", folder / "link.csv"});
+    EXPECT_EQ(result.code, 2);
+    EXPECT_EQ(result.err, folder / "link.csv" + ": given twice, as a training source (" + csv +
+                              ") and as a test source; its samples would be counted twice and the test would measure "
+                              "samples the network trained on\n");
+    EXPECT_FALSE(fs::exists(folder / "out.dcd"));
 }
 
 TEST(Make, NeverReplacesAFileUnlessForced)
@@ -339,12 +355,16 @@ TEST(Show, GridsWithTheirDigitAndHalf)
     EXPECT_EQ(out.str(), "sample 1 (training): digit 0\n######\n......\n######\n......\n######\n......\n######\n"
                          "sample 2 (test): no digit\n..##..\n#...#.\n#...#.\n..##..\n..#...\n.#...#\n#####.\n"
                          "sample 3 (test): digit 7\n..##..\n#...#.\n#...#.\n..##..\n..#...\n.#...#\n#####.\n");
-    std::ostringstream none;
-    char* argv[] = {const_cast<char*>("szamjegy-dcd"), const_cast<char*>("show"), const_cast<char*>(path.c_str()),
-                    const_cast<char*>("4")};
-    EXPECT_EQ(dcdtool::Run(4, argv, none, err), 2);
-    EXPECT_NE(err.str().find("a sample number wants a whole number from 1 to 3, not '4'"), std::string::npos)
-        << err.str();
+    // A wrong number, or a second file (named whole, not cut at its dash), is refused.
+    for (const char* wrong : {"4", "other-file.dcd"}) {
+        std::ostringstream none, refused;
+        char* argv[] = {const_cast<char*>("szamjegy-dcd"), const_cast<char*>("show"), const_cast<char*>(path.c_str()),
+                        const_cast<char*>(wrong)};
+        EXPECT_EQ(dcdtool::Run(4, argv, none, refused), 2);
+        EXPECT_EQ(refused.str(), "szamjegy-dcd: show takes one file, then sample numbers N or ranges FIRST-LAST from "
+                                 "1 to 3, not '" + std::string(wrong) + "' (szamjegy-dcd --help tells more)\n");
+        EXPECT_EQ(none.str(), "");
+    }
 }
 
 }  // namespace

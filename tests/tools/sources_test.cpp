@@ -357,7 +357,7 @@ TEST(ReadIdx, ErrorsNameTheFileAndTheItem)
               shortImages + ": its header promises 108 bytes of data, the file holds 107");
     EXPECT_EQ(ErrorOf([&] { dcdtool::ReadIdx(labels, labels, 0.3); }).find(labels + ": not an IDX image file"), 0u);
     EXPECT_EQ(ErrorOf([&] { dcdtool::ReadIdx(gzipped, labels, 0.3); }),
-              gzipped + ": compressed with gzip; unpack it first (gunzip -k '" + gzipped + "')");
+              gzipped + ": compressed with gzip; unpack it first (gunzip -k -- '" + gzipped + "')");
     const std::string blank = folder.Write("blank", Idx(0x803, {3, 6, 6}, ThreePictures().substr(0, 36) + std::string(72, '\0')));
     EXPECT_EQ(ErrorOf([&] { dcdtool::ReadIdx(blank, labels, 0.3); }), blank + ": item 2: no ink to be seen: the picture is blank");
 }
@@ -427,12 +427,49 @@ TEST(ReadCsv, ErrorsNameTheFileAndTheRow)
         // Control bytes are shown, so that none cuts the message.
         {std::string("1,0,0,0,255\n2,0,\0x,0,255\n", 25), {}, "row 2: value 2 ('\\x00x') is not a whole number from 0 to 255"},
         {"1,0,0,0,255\n\x1b[2J,0,0,0,255\n", {}, "row 2: label '\\x1b[2J' is not a digit 0-9"},
+        // A long field is shown by its start and its length, not whole.
+        {"1,0,0,0,255\n2," + std::string(100000, '7') + ",0,0,255\n", {},
+         "row 2: value 1 ('" + std::string(40, '7') + "...' (100000 bytes)) is not a whole number from 0 to 255"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         const std::string path = folder.Write("bad.csv", c.text);
         EXPECT_EQ(ErrorOf([&] { dcdtool::ReadCsv(path, c.width, 0.3); }), path + ": " + c.says);
     }
+}
+
+// Spreadsheets under locales with a decimal comma separate fields with semicolons (or
+// tabs): the first row's separator holds for the file.
+TEST(ReadCsv, SemicolonsOrTabsSeparateWhenTheFirstRowHasNoComma)
+{
+    const TempFolder folder;
+    for (const std::string separator : {";", "\t"}) {
+        SCOPED_TRACE(separator);
+        const std::string csv = folder.Write("rows.csv", "\nlabel" + separator + "a" + separator + "b" + separator + "c" +
+                                                             separator + "d\r\n4" + separator + "0" + separator + "0" +
+                                                             separator + "0" + separator + "255\r\n");
+        const std::vector<Sample> read = dcdtool::ReadCsv(csv, {}, 0.3);
+        ASSERT_EQ(read.size(), 1u);
+        EXPECT_EQ(read[0].Digit, 4);
+    }
+}
+
+// Ink that is there but too thin to fill any cell to the threshold would make a sample
+// of clear cells only, unlike its digit.
+TEST(ReadCsv, ThinStrokesThatLeaveEveryCellClearAreRefused)
+{
+    const TempFolder folder;
+    std::string row = "1";
+    for (int y = 0; y < 60; ++y) {
+        for (int x = 0; x < 60; ++x) {
+            row += x == y ? ",0" : ",255";  // a diagonal one pixel wide
+        }
+    }
+    const std::string csv = folder.Write("thin.csv", row + "\n");
+    EXPECT_EQ(ErrorOf([&] { dcdtool::ReadCsv(csv, {}, 0.3); }),
+              csv + ": row 1: no cell is 30 % ink: the strokes are too thin for 7 x 6 cells (a lower --threshold "
+                    "keeps them)");
+    EXPECT_EQ(dcdtool::ReadCsv(csv, {}, 0.01).size(), 1u);
 }
 
 // A byte-order mark is no part of the first row; that row is a header only when

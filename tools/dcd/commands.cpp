@@ -302,6 +302,39 @@ MakeArgs ParseMake(const std::vector<std::string>& args)
     return make;
 }
 
+// A source named twice (under any name) would give its samples twice; as a training
+// and a test source, the test would measure samples the network trained on.
+void RefuseRepeatedSources(const MakeArgs& make)
+{
+    struct Seen {
+        std::string Name;
+        const char* Half;
+        dev_t Device;
+        ino_t Inode;
+    };
+    std::vector<Seen> seen;
+    for (const auto& [sources, half] : {std::pair{&make.Train, make.Test.empty() ? "a" : "a training"},
+                                       std::pair{&make.Test, "a test"}}) {
+        for (const std::string& source : *sources) {
+            struct stat info {};
+            if (::stat(source.c_str(), &info) != 0) {
+                continue;  // told when it is read
+            }
+            for (const Seen& earlier : seen) {
+                if (earlier.Device == info.st_dev && earlier.Inode == info.st_ino) {
+                    throw SourceError(Visible(source) + ": given twice, as " + earlier.Half + " source (" +
+                                      Visible(earlier.Name) + ") and as " + half +
+                                      " source; its samples would be counted twice" +
+                                      (std::string_view(earlier.Half) != half
+                                           ? " and the test would measure samples the network trained on"
+                                           : ""));
+                }
+            }
+            seen.push_back({source, half, info.st_dev, info.st_ino});
+        }
+    }
+}
+
 // With --force, the database to write may exist: it must not be one of the sources.
 void RefuseOutputAmongSources(const MakeArgs& make)
 {
@@ -415,10 +448,15 @@ int Show(const std::vector<std::string>& args, std::ostream& out, std::ostream& 
     for (std::size_t i = 1; i < args.size(); ++i) {
         const std::string_view arg = args[i];
         const std::size_t dash = arg.find('-', 1);
-        const int first = Number("a sample number", arg.substr(0, dash), 1, std::max(count, 1));
-        const int last = dash == std::string_view::npos ? first
-                                                        : Number("a sample number", arg.substr(dash + 1), first,
-                                                                 std::max(count, 1));
+        int first = 0, last = 0;
+        try {
+            first = Number("", arg.substr(0, dash), 1, std::max(count, 1));
+            last = dash == std::string_view::npos ? first : Number("", arg.substr(dash + 1), first, std::max(count, 1));
+        } catch (const UsageError&) {
+            // The whole argument: a second file name, cut at its dash, would say nothing.
+            throw UsageError("show takes one file, then sample numbers N or ranges FIRST-LAST from 1 to " +
+                             std::to_string(std::max(count, 1)) + ", not '" + Visible(arg) + "'");
+        }
         ranges.emplace_back(first, last);
     }
     if (count == 0) {
@@ -442,6 +480,7 @@ int Make(const std::vector<std::string>& args, std::ostream& out, std::ostream& 
     try {
         RefuseToReplace(make.Out, make.Force);  // before the sources, which may take a while
         RefuseOutputAmongSources(make);
+        RefuseRepeatedSources(make);
         std::vector<SkippedFile> skipped;
         const std::vector<Sample> train = ReadSources(make.Train, make.Width, make.Threshold, skipped);
         const std::vector<Sample> test = ReadSources(make.Test, make.Width, make.Threshold, skipped);

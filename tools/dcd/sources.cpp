@@ -173,6 +173,17 @@ std::vector<std::uint32_t> IdxDimensions(const SourceFile& file, std::uint32_t m
     return dimensions;
 }
 
+// path as one word of a shell command: in single quotes, each of its own quotes
+// closed, escaped and reopened.
+std::string ShellWord(const std::string& path)
+{
+    std::string word = "'";
+    for (const char c : path) {
+        word += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    }
+    return word + "'";
+}
+
 std::string_view Trimmed(std::string_view text)
 {
     while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) {
@@ -296,6 +307,15 @@ std::string Visible(std::string_view text)
     return visible;
 }
 
+std::string Quoted(std::string_view field)
+{
+    constexpr std::size_t kShown = 40;
+    if (field.size() <= kShown) {
+        return "'" + Visible(field) + "'";
+    }
+    return "'" + Visible(field.substr(0, kShown)) + "...' (" + std::to_string(field.size()) + " bytes)";
+}
+
 bool HasImageExtension(const std::string& path)
 {
     static const std::set<std::string> extensions = ImageExtensions();
@@ -307,6 +327,10 @@ Sample Reduced(int digit, const GreyImage& image, double threshold, const std::s
     const std::optional<CellGrid> cells = ReduceToCells(image, threshold);
     if (!cells) {
         throw SourceError(item + ": no ink to be seen: the picture is blank");
+    }
+    if (std::all_of(cells->begin(), cells->end(), [](std::uint8_t cell) { return cell == 0; })) {
+        throw SourceError(item + ": no cell is " + std::to_string(std::lround(threshold * 100)) +
+                          " % ink: the strokes are too thin for 7 x 6 cells (a lower --threshold keeps them)");
     }
     return {digit, *cells};
 }
@@ -390,7 +414,7 @@ ImageFolderResult ReadImages(const std::string& path, double threshold)
 void RefuseGzip(const SourceFile& file)
 {
     if (file.Bytes.size() >= 2 && file.Bytes[0] == '\x1f' && file.Bytes[1] == '\x8b') {
-        throw SourceError(file.Path + ": compressed with gzip; unpack it first (gunzip -k '" + file.Path + "')");
+        throw SourceError(file.Path + ": compressed with gzip; unpack it first (gunzip -k -- " + ShellWord(file.Path) + ")");
     }
 }
 
@@ -447,6 +471,17 @@ std::vector<Sample> ReadCsv(const SourceFile& file, std::optional<int> width, do
     if (rest.starts_with("\xef\xbb\xbf")) {
         rest.remove_prefix(3);  // a byte-order mark
     }
+    // The first row's separator holds for the file: a comma, or else a semicolon or a
+    // tab, as spreadsheets save under locales with a decimal comma.
+    std::string_view firstRow;
+    for (std::string_view lines = rest; Trimmed(firstRow).empty() && !lines.empty();) {
+        firstRow = lines.substr(0, lines.find('\n'));
+        lines.remove_prefix(std::min(lines.size(), firstRow.size() + 1));
+    }
+    const char separator = firstRow.find(',') != std::string_view::npos   ? ','
+                           : firstRow.find(';') != std::string_view::npos ? ';'
+                           : firstRow.find('\t') != std::string_view::npos ? '\t'
+                                                                          : ',';
     std::vector<Sample> samples;
     bool first = true;
     for (int row = 1; !rest.empty(); ++row) {
@@ -456,14 +491,14 @@ std::vector<Sample> ReadCsv(const SourceFile& file, std::optional<int> width, do
         if (Trimmed(line).empty()) {
             continue;
         }
-        if (static_cast<std::uint64_t>(std::count(line.begin(), line.end(), ',')) > kLargestPicture) {
+        if (static_cast<std::uint64_t>(std::count(line.begin(), line.end(), separator)) > kLargestPicture) {
             throw SourceError(file.Path + ": row " + std::to_string(row) + ": more than " +
                               std::to_string(kLargestPicture) + " grey values, the most a picture has");
         }
         std::vector<std::string_view> fields;
         std::string_view cells = line;
-        for (std::size_t comma; (comma = cells.find(',')) != std::string_view::npos; cells.remove_prefix(comma + 1)) {
-            fields.push_back(cells.substr(0, comma));
+        for (std::size_t at; (at = cells.find(separator)) != std::string_view::npos; cells.remove_prefix(at + 1)) {
+            fields.push_back(cells.substr(0, at));
         }
         fields.push_back(cells);
         if (std::exchange(first, false) && std::none_of(fields.begin(), fields.end(), IsAnyNumber)) {
@@ -472,15 +507,15 @@ std::vector<Sample> ReadCsv(const SourceFile& file, std::optional<int> width, do
         const std::string where = file.Path + ": row " + std::to_string(row) + ": ";
         const std::optional<int> label = Number(fields[0], 0, 9);
         if (!label) {
-            throw SourceError(where + "label '" + Visible(fields[0]) + "' is not a digit 0-9");
+            throw SourceError(where + "label " + Quoted(fields[0]) + " is not a digit 0-9");
         }
         GreyImage image;
         image.Grey.reserve(fields.size() - 1);
         for (std::size_t i = 1; i < fields.size(); ++i) {
             const std::optional<int> grey = Number(fields[i], 0, 255);
             if (!grey) {
-                throw SourceError(where + "value " + std::to_string(i) + " ('" + Visible(fields[i]) +
-                                  "') is not a whole number from 0 to 255");
+                throw SourceError(where + "value " + std::to_string(i) + " (" + Quoted(fields[i]) +
+                                  ") is not a whole number from 0 to 255");
             }
             image.Grey.push_back(static_cast<std::uint8_t>(*grey));
         }
