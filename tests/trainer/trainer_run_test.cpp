@@ -14,6 +14,9 @@
 #include <thread>
 #include <vector>
 
+#include "model/random.h"
+#include "model/training.h"
+#include "tools/trainer/network_file.h"
 #include "trainer_folder.h"
 #include "trainer_process.h"
 
@@ -46,6 +49,19 @@ protected:
             bytes += gone ? 0 : size;
         }
         return bytes;
+    }
+    // Waits until a run with --dump in the test's folder has begun: the dump's first
+    // weights are written before the first step, and nothing goes to standard output
+    // before the report.
+    bool RunBegun() const
+    {
+        for (int i = 0; i < 2000; ++i) {
+            if (BytesInFolder() > 10000) {
+                return true;
+            }
+            std::this_thread::sleep_for(10ms);
+        }
+        return false;
     }
 };
 
@@ -174,8 +190,9 @@ TEST_F(TrainerRun, AnEndlessRunSaysSoAndStopsOnCtrlCOrSigterm)
 
 TEST_F(TrainerRun, CtrlCCutsADrawingPauseShort)
 {
-    TrainerProcess trainer({kShipped, "--steps", "5", "--draw", "network", "--delay", "100000"});
-    ASSERT_TRUE(trainer.WaitFor("unread beyond"));
+    TrainerProcess trainer({kShipped, "--steps", "5", "--draw", "network", "--delay", "100000", "--dump",
+                            Path("dump.txt")});
+    ASSERT_TRUE(RunBegun());
     std::this_thread::sleep_for(300ms);
     trainer.Signal(SIGINT);
     EXPECT_EQ(trainer.Wait(20s), 130);
@@ -216,7 +233,7 @@ TEST_F(TrainerRun, ASecondStopRequestRemovesTheUnfinishedDump)
 {
     const std::string dump = Path("dump.txt");
     TrainerProcess trainer({kShipped, "--steps", "100000000", "--dump", dump});
-    ASSERT_TRUE(trainer.WaitFor("unread beyond"));
+    ASSERT_TRUE(RunBegun());
     for (int i = 0; i < 500 && BytesInFolder() < 100000; ++i) {  // well into the run
         std::this_thread::sleep_for(10ms);
     }
@@ -243,7 +260,7 @@ TEST_F(TrainerRun, EverySignalThatEndsARunLeavesAnExistingDumpAsItWas)
         SCOPED_TRACE(c.Signal);
         const std::string dump = File("dump.txt", "an older dump\n");
         TrainerProcess trainer({kShipped, "--steps", "100000000", "--dump", dump});
-        ASSERT_TRUE(trainer.WaitFor("unread beyond"));
+        ASSERT_TRUE(RunBegun());
         std::this_thread::sleep_for(300ms);  // well into the run
         trainer.Signal(c.Signal);
         EXPECT_EQ(trainer.Wait(20s), 128 + c.Signal);
@@ -297,13 +314,16 @@ TEST_F(TrainerRun, FramesAreNumberedByTheNetworksSteps)
     EXPECT_TRUE(fs::is_regular_file(Path("continued/bars-all-00000600.png")));  // the last step
     EXPECT_FALSE(fs::exists(Path("continued/network-00000200.png")));
 
-    std::string saved = ReadFile(Path("a.net"));
-    saved.replace(saved.find("\nsteps 300\n"), 11, "\nsteps 999999998\n");
-    File("b.net", saved);
-    ASSERT_EQ(RunTrainer({kShipped, "--load", Path("b.net"), "--steps", "3", "--images", Path("wide"),
-                          "--images-every", "1"})
-                  .Status,
-              0);
+    // A network 999999998 steps old, as the trainer writes one, its ring where those
+    // steps leave it.
+    training::PrepareRun(1);
+    training::StepsDone = 999999998;
+    training::RingFilled = true;
+    training::RingPos = static_cast<Word>((training::StepsDone - 1) % training::RingSize + 1);
+    File("b.net", trainer::NetworkText(kShipped, {1, 0.35L, 95.0L, 0}));
+    const Result wide = RunTrainer({kShipped, "--load", Path("b.net"), "--steps", "3", "--images", Path("wide"),
+                                    "--images-every", "1"});
+    ASSERT_EQ(wide.Status, 0) << wide.Err;
     EXPECT_TRUE(fs::is_regular_file(Path("wide/graph-0999999999.png")));
     EXPECT_TRUE(fs::is_regular_file(Path("wide/graph-1000000001.png")));
 }
@@ -315,7 +335,7 @@ TEST_F(TrainerRun, ASignalAmongTheFramesLeavesNoTemporaryFile)
     const std::string dump = File("dump.txt", "an older dump\n");
     TrainerProcess trainer({kShipped, "--steps", "100000000", "--dump", dump, "--images", Path("frames"),
                             "--images-every", "1"});
-    ASSERT_TRUE(trainer.WaitFor("unread beyond"));
+    ASSERT_TRUE(RunBegun());
     std::this_thread::sleep_for(300ms);  // a few hundred frames
     trainer.Signal(SIGQUIT);
     EXPECT_EQ(trainer.Wait(20s), 128 + SIGQUIT);
@@ -429,7 +449,7 @@ TEST_F(SavedNetwork, AnExistingFileIsReplacedOnlyWithForce)
     EXPECT_EQ(ReadFile(old), "keep me\n");
     const Result forced = RunTrainer({kShipped, "--steps", "10", "--save", old, "--force"});
     EXPECT_EQ(forced.Status, 0) << forced.Err;
-    EXPECT_TRUE(ReadFile(old).starts_with("szamjegy-network 1\n"));
+    EXPECT_TRUE(ReadFile(old).starts_with("szamjegy-network 2\n"));
     EXPECT_EQ(Files(), std::vector<std::string>{"old.net"});  // no temporary file left
     const Result overSamples = RunTrainer({File("s.dcd", Shipped()), "--steps", "10", "--save", Path("s.dcd"), "--force"});
     EXPECT_EQ(overSamples.Status, 2);
@@ -454,7 +474,12 @@ TEST_F(SavedNetwork, SeedWithLoadAndDamagedFilesAreRefused)
         }
         return result;
     };
-    const int last = static_cast<int>(std::count(good.begin(), good.end(), '\n'));
+    const int last = static_cast<int>(std::count(good.begin(), good.end(), '\n'));  // the check
+    const std::string firstWeight = good.substr(good.find("\ninput 1 1 ") + 1, good.find("\ninput 1 2 ") - good.find("\ninput 1 1 ") - 1);
+    // The generator's line with the last digit of its first number changed.
+    std::string changedState = good.substr(good.find("\ngenerator ") + 1, good.find("\nring ") - good.find("\ngenerator ") - 1);
+    char& digit = changedState[changedState.find(' ', 10) - 1];
+    digit = digit == '0' ? '1' : static_cast<char>(digit - 1);
     const struct {
         const char* name;
         std::string bytes;
@@ -462,18 +487,27 @@ TEST_F(SavedNetwork, SeedWithLoadAndDamagedFilesAreRefused)
     } cases[] = {
         {"samples.dcd", Shipped(), ", line 1: not a saved network"},
         {"empty.net", "", ", line 1: the file ends before its first line"},
-        {"version.net", replaced(1, "szamjegy-network 2"), ", line 1: format version 2 is not known"},
+        {"version.net", replaced(1, "szamjegy-network 3"), ", line 1: format version 3 is not known"},
         {"shape.net", replaced(2, "inputs 42 hidden 12 outputs 10"), ", line 2: the network's shape is"},
         {"steps.net", replaced(3, "steps -1"), ", line 3: the steps done are not a whole number"},
         {"generator.net", replaced(4, "generator 1 2 3"), ", line 4: not a random generator's state"},
         {"ring.net", replaced(5, "ring 102 1 " + std::string(101, '0')), ", line 5: the ring is not"},
-        {"order.net", replaced(8, "input 1 1 0x1p-3 0.125"), ", line 8: 'input 1 2 HEX DECIMAL' expected"},
-        {"hex.net", replaced(7, "input 1 1 0x1.zp-3 0.1"), ", line 7: the weight '0x1.zp-3' is not a hexadecimal"},
-        {"decimal.net", replaced(7, "input 1 1 0.125 0.125"), ", line 7: the weight '0.125' is not a hexadecimal"},
-        {"nan.net", replaced(9, "input 1 3 0xnan nan"), ", line 9: the weight '0xnan' is not a finite number"},
-        {"inf.net", replaced(last, "output 10 11 -0xinf -inf"), " is not a finite number"},
-        {"short.net", replaced(last, ""), ": the file ends before the weight 'output 10 11'"},
-        {"long.net", good + "output 10 12 0x1p+0 1\n", ": the network has 572 weights; the file goes on"},
+        {"seed.net", replaced(7, "seed -1"), ", line 7: the seed is neither a whole number"},
+        {"rate.net", replaced(8, "rate 0x1p-1 0.35"), ", line 8: the rate '0x1p-1' and '0.35' differ"},
+        {"order.net", replaced(12, "input 1 1 0x1p-3 0.125"), ", line 12: 'input 1 2 HEX DECIMAL' expected"},
+        {"hex.net", replaced(11, "input 1 1 0x1.zp-3 0.1"), ", line 11: the weight '0x1.zp-3' is not a hexadecimal"},
+        {"decimal.net", replaced(11, "input 1 1 0.125 0.125"), ", line 11: the weight '0.125' is not a hexadecimal"},
+        // The decimal column is read too: it must spell the exact one's value.
+        {"differ.net", replaced(11, firstWeight.substr(0, firstWeight.rfind(' ')) + " 0.5"),
+         ", line 11: the weight '" + firstWeight.substr(10, firstWeight.rfind(' ') - 10) + "' and '0.5' differ"},
+        {"nan.net", replaced(13, "input 1 3 0xnan nan"), ", line 13: the weight '0xnan' is not a finite number"},
+        {"inf.net", replaced(last - 1, "output 10 11 -0xinf -inf"), " is not a finite number"},
+        // A weight changed in both columns alike, or a generator's state changed: the check.
+        {"both.net", replaced(11, "input 1 1 0x8p-6 0.125"), ", line " + std::to_string(last) + ": the check "},
+        {"state.net", replaced(4, changedState), ", line " + std::to_string(last) + ": the check "},
+        {"short.net", good.substr(0, good.rfind("output 10 11")), ": the file ends before the weight 'output 10 11'"},
+        {"nocheck.net", replaced(last, ""), ", line " + std::to_string(last) + ": the file ends before check"},
+        {"long.net", good + "output 10 12 0x1p+0 1\n", ": the network has 572 weights; the file goes on after its check"},
         {"crlf.net", replaced(3, "steps 50\r"), ", line 3: the steps done are not"},
     };
     for (const auto& c : cases) {
@@ -484,11 +518,94 @@ TEST_F(SavedNetwork, SeedWithLoadAndDamagedFilesAreRefused)
         EXPECT_TRUE(Contains(run.Err, "szamjegy-trainer: " + path + (c.where[0] == ',' ? "" : ", line ")))
             << run.Err;
         EXPECT_TRUE(Contains(run.Err, c.where)) << run.Err;
-        EXPECT_TRUE(run.Out.find("steps:") == std::string::npos);
+        EXPECT_EQ(run.Out, "");
     }
     const Result missing = RunTrainer({kShipped, "--load", Path("none.net")});
     EXPECT_EQ(missing.Status, 2);
     EXPECT_TRUE(Contains(missing.Err, "cannot read " + Path("none.net") + ": No such file")) << missing.Err;
+}
+
+// Files whose check matches (as the trainer would write them) but whose state no run
+// leaves: a generator that draws only zeros (sample 1 for ever), a ring that does not
+// follow from the steps done, a step count that would wrap.
+TEST_F(SavedNetwork, StatesNoRunLeavesAreRefused)
+{
+    auto written = [&](const std::string& name, std::uint64_t steps, Word ringPos, const std::string& state) {
+        training::PrepareRun(1);
+        training::StepsDone = steps;
+        training::RingFilled = steps > 0;
+        training::RingPos = ringPos;
+        if (!state.empty()) {
+            EXPECT_TRUE(rng::SetGeneratorState(state));
+        }
+        return File(name, trainer::NetworkText(kShipped, {1, 0.35L, 95.0L, 0}));
+    };
+    std::string zeros;
+    for (int i = 0; i < 312; ++i) {
+        zeros += "0 ";
+    }
+    const std::uint64_t most = (std::uint64_t{1} << 63) - 1;
+    const auto ringAfter = [](std::uint64_t steps) { return static_cast<Word>((steps - 1) % training::RingSize + 1); };
+    const struct {
+        std::string path;
+        std::vector<std::string> args;
+        std::string says;
+    } cases[] = {
+        {written("zeros.net", 50, ringAfter(50), zeros + "312"), {},
+         ", line 4: a random generator's state that draws only zeros"},
+        {written("ring.net", 50, 7, ""), {}, ", line 5: the ring's position and fill do not follow from the 50 steps"},
+        {written("wrapped.net", most + 1, ringAfter(most + 1), ""), {},
+         ", line 3: the steps done, 9223372036854775808, are beyond any run"},
+        {written("old.net", most, ringAfter(most), ""), {"--steps", "9223372036854775809"},
+         ": --steps 9223372036854775809 after the 9223372036854775807 steps of "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        std::vector<std::string> args{kShipped, "--load", c.path};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const Result run = RunTrainer(args);
+        EXPECT_EQ(run.Status, 2);
+        EXPECT_TRUE(Contains(run.Err, c.says)) << run.Err;
+        EXPECT_EQ(run.Out, "");
+    }
+}
+
+// A version 1 file (no parameters, no check) still loads; its seed is not known. A
+// newline in the sample file's name stays on its line. Continuing with other
+// parameters than the network was trained with is allowed, and said.
+TEST_F(SavedNetwork, OlderFilesLoadAndTheRunsParametersAreRecorded)
+{
+    const std::string named = File("two\nlines.dcd", Shipped());
+    const std::string saved = Save("new.net", {"--seed", "5", "--rate", "0.25", "--steps", "300"});
+    ASSERT_EQ(RunTrainer({named, "--steps", "10", "--save", Path("named.net")}).Status, 0);
+    EXPECT_TRUE(Contains(ReadFile(Path("named.net")), "\nsamples \"" + Path("two\\u000alines.dcd") + "\"\n"));
+    EXPECT_TRUE(Contains(saved, "\nseed 5\nrate 0x8p-5 0.25\nlimit 0xb.ep+3 95\nerror-minimum 0\n"));
+    EXPECT_EQ(RunTrainer({kShipped, "--load", Path("named.net"), "--steps", "0"}).Status, 0);
+
+    const Result same = RunTrainer({kShipped, "--load", Path("new.net"), "--rate", "0.25", "--steps", "10", "--json"});
+    EXPECT_EQ(same.Status, 0);
+    EXPECT_EQ(same.Err, "");
+    EXPECT_TRUE(Contains(same.Out, "\"seed\": 5, ")) << same.Out.substr(0, 200);
+    const Result other = RunTrainer({kShipped, "--load", Path("new.net"), "--steps", "10", "--error-minimum", "3"});
+    EXPECT_EQ(other.Status, 0);
+    EXPECT_EQ(other.Err, "szamjegy-trainer: this run continues " + Path("new.net") +
+                             " with other parameters: --rate 0.35 (it was trained with 0.25), --error-minimum 3 (it "
+                             "was trained with 0)\n");
+
+    // The same network as version 1 wrote it.
+    std::string old = saved;
+    old.replace(0, old.find('\n'), "szamjegy-network 1");
+    old.erase(old.find("\nseed "), old.find("\ninput 1 1 ") - old.find("\nseed "));
+    old.erase(old.rfind("check "));
+    File("old.net", old);
+    const Result loaded = RunTrainer({kShipped, "--load", Path("old.net"), "--rate", "0.25", "--steps", "10", "--json"});
+    EXPECT_EQ(loaded.Status, 0) << loaded.Err;
+    EXPECT_TRUE(Contains(loaded.Out, "\"seed\": null, ")) << loaded.Out.substr(0, 200);
+    EXPECT_EQ(loaded.Out.substr(loaded.Out.find("\"miss_count\"")), same.Out.substr(same.Out.find("\"miss_count\"")));
+    old.replace(old.find(" 0x"), 3, " -0x");  // a weight's sign changed
+    const Result changed = RunTrainer({kShipped, "--load", File("changed.net", old), "--steps", "0"});
+    EXPECT_EQ(changed.Status, 2);
+    EXPECT_TRUE(Contains(changed.Err, "' differ: the file was changed after it was written")) << changed.Err;
 }
 
 }  // namespace

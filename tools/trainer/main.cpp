@@ -46,7 +46,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <charconv>
+#include <filesystem>
 #include <cerrno>
 #include <chrono>
 #include <clocale>
@@ -60,6 +63,7 @@
 #include <string_view>
 #include <system_error>
 #include <utility>
+#include <vector>
 
 #include "model/evaluation.h"
 #include "model/grid.h"
@@ -203,43 +207,105 @@ void CheckStandardStreams()
     }
 }
 
-// Refuses an output (--dump, --save or --log) that would replace the sample file (the same
-// file under any name), and a saved network that would replace a file without --force.
+// Whether two names lead to one file: the same file when both exist, else the same
+// place once links and dots are resolved.
+bool SameFile(const std::string& a, const std::string& b)
+{
+    struct stat first{}, second{};
+    if (stat(a.c_str(), &first) == 0 && stat(b.c_str(), &second) == 0) {
+        return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+    }
+    std::error_code ignored;
+    return std::filesystem::weakly_canonical(a, ignored) == std::filesystem::weakly_canonical(b, ignored);
+}
+
+// Whether path names one of the pictures that --images writes into folder.
+bool IsPictureIn(const std::string& path, const std::string& folder)
+{
+    const std::filesystem::path file(path);
+    const std::string name = file.filename().string();
+    const std::filesystem::path parent = file.has_parent_path() ? file.parent_path() : ".";
+    return name.ends_with(".png") &&
+           (name.starts_with("network") || name.starts_with("graph") || name.starts_with("bars-")) &&
+           SameFile(parent.string(), folder);
+}
+
+// Refuses an output (--dump, --save or --log) that would replace the sample file or
+// the loaded network (the same file under any name; --save may replace the network it
+// continues), two outputs that name one file, an output among the pictures, and a
+// saved network that would replace a file without --force.
 void RefuseOutputs(const trainer::Options& options)
 {
-    struct stat samples{}, out{};
-    const bool samplesExist = stat(options.File.c_str(), &samples) == 0;
-    for (const auto& [option, path] : {std::pair{"--dump", options.Dump}, std::pair{"--save", options.Save},
-                                      std::pair{"--log", options.Log}}) {
-        if (path.empty() || stat(path.c_str(), &out) != 0) {
+    const std::pair<const char*, const std::string*> outputs[] = {
+        {"--dump", &options.Dump}, {"--save", &options.Save}, {"--log", &options.Log}};
+    for (std::size_t i = 0; i < std::size(outputs); ++i) {
+        const auto& [option, path] = outputs[i];
+        if (path->empty()) {
             continue;
         }
-        if (samplesExist && samples.st_dev == out.st_dev && samples.st_ino == out.st_ino) {
-            Fail(std::string(option) + " " + path + " is the sample file " + options.File + "; give it another name");
+        if (SameFile(*path, options.File)) {
+            Fail(std::string(option) + " " + *path + " is the sample file " + options.File + "; give it another name");
         }
-        if (std::string_view(option) == "--save" && !options.Force && S_ISREG(out.st_mode)) {
-            Fail("--save " + path + " exists; --force replaces it");
+        if (!options.Load.empty() && std::string_view(option) != "--save" && SameFile(*path, options.Load)) {
+            Fail(std::string(option) + " " + *path + " is the network to load, " + options.Load +
+                 "; give it another name");
+        }
+        for (std::size_t j = 0; j < i; ++j) {
+            if (!outputs[j].second->empty() && SameFile(*path, *outputs[j].second)) {
+                Fail(std::string(outputs[j].first) + " " + *outputs[j].second + " and " + option + " " + *path +
+                     " name one file; give each its own");
+            }
+        }
+        if (!options.Images.empty() && IsPictureIn(*path, options.Images)) {
+            Fail(std::string(option) + " " + *path + " is among the pictures that --images writes into " +
+                 options.Images + "; give it another name");
+        }
+        struct stat out{};
+        if (std::string_view(option) == "--save" && !options.Force && stat(path->c_str(), &out) == 0 &&
+            S_ISREG(out.st_mode)) {
+            Fail("--save " + *path + " exists; --force replaces it");
         }
     }
 }
 
-// Starts from the network saved in path, or ends the trainer with the reason it cannot.
-void LoadNetwork(const std::string& path)
+// Starts from the network saved in path and gives the parameters it records, or ends
+// the trainer with the reason it cannot. Only a regular file is read: a FIFO would
+// keep the trainer waiting for a writer, maybe for ever.
+std::optional<trainer::RunParameters> LoadNetwork(const std::string& path)
 {
     constexpr std::size_t kLargest = 1 << 20;  // a saved network is about 60 kB
-    std::FILE* file = std::fopen(path.c_str(), "r");
-    std::string text(kLargest + 1, '\0');
-    const std::size_t size = file ? std::fread(text.data(), 1, text.size(), file) : 0;
-    if (!file || std::ferror(file)) {
+    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    struct stat info{};
+    if (fd < 0 || fstat(fd, &info) != 0) {
         Fail("cannot read " + path + ": " + std::strerror(errno));
     }
-    std::fclose(file);
+    if (!S_ISREG(info.st_mode)) {
+        Fail("cannot read " + path + ": " +
+             (S_ISDIR(info.st_mode) ? std::string("a folder") : std::string("not a regular file (a pipe or a device)")) +
+             "; --load takes a file that --save wrote");
+    }
+    std::string text(kLargest + 1, '\0');
+    std::size_t size = 0;
+    for (;;) {
+        const ssize_t n = read(fd, text.data() + size, text.size() - size);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n < 0) {
+            Fail("cannot read " + path + ": " + std::strerror(errno));
+        }
+        size += static_cast<std::size_t>(n);
+        if (n == 0 || size == text.size()) {
+            break;
+        }
+    }
+    close(fd);
     if (size > kLargest) {
         Fail("cannot read " + path + ": larger than 1 MiB, so not a saved network");
     }
     text.resize(size);
     try {
-        trainer::LoadNetworkText(text, path);
+        return trainer::LoadNetworkText(text, path);
     } catch (const trainer::NetworkFileError& error) {
         Fail(error.what());
     }
@@ -267,15 +333,16 @@ public:
         }
     }
     std::FILE* File() const { return file_; }
-    // After the dump is closed: gives it its name.
-    void Commit()
+    // After the file is closed: gives it its name. "" or why it cannot.
+    std::string Commit()
     {
         if (temporary_) {
             if (rename(temporary_->Name().c_str(), path_.c_str()) != 0) {
-                Fail("cannot write " + path_ + ": " + std::strerror(errno));
+                return "cannot write " + path_ + ": " + std::strerror(errno);
             }
             temporary_->Renamed();
         }
+        return "";
     }
 
 private:
@@ -318,15 +385,63 @@ trainer::Confusion TestConfusion()
     return trainer::ConfuseSamples(static_cast<Word>(samples::TrainCount + 1), samples::UsedCount);
 }
 
-// The log's row for the weights after `step` steps; flushed, so that a plot can follow.
-void LogRow(Output& log, std::uint64_t step)
+// The log, written in place as the run goes (never through a temporary file), so that
+// a plot can follow it: a row is written whole or not at all. A row that the system
+// takes only in part (a full disk) is cut off again, so the log ends at its last whole
+// row; the failure's reason is kept.
+class LogFile {
+public:
+    explicit LogFile(const std::string& path) : path_(path)
+    {
+        fd_ = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+        if (fd_ < 0) {
+            Fail("cannot write " + path + ": " + std::strerror(errno));
+        }
+        struct stat info{};
+        regular_ = fstat(fd_, &info) == 0 && S_ISREG(info.st_mode);
+    }
+    ~LogFile() { close(fd_); }
+    LogFile(const LogFile&) = delete;
+    LogFile& operator=(const LogFile&) = delete;
+
+    bool Append(const std::string& row)
+    {
+        for (std::size_t done = 0; error_ == 0 && done < row.size();) {
+            const ssize_t n = write(fd_, row.data() + done, row.size() - done);
+            if (n > 0) {
+                done += static_cast<std::size_t>(n);
+            } else if (n == 0 || errno != EINTR) {
+                error_ = n == 0 ? EIO : errno;
+                if (regular_) {
+                    [[maybe_unused]] const int cut = ftruncate(fd_, whole_);
+                }
+            }
+        }
+        whole_ += error_ == 0 ? static_cast<off_t>(row.size()) : 0;
+        return error_ == 0;
+    }
+    bool Failed() const { return error_ != 0; }
+    std::string Reason() const { return "cannot write " + path_ + ": " + std::strerror(error_); }
+
+private:
+    std::string path_;
+    int fd_ = -1;
+    bool regular_ = false;
+    off_t whole_ = 0;  // the length of the whole rows
+    int error_ = 0;
+};
+
+// The log's row for the weights after `step` steps.
+void LogRow(LogFile& log, std::uint64_t step)
 {
     const evaluation::RatioLevels levels = evaluation::EvaluateSamples();
     const double training = TrainingConfusion().Percent(), test = TestConfusion().Percent();
-    log.Print("%llu,%d,%.4Lf,%.4Lf,%.4Lf,%.4Lf,%.4Lf,%.4Lf,%.2f,%.2f\n", static_cast<unsigned long long>(step),
-              training::CountMisses(), levels.Training.Correct, levels.Training.Wrong, levels.Test.Correct,
-              levels.Test.Wrong, levels.All.Correct, levels.All.Wrong, training, test);
-    log.Flush();
+    char row[512];
+    std::snprintf(row, sizeof row, "%llu,%d,%.4Lf,%.4Lf,%.4Lf,%.4Lf,%.4Lf,%.4Lf,%.2f,%.2f\n",
+                  static_cast<unsigned long long>(step), training::CountMisses(), levels.Training.Correct,
+                  levels.Training.Wrong, levels.Test.Correct, levels.Test.Wrong, levels.All.Correct, levels.All.Wrong,
+                  training, test);
+    log.Append(row);
 }
 
 std::string JsonLevels(const evaluation::Levels& levels)
@@ -347,15 +462,16 @@ struct Outcome {
     std::uint64_t StepsBefore;  // in the loaded network
     double StepsPerSecond;
     bool Truncated;
+    std::optional<std::uint64_t> Seed;  // none: a loaded network whose seed is not known
 };
 
 void PrintJsonReport(const trainer::Options& options, const Outcome& outcome)
 {
     const evaluation::RatioLevels levels = evaluation::EvaluateSamples();
     const trainer::Toggles& draw = options.Draw;
-    Stdout.Print("{\"parameters\": {\"file\": %s, \"seed\": %llu, \"rate\": %Lg, \"rate_exact\": \"%La\", ",
-                 trainer::JsonString(options.File).c_str(), static_cast<unsigned long long>(options.Seed), options.Rate,
-                 options.Rate);
+    Stdout.Print("{\"parameters\": {\"file\": %s, \"seed\": %s, \"rate\": %Lg, \"rate_exact\": \"%La\", ",
+                 trainer::JsonString(options.File).c_str(),
+                 outcome.Seed ? std::to_string(*outcome.Seed).c_str() : "null", options.Rate, options.Rate);
     Stdout.Print("\"limit_percent\": %Lg, \"limit_percent_exact\": \"%La\", \"error_minimum\": %u, \"delay\": %d, ",
                  options.LimitPercent, options.LimitPercent, unsigned{options.ErrorMinimum}, int{options.Delay});
     Stdout.Print("\"ratio_step\": %u, \"steps\": %s, \"draw\": [%s%s%s], \"dump\": %s, \"log\": %s, ",
@@ -450,13 +566,19 @@ std::unique_ptr<QGuiApplication> OffscreenApplication()
     return app;
 }
 
-// The report as text. The lines up to the recognition are kept as they were, for
-// the scripts that read them; the tables per digit follow.
+// The report as text, printed whole after the run. The lines up to the recognition
+// are kept as they were, for the scripts that read them; the tables per digit follow.
 void PrintTextReport(const trainer::Options& options, std::uint64_t steps, std::uint64_t stepsBefore,
-                     bool floatingPointError, double perSecond)
+                     bool floatingPointError, double perSecond, bool truncated)
 {
     const evaluation::RatioLevels levels = evaluation::EvaluateSamples();
     const trainer::Confusion training = TrainingConfusion(), test = TestConfusion();
+    Stdout.Print("samples: %u\ntraining: %u\ntest: %u\nunread beyond %d: %s\n", unsigned{samples::SampleCount},
+                 unsigned{samples::TrainCount}, static_cast<unsigned>(samples::UsedCount - samples::TrainCount),
+                 samples::MaxSamples, truncated ? "yes" : "no");
+    if (options.PrintSamples) {
+        PrintSamples();
+    }
     Stdout.Print("steps: %llu\n", static_cast<unsigned long long>(steps));
     if (!options.Load.empty()) {
         Stdout.Print("steps before, in %s: %llu\n", options.Load.c_str(), static_cast<unsigned long long>(stepsBefore));
@@ -480,6 +602,48 @@ void PrintTextReport(const trainer::Options& options, std::uint64_t steps, std::
 
 }  // namespace
 
+// The samples of path: only a regular file, as a FIFO or a device could keep the
+// trainer waiting for ever; "-" reads standard input, which may be a pipe.
+samples::ReadOutcome ReadSamples(const std::string& path)
+{
+    try {
+        if (path == "-") {
+            return samples::ReadSampleFile("/dev/stdin");
+        }
+        return samples::ReadSampleFile(path, {}, nullptr, samples::Accept::RegularFileOnly);
+    } catch (const samples::NotRegularFile&) {
+        Fail("cannot read " + path + ": not a regular file (a pipe or a device could keep the trainer waiting for "
+             "ever); give a file, or - for standard input");
+    } catch (const samples::FileError& error) {
+        Fail("cannot read " + path + ": " + error.code().message());
+    }
+}
+
+std::string Decimal(Extended value)
+{
+    char text[64];
+    return std::string(text, std::to_chars(text, text + sizeof text, value).ptr);
+}
+
+// Says on standard error which parameters of this run differ from those the loaded
+// network was trained with, if any: allowed (a smaller learning constant to finish
+// with, say), but the result is then no longer that of one run.
+void SayIfParametersDiffer(const trainer::Options& options, const trainer::RunParameters& trained)
+{
+    std::string differ;
+    auto compare = [&](const char* option, const std::string& now, const std::string& then) {
+        if (now != then) {
+            differ += std::string(differ.empty() ? "" : ", ") + option + " " + now + " (it was trained with " + then + ")";
+        }
+    };
+    compare("--rate", Decimal(options.Rate), Decimal(trained.Rate));
+    compare("--limit", Decimal(options.LimitPercent), Decimal(trained.LimitPercent));
+    compare("--error-minimum", std::to_string(options.ErrorMinimum), std::to_string(trained.ErrorMinimum));
+    if (!differ.empty()) {
+        Say("this run continues " + options.Load + " with other parameters: " + differ);
+    }
+}
+
 int main(int argc, char** argv)
 {
     CheckStandardStreams();
@@ -500,6 +664,9 @@ int main(int argc, char** argv)
     }
     ErrorIsTerminal = isatty(STDERR_FILENO) == 1;
     CatchStopSignals();
+
+    // Everything that can be refused is refused before the run, and nothing is printed
+    // before it: standard output gets the whole report after the run, or nothing.
     RefuseOutputs(options);
     std::optional<trainer::Pictures> pictures;
     if (!options.Images.empty()) {
@@ -509,41 +676,49 @@ int main(int argc, char** argv)
             Fail(error.what());
         }
     }
-
-    samples::ReadOutcome read;
-    try {
-        read = samples::ReadSampleFile(options.File);
-    } catch (const samples::FileError& error) {
-        Fail("cannot read " + error.Path() + ": " + error.code().message());
+    // The saved network's temporary file, made now: a folder that is missing or takes
+    // no files, or a folder as the name, is told before the run, not after it.
+    std::unique_ptr<OutputFile> saveFile;
+    if (!options.Save.empty()) {
+        saveFile = std::make_unique<OutputFile>(options.Save);
     }
+    const samples::ReadOutcome read = ReadSamples(options.File);
     if (options.Trains() && samples::TrainCount == 0) {
         Fail("nothing to train on: " + options.File + " has no training sample (it holds " +
              std::to_string(samples::SampleCount) + "; the first half of the samples trains)");
     }
     samples::CurrentSample = 1;
-    if (!options.Json) {
-        Stdout.Print("samples: %u\ntraining: %u\ntest: %u\nunread beyond %d: %s\n", unsigned{samples::SampleCount},
-                     unsigned{samples::TrainCount}, static_cast<unsigned>(samples::UsedCount - samples::TrainCount),
-                     samples::MaxSamples, read.Truncated ? "yes" : "no");
-    }
-    if (options.PrintSamples && !options.Json) {
-        PrintSamples();
-    }
-    Stdout.Flush();  // a broken standard output shows now, not after a long run
-    FailIfFailed(Stdout);
 
     network::LearningRate = options.Rate;
     network::RecognitionLimit = options.LimitPercent / 100.0L;
     training::ErrorMinimum = options.ErrorMinimum;
     training::DrawDelay = options.Delay;
     training::RatioStep = options.RatioStep;
+    std::optional<trainer::RunParameters> trained;
     if (options.Load.empty()) {
         training::PrepareRun(options.Seed);
     } else {
         training::ResetTrainingStatistics();
-        LoadNetwork(options.Load);
+        trained = LoadNetwork(options.Load);
     }
     const std::uint64_t stepsBefore = training::StepsDone;
+    // The seed that drew the first weights, as far as it is known.
+    const std::optional<std::uint64_t> seed =
+        options.Load.empty() ? std::optional(options.Seed) : trained ? trained->Seed : std::nullopt;
+    if (options.Steps && *options.Steps > UINT64_MAX - stepsBefore) {
+        Fail("--steps " + std::to_string(*options.Steps) + " after the " + std::to_string(stepsBefore) +
+             " steps of " + options.Load + " would count past " + std::to_string(UINT64_MAX) + " steps");
+    }
+    if (trained && options.Trains()) {
+        SayIfParametersDiffer(options, *trained);
+    }
+    if (pictures) {
+        try {
+            pictures->Prepare(options.Steps ? std::optional(stepsBefore + *options.Steps) : std::nullopt);
+        } catch (const trainer::PictureError& error) {
+            Fail(error.what());
+        }
+    }
 
     std::unique_ptr<OutputFile> dumpFile;
     std::unique_ptr<Output> dump;
@@ -555,19 +730,16 @@ int main(int argc, char** argv)
         dump->Flush();
         FailIfFailed(*dump);
     }
-    // The log is written as the run goes, never through a temporary file.
-    std::unique_ptr<Output> log;
+    // Opened last, as it replaces an existing log at once.
+    std::unique_ptr<LogFile> log;
     std::optional<std::uint64_t> logged;  // the step of the last row
     if (!options.Log.empty()) {
-        std::FILE* file = std::fopen(options.Log.c_str(), "w");
-        if (!file) {
-            Fail("cannot write " + options.Log + ": " + std::strerror(errno));
+        log = std::make_unique<LogFile>(options.Log);
+        log->Append("step,misses,training_correct,training_wrong,test_correct,test_wrong,all_correct,all_wrong,"
+                    "training_recognised,test_recognised\n");
+        if (log->Failed()) {
+            Fail(log->Reason());
         }
-        log = std::make_unique<Output>(file, options.Log);
-        log->Print("step,misses,training_correct,training_wrong,test_correct,test_wrong,all_correct,all_wrong,"
-                   "training_recognised,test_recognised\n");
-        log->Flush();
-        FailIfFailed(*log);
     }
     if (options.Trains()) {
         WarnOfAnEndlessRun(options);
@@ -579,20 +751,8 @@ int main(int argc, char** argv)
     if (options.Drawing) {
         training::ShowFirstSample(host);  // as the window shows an opened file
     }
-    // Runs a write of pictures; ends the trainer when one cannot be written.
-    auto picturesOrFail = [&](auto write) {
-        try {
-            write();
-        } catch (const trainer::PictureError& error) {
-            Fail(error.what());
-        }
-    };
-    if (pictures) {
-        picturesOrFail([&] {
-            pictures->Prepare(options.Steps ? std::optional(stepsBefore + *options.Steps) : std::nullopt);
-        });
-    }
     trainer::ProgressLine progress(STDERR_FILENO, options.Steps);
+    std::string frameFailure;  // a frame that could not be written ends the run
     host.OnStep = [&] {
         if (dump && !dump->Print("%u\n", unsigned{samples::CurrentSample})) {
             training::StopRequested = true;  // the dump cannot be completed: no use going on
@@ -610,8 +770,13 @@ int main(int argc, char** argv)
         }
         // The frame after the steps done so far; the step has drawn its sample.
         if (options.ImagesEvery > 0 && training::StepsDone > stepsBefore &&
-            training::StepsDone % options.ImagesEvery == 0) {
-            picturesOrFail([&] { pictures->WriteFrame(host, training::StepsDone); });
+            training::StepsDone % options.ImagesEvery == 0 && frameFailure.empty()) {
+            try {
+                pictures->WriteFrame(host, training::StepsDone);
+            } catch (const trainer::PictureError& error) {
+                frameFailure = error.what();
+                training::StopRequested = true;
+            }
         }
         progress.Step(host.Steps);
     };
@@ -625,30 +790,46 @@ int main(int argc, char** argv)
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     progress.Clear();
 
+    // An output that failed during the run cut it short: it has no report.
+    if (dump) {
+        FailIfFailed(*dump);
+    }
+    if (log && log->Failed()) {
+        Fail(log->Reason());
+    }
+    if (!frameFailure.empty()) {
+        Fail(frameFailure);
+    }
+    // A finished run's report is printed even when an output fails now; the failures
+    // are told after it, and the status is 2.
+    std::vector<std::string> failures;
     if (dump) {
         DumpWeights(*dump, "final weights");
         dump->Close();
-        FailIfFailed(*dump);
-        dumpFile->Commit();
+        failures.push_back(dump->Failed() ? dump->Reason() : dumpFile->Commit());
     }
-    if (log) {
-        if (logged != host.Steps) {
-            LogRow(*log, host.Steps);
+    if (log && logged != host.Steps) {
+        LogRow(*log, host.Steps);
+        failures.push_back(log->Failed() ? log->Reason() : "");
+    }
+    if (saveFile) {
+        // The parameters of the run that took the latest steps.
+        trainer::RunParameters run{seed, options.Rate, options.LimitPercent, options.ErrorMinimum};
+        if (trained && host.Steps == 0) {
+            run = *trained;
         }
-        log->Close();
-        FailIfFailed(*log);
-    }
-    if (!options.Save.empty()) {
-        OutputFile saveFile(options.Save);
-        Output save(saveFile.File(), options.Save);
-        save.Print("%s", trainer::NetworkText(options.File).c_str());
+        Output save(saveFile->File(), options.Save);
+        save.Print("%s", trainer::NetworkText(options.File, run).c_str());
         save.Close();
-        FailIfFailed(save);
-        saveFile.Commit();
+        failures.push_back(save.Failed() ? save.Reason() : saveFile->Commit());
     }
     if (pictures) {
         const bool lastFrame = options.ImagesEvery > 0 && training::StepsDone > stepsBefore;
-        picturesOrFail([&] { pictures->WriteEnd(host, lastFrame ? std::optional(training::StepsDone) : std::nullopt); });
+        try {
+            pictures->WriteEnd(host, lastFrame ? std::optional(training::StepsDone) : std::nullopt);
+        } catch (const trainer::PictureError& error) {
+            failures.push_back(error.what());
+        }
     }
     const bool floatingPointError = reason == training::EndReason::FloatingPointError;
     if (floatingPointError) {
@@ -665,12 +846,21 @@ int main(int argc, char** argv)
                               : !options.Trains()                               ? "evaluation only"
                               : reason == training::EndReason::ErrorMinimumReached ? "error minimum"
                                                                                 : "steps";
-        PrintJsonReport(options, {endedBy, host.Steps, stepsBefore, perSecond, read.Truncated});
+        PrintJsonReport(options, {endedBy, host.Steps, stepsBefore, perSecond, read.Truncated, seed});
     } else {
-        PrintTextReport(options, host.Steps, stepsBefore, floatingPointError, perSecond);
+        PrintTextReport(options, host.Steps, stepsBefore, floatingPointError, perSecond, read.Truncated);
     }
     Stdout.Close();
-    FailIfFailed(Stdout);
+    if (Stdout.Failed()) {
+        failures.push_back(Stdout.Reason());
+    }
+    failures.erase(std::remove(failures.begin(), failures.end(), std::string()), failures.end());
+    if (!failures.empty()) {
+        for (std::size_t i = 0; i + 1 < failures.size(); ++i) {
+            Say(failures[i]);
+        }
+        Fail(failures.back());
+    }
     if (floatingPointError) {
         return kFloatingPointError;
     }

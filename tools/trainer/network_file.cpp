@@ -4,19 +4,25 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <random>
+#include <sstream>
 #include <string_view>
 #include <vector>
 
 #include "model/network.h"
 #include "model/random.h"
 #include "model/training.h"
+#include "tools/trainer/report.h"
 
 namespace trainer {
 namespace {
 
 constexpr std::string_view kFormat = "szamjegy-network";
-constexpr int kVersion = 1;
+constexpr int kVersion = 2;
 constexpr int kWeightCount = network::HiddenCount * network::InputCount + network::OutputCount * network::HiddenCount;
+// No run reaches this many steps; a count at or beyond it is damage, and would wrap.
+constexpr std::uint64_t kMostSteps = std::uint64_t{1} << 63;
 
 std::string Shape()
 {
@@ -24,8 +30,9 @@ std::string Shape()
            " outputs " + std::to_string(network::OutputCount);
 }
 
-// "0x8.3126e978d4fdf3bp-10 -0.00800000000000000000021": exact, then for people.
-std::string WeightText(Extended value)
+// "0x8.3126e978d4fdf3bp-10 -0.00800000000000000000021": exact, then the shortest
+// decimal that reads back to the same value.
+std::string ExactText(Extended value)
 {
     char hex[64], decimal[64];
     const bool negative = std::signbit(value);
@@ -55,8 +62,8 @@ bool Number(std::string_view text, T& value)
     return !text.empty() && error == std::errc{} && end == text.data() + text.size();
 }
 
-// "-0x8.3p-10" or "0x8.3p-10" exactly as NetworkText writes it.
-bool HexWeight(std::string_view text, Extended& value)
+// "-0x8.3p-10" or "0x8.3p-10" exactly as ExactText writes it.
+bool HexNumber(std::string_view text, Extended& value)
 {
     const bool negative = text.starts_with('-');
     if (negative) {
@@ -76,9 +83,59 @@ bool HexWeight(std::string_view text, Extended& value)
     return true;
 }
 
+// Why the number spelled "HEX DECIMAL" cannot be taken, or "" with value set.
+std::string ExactNumber(std::string_view hex, std::string_view decimal, Extended& value)
+{
+    std::string why = "'";
+    why.append(hex).append("' ");
+    if (!HexNumber(hex, value)) {
+        return why.append("is not a hexadecimal float such as -0x8.3p-10");
+    }
+    if (!std::isfinite(value)) {
+        return why.append("is not a finite number");
+    }
+    Extended read = 0.0L;
+    if (!Number(decimal, read) || read != value || std::signbit(read) != std::signbit(value)) {
+        return why.append("and '").append(decimal).append("' differ: the file was changed after it was written");
+    }
+    return "";
+}
+
+// The CRC-32 of ISO-HDLC (as zip and PNG have it).
+std::uint32_t Crc32(std::string_view bytes)
+{
+    std::uint32_t crc = 0xffffffffu;
+    for (const char c : bytes) {
+        crc ^= static_cast<unsigned char>(c);
+        for (int bit = 0; bit < 8; ++bit) {
+            crc = crc & 1 ? (crc >> 1) ^ 0xedb88320u : crc >> 1;
+        }
+    }
+    return ~crc;
+}
+
+std::string CheckText(std::string_view bytes)
+{
+    char text[9];
+    std::snprintf(text, sizeof text, "%08x", static_cast<unsigned>(Crc32(bytes)));
+    return text;
+}
+
+// Whether the generator would draw only zeros (an all-zero state does, and training
+// would then draw sample 1 for ever).
+bool DrawsOnlyZeros(std::mt19937_64 generator)
+{
+    for (int i = 0; i < 2 * 312; ++i) {  // two turns of its state
+        if (generator() != 0) {
+            return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
-std::string NetworkText(const std::string& samplesName)
+std::string NetworkText(const std::string& samplesName, const RunParameters& run)
 {
     std::string text = std::string(kFormat) + " " + std::to_string(kVersion) + "\n" + Shape() + "\n";
     text += "steps " + std::to_string(training::StepsDone) + "\n";
@@ -87,23 +144,27 @@ std::string NetworkText(const std::string& samplesName)
     for (int i = 1; i <= training::RingSize; ++i) {
         text += training::MissRing[i] ? '1' : '0';
     }
-    text += "\nsamples " + samplesName + "\n";
+    // The name as a JSON string: a newline or any other byte in it stays on the line.
+    text += "\nsamples " + JsonString(samplesName) + "\n";
+    text += "seed " + (run.Seed ? std::to_string(*run.Seed) : std::string("unknown")) + "\n";
+    text += "rate " + ExactText(run.Rate) + "\nlimit " + ExactText(run.LimitPercent) + "\n";
+    text += "error-minimum " + std::to_string(run.ErrorMinimum) + "\n";
     for (int h = 1; h <= network::HiddenCount; ++h) {
         for (int k = 1; k <= network::InputCount; ++k) {
             text += "input " + std::to_string(h) + " " + std::to_string(k) + " " +
-                    WeightText(network::InputWeights[h][k]) + "\n";
+                    ExactText(network::InputWeights[h][k]) + "\n";
         }
     }
     for (int o = 1; o <= network::OutputCount; ++o) {
         for (int h = 1; h <= network::HiddenCount; ++h) {
             text += "output " + std::to_string(o) + " " + std::to_string(h) + " " +
-                    WeightText(network::OutputWeights[o][h]) + "\n";
+                    ExactText(network::OutputWeights[o][h]) + "\n";
         }
     }
-    return text;
+    return text + "check " + CheckText(text) + "\n";
 }
 
-void LoadNetworkText(const std::string& text, const std::string& path)
+std::optional<RunParameters> LoadNetworkText(const std::string& text, const std::string& path)
 {
     std::size_t lineNumber = 0;
     auto refuse = [&](const std::string& reason) {
@@ -115,7 +176,6 @@ void LoadNetworkText(const std::string& text, const std::string& path)
         lines.push_back(rest.substr(0, end));
         rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
     }
-    constexpr std::size_t kHeaderLines = 6;
     // Line n (1-based), or a refusal when the file ends before it.
     auto line = [&](std::size_t n, const char* what) {
         lineNumber = n;
@@ -140,8 +200,8 @@ void LoadNetworkText(const std::string& text, const std::string& path)
         refuse("not a saved network (the first line of one is '" + std::string(kFormat) + " " +
                std::to_string(kVersion) + "')");
     }
-    if (version != kVersion) {
-        refuse("format version " + std::string(head[1]) + " is not known (this trainer reads version " +
+    if (version != 1 && version != kVersion) {
+        refuse("format version " + std::string(head[1]) + " is not known (this trainer reads versions 1 and " +
                std::to_string(kVersion) + ")");
     }
     if (line(2, "the network's shape") != Shape()) {
@@ -149,9 +209,22 @@ void LoadNetworkText(const std::string& text, const std::string& path)
     }
     std::uint64_t steps = 0;
     if (!Number(field(3, "steps"), steps)) {
-        refuse("the steps done are not a whole number from 0 to 18446744073709551615");
+        refuse("the steps done are not a whole number from 0 to " + std::to_string(kMostSteps - 1));
+    }
+    if (steps >= kMostSteps) {
+        refuse("the steps done, " + std::to_string(steps) + ", are beyond any run (at most " +
+               std::to_string(kMostSteps - 1) + ")");
     }
     const std::string generator(field(4, "generator"));
+    std::mt19937_64 drawn;
+    std::istringstream state(generator);
+    state.imbue(std::locale::classic());
+    if (!(state >> drawn) || !(state >> std::ws).eof()) {
+        refuse("not a random generator's state");
+    }
+    if (DrawsOnlyZeros(drawn)) {
+        refuse("a random generator's state that draws only zeros (training would draw sample 1 for ever)");
+    }
     const std::vector<std::string_view> ring = Words(field(5, "ring"));
     Word ringPos = 0;
     if (ring.size() != 3 || !Number(ring[0], ringPos) || ringPos < 1 || ringPos > training::RingSize ||
@@ -160,11 +233,39 @@ void LoadNetworkText(const std::string& text, const std::string& path)
         refuse("the ring is not 'ring POSITION FILLED RESULTS' with a position from 1 to 101, FILLED 0 or 1 and "
                "101 results of 0 (hit) or 1 (miss)");
     }
+    // The first step writes the last entry and fills the ring; each step then the next.
+    const Word expectedPos = steps == 0 ? training::RingSize : static_cast<Word>((steps - 1) % training::RingSize + 1);
+    if (ringPos != expectedPos || (ring[1] == "1") != (steps > 0)) {
+        refuse("the ring's position and fill do not follow from the " + std::to_string(steps) +
+               " steps done (position " + std::to_string(expectedPos) + ", filled " + (steps > 0 ? "1" : "0") + ")");
+    }
     field(6, "samples");
+    std::size_t n = 6;
+    std::optional<RunParameters> run;
+    if (version >= 2) {
+        run.emplace();
+        const std::string_view seed = field(++n, "seed");
+        if (std::uint64_t value = 0; Number(seed, value)) {
+            run->Seed = value;
+        } else if (seed != "unknown") {
+            refuse("the seed is neither a whole number from 0 to 18446744073709551615 nor 'unknown'");
+        }
+        for (const auto& [key, into] : {std::pair{"rate", &run->Rate}, std::pair{"limit", &run->LimitPercent}}) {
+            const std::vector<std::string_view> words = Words(field(++n, key));
+            if (words.size() != 2) {
+                refuse(std::string("'") + key + " HEX DECIMAL' expected");
+            }
+            if (const std::string why = ExactNumber(words[0], words[1], *into); !why.empty()) {
+                refuse(std::string("the ") + key + " " + why);
+            }
+        }
+        if (!Number(field(++n, "error-minimum"), run->ErrorMinimum)) {
+            refuse("the error minimum is not a whole number from 0 to 65535");
+        }
+    }
 
     Extended input[network::HiddenCount + 1][network::InputCount + 1] = {};
     Extended output[network::OutputCount + 1][network::HiddenCount + 1] = {};
-    std::size_t n = kHeaderLines;
     auto weight = [&](const char* kind, int i, int j, Extended& into) {
         const std::string expected = std::string(kind) + " " + std::to_string(i) + " " + std::to_string(j);
         const std::vector<std::string_view> words = Words(line(++n, ("the weight '" + expected + "'").c_str()));
@@ -172,11 +273,8 @@ void LoadNetworkText(const std::string& text, const std::string& path)
                                          std::string(words[2]) != expected) {
             refuse("'" + expected + " HEX DECIMAL' expected, not '" + std::string(lines[n - 1]) + "'");
         }
-        if (!HexWeight(words[3], into)) {
-            refuse("the weight '" + std::string(words[3]) + "' is not a hexadecimal float such as -0x8.3p-10");
-        }
-        if (!std::isfinite(into)) {
-            refuse("the weight '" + std::string(words[3]) + "' is not a finite number");
+        if (const std::string why = ExactNumber(words[3], words[4], into); !why.empty()) {
+            refuse("the weight " + why);
         }
     };
     for (int h = 1; h <= network::HiddenCount; ++h) {
@@ -189,9 +287,19 @@ void LoadNetworkText(const std::string& text, const std::string& path)
             weight("output", o, h, output[o][h]);
         }
     }
+    if (version >= 2) {
+        const std::string_view check = field(++n, "check");
+        const std::size_t checked = static_cast<std::size_t>(lines[n - 1].data() - text.data());
+        if (check != CheckText(std::string_view(text).substr(0, checked))) {
+            refuse("the check " + std::string(check) + " does not match the file's bytes (" +
+                   CheckText(std::string_view(text).substr(0, checked)) +
+                   "): the file was changed or damaged after it was written");
+        }
+    }
     if (lines.size() > n) {
         lineNumber = n + 1;
-        refuse("the network has " + std::to_string(kWeightCount) + " weights; the file goes on after the last");
+        refuse("the network has " + std::to_string(kWeightCount) + " weights; the file goes on after " +
+               (version >= 2 ? "its check" : "the last"));
     }
     if (!rng::SetGeneratorState(generator)) {
         lineNumber = 4;
@@ -207,6 +315,7 @@ void LoadNetworkText(const std::string& text, const std::string& path)
     for (int i = 1; i <= training::RingSize; ++i) {
         training::MissRing[i] = ring[2][i - 1] == '1' ? 1 : 0;
     }
+    return run;
 }
 
 }  // namespace trainer
