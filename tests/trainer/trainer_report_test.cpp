@@ -2,6 +2,7 @@
 // plot reads them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -294,6 +295,25 @@ TEST_F(TrainerReport, ARunningTrainersLogCanBeReadAsItGoes)
 
 // The log, like the dump, may not replace the samples; nor is it made without a
 // ratio step.
+// On a full disk (here a file size limit) the log ends at its last whole row.
+TEST_F(TrainerReport, ALogThatCannotTakeARowEndsAtItsLastWholeRow)
+{
+    const Result r = RunTrainer({{kShipped, "--steps", "100000", "--ratio-step", "10", "--log", Path("log.csv")},
+                                 {},
+                                 StandardOutput::Pipe,
+                                 1000});
+    EXPECT_EQ(r.Status, 2);
+    EXPECT_EQ(r.Err, "szamjegy-trainer: cannot write " + Path("log.csv") + ": File too large\n");
+    EXPECT_EQ(r.Out, "");
+    const std::string log = ReadFile(Path("log.csv"));
+    ASSERT_GT(log.size(), 500u);
+    EXPECT_TRUE(log.ends_with("\n"));
+    std::istringstream rows(log);
+    for (std::string row; std::getline(rows, row);) {
+        EXPECT_EQ(std::count(row.begin(), row.end(), ','), 9) << row;
+    }
+}
+
 TEST_F(TrainerReport, ALogOverTheSampleFileOrWithoutARatioStepIsRefused)
 {
     const std::string samples = File("samples.dcd", ReadFile(kShipped));

@@ -222,7 +222,7 @@ TEST_F(TrainerRun, ASecondCtrlCEndsAtOnce)
     EXPECT_FALSE(trainer.Ended());
     trainer.Signal(SIGINT);
     EXPECT_EQ(trainer.Wait(10s), 130);
-    EXPECT_FALSE(Contains(trainer.out, "steps:")) << trainer.out;
+    EXPECT_EQ(trainer.out, "");
     EXPECT_TRUE(fs::exists(fifo));  // only a regular file is removed
     close(reader);
 }
@@ -243,7 +243,7 @@ TEST_F(TrainerRun, ASecondStopRequestRemovesTheUnfinishedDump)
     trainer.Signal(SIGCONT);
     const int status = trainer.Wait(10s);
     EXPECT_TRUE(status == 130 || status == 143) << status;
-    EXPECT_FALSE(Contains(trainer.out, "steps:")) << trainer.out;
+    EXPECT_EQ(trainer.out, "");
     EXPECT_EQ(Files(), std::vector<std::string>{});  // neither the dump nor a temporary file
 }
 
@@ -270,7 +270,7 @@ TEST_F(TrainerRun, EverySignalThatEndsARunLeavesAnExistingDumpAsItWas)
             EXPECT_TRUE(Contains(trainer.out, "ended by: SIGHUP after step ")) << trainer.out;
             EXPECT_TRUE(Contains(dumped, "# final weights\n")) << dumped.substr(0, 100);
         } else {
-            EXPECT_FALSE(Contains(trainer.out, "steps:")) << trainer.out;
+            EXPECT_EQ(trainer.out, "");
             EXPECT_EQ(dumped, "an older dump\n");
         }
     }
@@ -362,6 +362,94 @@ TEST_F(TrainerRun, ADumpNamingTheSampleFileIsRefused)
 }
 
 // Drawing too, where no XDG_RUNTIME_DIR is set (cron, su), which Qt would remark on.
+// Two outputs naming one file would replace each other; an output among the pictures
+// would be replaced by one; a dump or a log over the loaded network would replace it.
+TEST_F(TrainerRun, OutputsThatNameOneFileAreRefusedBeforeTheRun)
+{
+    ASSERT_EQ(RunTrainer({kShipped, "--steps", "10", "--save", Path("a.net")}).Status, 0);
+    const std::string net = ReadFile(Path("a.net"));
+    const struct {
+        std::vector<std::string> args;
+        std::string says;
+    } cases[] = {
+        {{"--dump", Path("out"), "--log", Path("out")}, "--dump " + Path("out") + " and --log " + Path("out") + " name one file"},
+        {{"--dump", Path("out"), "--save", Path("./out")}, "--dump " + Path("out") + " and --save " + Path("./out") + " name one file"},
+        {{"--log", Path("pictures/graph.png"), "--images", Path("pictures")},
+         "--log " + Path("pictures/graph.png") + " is among the pictures that --images writes into " + Path("pictures")},
+        {{"--load", Path("a.net"), "--dump", Path("a.net")}, "--dump " + Path("a.net") + " is the network to load, " + Path("a.net")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.says);
+        std::vector<std::string> args{kShipped, "--steps", "10"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const Result r = RunTrainer(args);
+        EXPECT_EQ(r.Status, 2);
+        EXPECT_EQ(r.Err, "szamjegy-trainer: " + c.says + "; give " + (Contains(c.says, "name one file") ? "each its own\n" : "it another name\n"));
+        EXPECT_EQ(r.Out, "");
+        EXPECT_EQ(Files(), std::vector<std::string>{"a.net"});
+    }
+    EXPECT_EQ(ReadFile(Path("a.net")), net);
+    // The network it continues is what --save may replace.
+    EXPECT_EQ(RunTrainer({kShipped, "--load", Path("a.net"), "--steps", "10", "--save", Path("a.net"), "--force"}).Status, 0);
+}
+
+// A pipe or a device as the samples or the network would keep the trainer waiting for
+// a writer, maybe for ever: refused at once. Samples piped to standard input ("-") are read.
+TEST_F(TrainerRun, OnlyRegularFilesAreReadButStandardInputMayBeAPipe)
+{
+    ASSERT_EQ(RunTrainer({kShipped, "--steps", "10", "--save", Path("a.net")}).Status, 0);
+    const std::string fifo = Path("fifo");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const struct {
+        std::vector<std::string> args;
+        std::string says;
+    } cases[] = {
+        {{fifo}, "cannot read " + fifo + ": not a regular file (a pipe or a device could keep the trainer waiting for "
+                 "ever); give a file, or - for standard input"},
+        {{kShipped, "--load", fifo}, "cannot read " + fifo + ": not a regular file (a pipe or a device); --load takes "
+                                     "a file that --save wrote"},
+        {{kShipped, "--load", Folder().string()}, "cannot read " + Folder().string() + ": a folder; --load takes a file "
+                                                  "that --save wrote"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.says);
+        const Result r = RunTrainer(c.args);
+        EXPECT_EQ(r.Status, 2);
+        EXPECT_EQ(r.Err, "szamjegy-trainer: " + c.says + "\n");
+        EXPECT_EQ(r.Out, "");
+    }
+    TrainerProcess piped(Spawn{{"-c", "cat \"$0\" | \"$1\" - --steps 100", kShipped, SZ_TRAINER}, {}, StandardOutput::Pipe, std::nullopt},
+                         "/bin/sh");
+    EXPECT_EQ(piped.Wait(), 0) << piped.err;
+    EXPECT_TRUE(piped.out.starts_with("samples: 1797\ntraining: 898\n")) << piped.out;
+}
+
+// --save is checked before the run, as the other outputs are; a save that fails after
+// the run (here beyond a file size limit) does not take the run's report with it.
+TEST_F(TrainerRun, ASaveIsCheckedBeforeTheRunAndAFailedOneKeepsTheReport)
+{
+    const struct {
+        std::string save;
+        std::string says;
+    } refused[] = {
+        {Path("missing/a.net"), "cannot write " + Path("missing/a.net") + ": No such file or directory"},
+        {Folder().string(), "cannot write " + Folder().string() + ": Is a directory"},
+    };
+    for (const auto& c : refused) {
+        const auto start = std::chrono::steady_clock::now();
+        const Result r = RunTrainer({kShipped, "--save", c.save, "--force"});  // a run of many seconds
+        EXPECT_EQ(r.Status, 2);
+        EXPECT_EQ(r.Err, "szamjegy-trainer: " + c.says + "\n");
+        EXPECT_EQ(r.Out, "");
+        EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);
+    }
+    const Result r = RunTrainer({{kShipped, "--steps", "100", "--save", Path("a.net")}, {}, StandardOutput::Pipe, 20000});
+    EXPECT_EQ(r.Status, 2);
+    EXPECT_EQ(r.Err, "szamjegy-trainer: cannot write " + Path("a.net") + ": File too large\n");
+    EXPECT_TRUE(r.Out.starts_with("samples: 1797\n") && Contains(r.Out, "test by digit and largest output:")) << r.Out;
+    EXPECT_EQ(Files(), std::vector<std::string>{});  // neither the network nor a temporary file
+}
+
 TEST_F(TrainerRun, NormalRunsSayNothingOnStandardErrorAndEndWithStatus0)
 {
     for (const std::vector<std::string>& drawing : {std::vector<std::string>{}, {"--draw", "network,graph,bars"}}) {
