@@ -37,7 +37,7 @@ command=$(sed -n '/^<!-- sweep:/,/^<!-- \/sweep -->$/p' "$readme" | sed '/^<!--/
 table=$(bash -euo pipefail -c "$command" 2>"$scratch/stderr") || fail "the sweep failed: $(cat "$scratch/stderr")"
 echo "$table"
 [ -s "$scratch/stderr" ] && fail "^ the sweep wrote to standard error: $(cat "$scratch/stderr")"
-[ "$(head -1 <<<"$table")" = "$(printf 'seed\trate\tsteps\ttest\ttraining\tfile')" ] || fail "wrong header"
+[ "$(head -1 <<<"$table")" = "$(printf 'seed\trate\tsteps\ttest\ttraining\tended_by\tfile')" ] || fail "wrong header"
 rows=$(sed 1d <<<"$table")
 [ "$(cut -f1,2 <<<"$rows" | sort)" = "$(printf '3\t0.2\n3\t0.8\n7\t0.2\n7\t0.8')" ] ||
     fail "the rows are not each seed and learning constant once"
@@ -49,7 +49,15 @@ while IFS=$'\t' read -r seed rate _; do
     single=$("$trainer" "$files" --json --seed "$seed" --rate "$rate" --steps "$steps" |
              jq -r '"\(.parameters.seed)\t\(.parameters.rate)\t\(.steps)\t" +
                     "\(.by_largest_output.test.recognised_percent)\t" +
-                    "\(.by_largest_output.training.recognised_percent)\t\(.parameters.file)"')
+                    "\(.by_largest_output.training.recognised_percent)\t\(.ended_by)\t\(.parameters.file)"')
     grep -qxF "$single" <<<"$rows" || fail "no row gives the single run's figures: $single"
 done <<<"$rows"
-echo "4 rows, sorted by test recognition, each as its single run"
+
+# A run that fails (a file that is not there) is told and makes the block's status
+# non-zero, even in a shell without pipefail; the other runs keep their rows.
+if table=$(files="$files $scratch/none.dcd" bash -c "$command" 2>"$scratch/stderr"); then
+    fail "a failed run left the sweep's status 0"
+fi
+grep -q "none.dcd" "$scratch/stderr" || fail "the failed run's message is missing: $(cat "$scratch/stderr")"
+[ "$(sed 1d <<<"$table" | wc -l)" -eq 4 ] || fail "the good runs' rows are missing: $table"
+echo "4 rows, sorted by test recognition, each as its single run; a failed run is told"

@@ -27,8 +27,17 @@
 //  - A signal that comes after the run, while the report is made, still gives the
 //    stopped status: the user asked for a stop.
 //  - A device or a pipe named by --dump is written directly and never removed.
-//  - --log is written in place and flushed row by row, so that a plot can read it as
-//    it grows. A row is made as the next step begins (its sample drawn): the weights
+//  - Nothing goes to standard output before the run: everything that can be refused is
+//    refused first, and the report is printed whole after the run, so a refusal or an
+//    abrupt end leaves standard output empty.
+//  - A write that fails after a finished run (the dump's last weights, the log's last
+//    row, the saved network, the end's pictures) does not take the report with it: the
+//    report, then the failures, status 2. A write that fails during the run ends it
+//    without a report, as the run did not finish.
+//  - The sample file and the network to load must be regular files: a FIFO would keep
+//    the trainer waiting for a writer. "-" reads the samples from standard input.
+//  - --log is written in place, row by row, each row whole, so that a plot can read it
+//    as it grows. A row is made as the next step begins (its sample drawn): the weights
 //    are published, every sample evaluated, and CurrentSample put back, so the run
 //    goes on bit for bit as without the log.
 //  - --images-every N writes a frame as the step after it begins, as the log its rows.
