@@ -39,8 +39,8 @@ const char* const kUsage = R"(szamjegy-dcd: checks, shows and makes sample datab
   szamjegy-dcd make OUT.dcd [options] SOURCE...
   szamjegy-dcd make OUT.dcd [options] --train SOURCE... --test SOURCE...
       Makes a database from pictures of digits. A SOURCE is
-        - a folder of images (PNG, JPEG, BMP, anything Qt reads), searched through
-          its sub-folders; an image's digit is its folder's name when that is a
+        - a folder of images (PNG, JPEG, GIF, BMP, PBM, PGM, PPM, XBM, XPM), searched
+          through its sub-folders; an image's digit is its folder's name when that is a
           single digit (7/scan1.png), otherwise the first character of its own name
           (7_scan1.png); other files, links that lead nowhere or in a circle and
           links to folders are skipped and named; hidden files are left out;
@@ -50,10 +50,15 @@ const char* const kUsage = R"(szamjegy-dcd: checks, shows and makes sample datab
           gunzip -k on the .gz files first;
         - a .csv file of rows "label,grey,grey,...", grey 0 (black) to 255, row by
           row; a byte-order mark is skipped, and a first row with no number in it
-          is a header.
+          is a header. Without a comma in the first row, semicolons or tabs
+          separate the fields.
       Each source is read once and must be a regular file or a folder: pipes and
-      devices are refused. A picture that the image reader does not decode whole
-      and cleanly is an error, as is an IDX or CSV picture of more than 2^24 pixels.
+      devices are refused, as is a source given twice. A picture must prove itself
+      whole by its format's structure (PNG's IEND chunk, JPEG's end-of-image
+      marker, GIF's trailer, every row or RLE pixel of a bitmap, every value of
+      PBM/PGM/PPM, XBM and XPM) and decode cleanly; other formats are refused.
+      An IDX or CSV picture of more than 2^24 pixels is an error, as is one whose
+      strokes are too thin to set any cell.
       Each picture is reduced to 7 x 6 cells: the ink is told from the background
       (dark on light or light on dark), cropped to its box with its aspect kept and
       centred, averaged over each cell's area and thresholded.

@@ -135,7 +135,8 @@ OutputFile::OutputFile(std::string path, bool overwrite) : path_(std::move(path)
     try {
         temporary_.emplace(path_);
     } catch (const std::system_error& error) {
-        Fail(FolderOf(path_).string(), "cannot write a file in this folder", error.code().value());
+        Fail(path_, "cannot be written: no file can be made in its folder " + FolderOf(path_).string(),
+             error.code().value());
     }
 }
 

@@ -42,6 +42,9 @@ SourceFile ReadSourceFile(const std::string& path);
 
 // Text as a message quotes it: control bytes as \xNN, so that none cuts or garbles the line.
 std::string Visible(std::string_view text);
+// A field as a message quotes it: visible, in quotes, a long one by its first 40 bytes
+// and its length.
+std::string Quoted(std::string_view field);
 
 // A file left out of a folder, and why.
 struct SkippedFile {
@@ -66,8 +69,10 @@ ImageFolderResult ReadImages(const std::string& path, double threshold);
 // Whether a file of this name counts as an image.
 bool HasImageExtension(const std::string& path);
 
-// An image file's sample. The picture must decode whole and cleanly: a decoder's
-// error or warning, or pixels it left unset, make it unreadable.
+// An image file's sample. Its format is told by its content and must be one whose
+// structure proves the picture whole (whole_picture.h); then the decoder of that
+// format must read it cleanly: an error or a warning, or pixels it left unset, make it
+// unreadable.
 Sample ReadImage(const SourceFile& file, double threshold);
 
 // An IDX image file (magic 0x00000803, unsigned bytes, count x rows x columns) and its
@@ -87,11 +92,14 @@ inline constexpr std::uint32_t kIdxLabels = 0x00000801;
 // CSV rows "label,grey,grey,...": the label 0..9, then the grey values 0..255 of a
 // picture row by row, width values a row (without a width the picture must be square).
 // A byte-order mark is skipped; a first row none of whose fields is a number is a
-// header and is skipped, as are empty rows.
+// header and is skipped, as are empty rows. Commas separate the fields, or, when the
+// first row has none, semicolons or tabs (as spreadsheets save under locales with a
+// decimal comma).
 std::vector<Sample> ReadCsv(const SourceFile& file, std::optional<int> width, double threshold);
 std::vector<Sample> ReadCsv(const std::string& path, std::optional<int> width, double threshold);
 
-// Turns a grey picture into a sample, or says why not (blank picture).
+// Turns a grey picture into a sample, or says why not: a blank picture, or strokes too
+// thin for any cell to reach the threshold.
 Sample Reduced(int digit, const GreyImage& image, double threshold, const std::string& item);
 
 }  // namespace dcdtool
