@@ -34,7 +34,7 @@ private:
     std::string_view b_;
 };
 
-std::string Cut(const char* before) { return std::string("it ends before ") + before + ": the file is cut short"; }
+std::string Cut(const std::string& before) { return "it ends before " + before + ": the file is cut short"; }
 std::string Damaged(const char* what, std::size_t at)
 {
     return std::string("damaged: ") + what + " at byte " + std::to_string(at + 1);
@@ -257,7 +257,7 @@ Why Bmp(const Bytes& b)
     }
     const std::uint64_t stride = (columns * bits + 31) / 32 * 4;
     if (!b.Has(pixels, stride * rows)) {
-        return Cut(("the last of its " + std::to_string(rows) + " rows").c_str());
+        return Cut("the last of its " + std::to_string(rows) + " rows");
     }
     return std::nullopt;
 }
@@ -357,6 +357,25 @@ bool Closed(const Bytes& b, std::size_t at)
     return b.Has(at, 1) && b.At(at) == ';';
 }
 
+// Walks the items of a C initialiser "{ item, item, ... };" whose brace is at brace:
+// item reads the one at its position and moves past it, or says why it cannot. Why
+// the walk fails, or nothing when it reaches the closing brace and the semicolon.
+template <typename Item>
+Why CItems(const Bytes& b, std::size_t brace, const std::string& what, Item item)
+{
+    for (std::size_t at = SkipCFiller(b, brace + 1);; at = SkipCFiller(b, at)) {
+        if (!b.Has(at, 1)) {
+            return Cut("the closing brace of its " + what);
+        }
+        if (b.At(at) == '}') {
+            return Closed(b, at) ? Why{} : Cut("the semicolon after its " + what);
+        }
+        if (Why why = item(at)) {
+            return why;
+        }
+    }
+}
+
 // The whole number after "NAME_key" in a "#define", or nothing.
 std::optional<std::uint64_t> XbmDefine(std::string_view text, std::string_view key)
 {
@@ -391,16 +410,7 @@ Why Xbm(const Bytes& b)
         return "its header gives " + std::to_string(*width) + " x " + std::to_string(*height) + " pixels";
     }
     std::uint64_t count = 0;
-    for (std::size_t at = SkipCFiller(b, brace + 1);; at = SkipCFiller(b, at)) {
-        if (!b.Has(at, 1)) {
-            return Cut("the closing brace of its bytes");
-        }
-        if (b.At(at) == '}') {
-            if (!Closed(b, at)) {
-                return Cut("the semicolon after its bytes");
-            }
-            break;
-        }
+    const Why walk = CItems(b, brace, "bytes", [&](std::size_t& at) -> Why {
         const std::size_t start = at;
         while (b.Has(at, 1) && (std::isxdigit(b.At(at)) || b.At(at) == 'x' || b.At(at) == 'X')) {
             ++at;
@@ -409,6 +419,10 @@ Why Xbm(const Bytes& b)
             return Damaged("a byte value expected", at);
         }
         ++count;
+        return std::nullopt;
+    });
+    if (walk) {
+        return walk;
     }
     const std::uint64_t wanted = (*width + 7) / 8 * *height;
     if (count != wanted) {
@@ -426,16 +440,7 @@ Why Xpm(const Bytes& b)
         return Cut("the brace of its strings");
     }
     std::vector<std::string_view> strings;
-    for (std::size_t at = SkipCFiller(b, brace + 1);; at = SkipCFiller(b, at)) {
-        if (!b.Has(at, 1)) {
-            return Cut("the closing brace of its strings");
-        }
-        if (b.At(at) == '}') {
-            if (!Closed(b, at)) {
-                return Cut("the semicolon after its strings");
-            }
-            break;
-        }
+    const Why walk = CItems(b, brace, "strings", [&](std::size_t& at) -> Why {
         if (b.At(at) != '"') {
             return Damaged("a string expected", at);
         }
@@ -445,6 +450,10 @@ Why Xpm(const Bytes& b)
         }
         strings.push_back(b.Text(at + 1, end));
         at += end + 2;
+        return std::nullopt;
+    });
+    if (walk) {
+        return walk;
     }
     std::uint64_t width = 0, height = 0, colours = 0, perPixel = 0;
     const std::string values(strings.empty() ? std::string_view() : strings[0]);
