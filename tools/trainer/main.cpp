@@ -609,8 +609,6 @@ void PrintTextReport(const trainer::Options& options, std::uint64_t steps, std::
     Stdout.Print("test by digit and largest output:\n%s", trainer::ConfusionTable(test).c_str());
 }
 
-}  // namespace
-
 // The samples of path: only a regular file, as a FIFO or a device could keep the
 // trainer waiting for ever; "-" reads standard input, which may be a pipe.
 samples::ReadOutcome ReadSamples(const std::string& path)
@@ -652,6 +650,8 @@ void SayIfParametersDiffer(const trainer::Options& options, const trainer::RunPa
         Say("this run continues " + options.Load + " with other parameters: " + differ);
     }
 }
+
+}  // namespace
 
 int main(int argc, char** argv)
 {
