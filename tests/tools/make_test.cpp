@@ -158,7 +158,7 @@ TEST(Make, AFailingSourceWritesNothing)
         {folder.Write("pictures/3/cut.bmp", "BM" + std::string(60, '\0')), "cut.bmp: not a readable image ("},
         {folder.Write("first.csv", "7.0" + Csv({1}).substr(1)), "first.csv: row 1: label '7.0' is not a digit 0-9"},
         {folder / "good.csv/inside.csv", "good.csv/inside.csv: cannot be read (Not a directory)"},
-        {good, "good.csv: given twice, as a source (" + good + ") and as a source; its samples would be counted twice"},
+        {good, "good.csv: given twice as a source (also as " + good + "); its samples would be counted twice"},
     };
     const std::string out = folder / "out.dcd";
     const std::vector<std::string> before = FilesIn(folder.Path());

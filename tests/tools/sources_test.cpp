@@ -104,13 +104,16 @@ TEST(ReadImages, DigitFromTheFolderOrTheNameInPathOrder)
     SaveImage(folder, "set/0/7_named.png", PaintDigit('0', {80, 40, 110, false}));  // the folder wins
     SaveImage(folder, "set/.hidden/5.png", one);
     folder.Write("set/notes.txt", "scanned on Monday");
+    SaveImage(folder, "set/3/icon.ico", PaintDigit('3', {80, 40, 110, false}));  // Qt reads it, make does not
     const dcdtool::ImageFolderResult result = dcdtool::ReadImages(folder / "set", 0.3);
     std::vector<int> digits;
     for (const Sample& sample : result.Samples) {
         digits.push_back(sample.Digit);
     }
     EXPECT_EQ(digits, (std::vector<int>{0, 3, 1, 9}));  // 0/, 3/, loose/1_a, loose/9
-    EXPECT_EQ(result.Skipped, (std::vector<dcdtool::SkippedFile>{{folder / "set/notes.txt", "not an image"}}));
+    EXPECT_EQ(result.Skipped, (std::vector<dcdtool::SkippedFile>{
+                                  {folder / "set/3/icon.ico", "a kind of picture make does not take"},
+                                  {folder / "set/notes.txt", "not an image"}}));
 }
 
 // The message of the error that reading throws, or "" when none.
@@ -234,9 +237,47 @@ TEST(ReadImage, PicturesCutAtAnyLengthAreRefusedInEveryFormat)
     }
 }
 
-// Whole files that leave pixels to the decoder's whim, or hold another format than
-// make takes, are refused too: Qt's RLE decoder leaves pixels skipped by a delta code
-// or an early end of a row as memory held them.
+// Whole pictures as other programs write them: bytes after PNG's IEND chunk or JPEG's
+// end-of-image marker, a bitmap stored top down, an XBM that begins with a comment (as
+// GIMP writes one), a plain PBM whose last digit ends the file.
+TEST(ReadImage, WholePicturesAsOtherProgramsWriteThemAreTaken)
+{
+    const auto picture = [](const char* name) { return tooltest::ReadAll(std::string(SZ_PICTURES) + "/" + name); };
+    std::string topDown = picture("7.bmp");
+    {
+        const std::size_t pixels = 54, stride = 32, rows = 12;  // 10 x 12 pixels of 24 bits
+        std::string flipped;
+        for (std::size_t row = rows; row-- > 0;) {
+            flipped += topDown.substr(pixels + row * stride, stride);
+        }
+        topDown.replace(pixels, rows * stride, flipped);
+        topDown.replace(22, 4, std::string("\xf4\xff\xff\xff", 4));  // a height of -12
+    }
+    std::string plainPbm = picture("7-plain.pbm");
+    plainPbm.erase(plainPbm.find_last_not_of(" \n") + 1);
+    const struct {
+        const char* name;
+        std::string bytes;
+    } cases[] = {
+        {"7.png", picture("7.png") + std::string("\0\0\0\0tEXt\xde\xad\xbe\xef", 12) + "more\n"},
+        {"7.jpg", picture("7.jpg") + std::string("\0\xff\xd8 trailing\n", 13)},
+        {"7.bmp", topDown},
+        {"7.xbm", "/* Created with GIMP {} */\n" + picture("7.xbm")},
+        {"7.pbm", plainPbm},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string sample;
+        EXPECT_EQ(ErrorOf([&] { sample = Rows(dcdtool::ReadImage({std::string("7/") + c.name, c.bytes}, 0.3).Cells); }),
+                  "");
+        EXPECT_EQ(sample, "######/######/...##./..##../..##../.##.../.##...");
+    }
+}
+
+// Whole files that leave pixels to the decoder's whim, that may have lost the end of
+// their last value, or that hold another format than make takes, are refused too:
+// Qt's RLE decoder leaves pixels skipped by a delta code or an early end of a row as
+// memory held them.
 TEST(ReadImage, PicturesThatLeavePixelsUndefinedAreRefused)
 {
     const std::string rle4 = tooltest::ReadAll(std::string(SZ_PICTURES) + "/7-rle4.bmp");
@@ -251,6 +292,8 @@ TEST(ReadImage, PicturesThatLeavePixelsUndefinedAreRefused)
          "a row ends before its last pixel, which leaves the rest undefined"},
         {std::string("\0\0\1\0\1\0\1\1", 8) + std::string(40, '\0'),
          "its content is no picture make takes (PNG, JPEG, GIF, BMP, PBM, PGM, PPM, XBM or XPM)"},
+        {"P2\n2 1\n255\n0 255", "its last value runs to the end of the file, so it may be cut short; end the file "
+                                "with a newline if it is whole"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.says);

@@ -327,12 +327,14 @@ void RefuseRepeatedSources(const MakeArgs& make)
             }
             for (const Seen& earlier : seen) {
                 if (earlier.Device == info.st_dev && earlier.Inode == info.st_ino) {
+                    if (std::string_view(earlier.Half) == half) {
+                        throw SourceError(Visible(source) + ": given twice as " + half + " source (also as " +
+                                          Visible(earlier.Name) + "); its samples would be counted twice");
+                    }
                     throw SourceError(Visible(source) + ": given twice, as " + earlier.Half + " source (" +
                                       Visible(earlier.Name) + ") and as " + half +
-                                      " source; its samples would be counted twice" +
-                                      (std::string_view(earlier.Half) != half
-                                           ? " and the test would measure samples the network trained on"
-                                           : ""));
+                                      " source; its samples would be counted twice and the test would measure "
+                                      "samples the network trained on");
                 }
             }
             seen.push_back({source, half, info.st_dev, info.st_ino});

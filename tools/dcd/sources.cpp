@@ -30,11 +30,18 @@ namespace {
     throw SourceError(path + ": cannot be read (" + std::strerror(error) + ")");
 }
 
-std::set<std::string> ImageExtensions()
+// The extensions of the pictures Qt reads: all of them, or only those of the formats
+// whose structure tells whether a picture is whole (whole_picture.h).
+std::set<std::string> ImageExtensions(bool takenOnly)
 {
+    static const std::set<std::string> taken = {".bmp", ".gif", ".jpeg", ".jpg", ".pbm",
+                                                ".pgm", ".png", ".ppm", ".xbm", ".xpm"};
     std::set<std::string> extensions;
     for (const QByteArray& format : QImageReader::supportedImageFormats()) {
-        extensions.insert(std::string(".").append(format.toLower().toStdString()));
+        const std::string extension = std::string(".").append(format.toLower().toStdString());
+        if (!takenOnly || taken.count(extension) > 0) {
+            extensions.insert(extension);
+        }
     }
     return extensions;
 }
@@ -318,7 +325,7 @@ std::string Quoted(std::string_view field)
 
 bool HasImageExtension(const std::string& path)
 {
-    static const std::set<std::string> extensions = ImageExtensions();
+    static const std::set<std::string> extensions = ImageExtensions(true);
     return extensions.count(LowerExtension(path)) > 0;
 }
 
@@ -403,7 +410,10 @@ ImageFolderResult ReadImages(const std::string& path, double threshold)
         if (HasImageExtension(file.string())) {
             result.Samples.push_back(ReadImage(ReadSourceFile(file.string()), threshold));
         } else {
-            result.Skipped.push_back({file.string(), "not an image"});
+            static const std::set<std::string> pictures = ImageExtensions(false);
+            result.Skipped.push_back({file.string(), pictures.count(LowerExtension(file)) > 0
+                                                         ? "a kind of picture make does not take"
+                                                         : "not an image"});
         }
     }
     std::sort(result.Skipped.begin(), result.Skipped.end(),

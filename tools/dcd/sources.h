@@ -59,9 +59,11 @@ struct ImageFolderResult {
 };
 
 // The images under path (a folder, searched through its sub-folders, or one image
-// file), in the order of their paths. A file counts as an image by its extension
-// (any format QImage reads); hidden files and folders are left out, links to folders
-// are not followed. The digit of an image is the name of its folder when that is a
+// file), in the order of their paths. A file counts as an image by its extension: one
+// of a format whose structure tells whether a picture is whole (PNG, JPEG, GIF, BMP,
+// PBM/PGM/PPM, XBM, XPM); any other, an icon's or a TIFF's too, is skipped, whatever
+// Qt's plugins read. Hidden files and folders are left out, links to folders are not
+// followed. The digit of an image is the name of its folder when that is a
 // single digit, otherwise the first character of its file name when that is a digit
 // not followed by another digit ("7_scan.png", "7.png"; not "12.png").
 ImageFolderResult ReadImages(const std::string& path, double threshold);

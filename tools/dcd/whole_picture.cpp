@@ -292,7 +292,8 @@ public:
         while (b_.Has(at_, 1) && IsDigit(b_.At(at_)) && at_ - start < digits) {
             value = value * 10 + (b_.At(at_++) - '0');
         }
-        if (at_ == start || at_ - start > 9 || !b_.Has(at_, 1) || (digits > 1 && !IsSpace(b_.At(at_)))) {
+        // A lone digit of a plain PBM is whole even at the end of the file.
+        if (at_ == start || at_ - start > 9 || (digits > 1 && (!b_.Has(at_, 1) || !IsSpace(b_.At(at_))))) {
             return std::nullopt;
         }
         return value;
@@ -327,6 +328,10 @@ Why Pnm(const Bytes& b)
     for (std::uint64_t n = *width * *height * channels; n > 0; --n) {
         if (!numbers.Next(kind == 1 ? 1 : 20)) {
             numbers.SkipSpace();
+            if (n == 1 && !b.Has(numbers.At(), 1) && IsDigit(b.At(b.Size() - 1))) {
+                return std::string("its last value runs to the end of the file, so it may be cut short; end the "
+                                   "file with a newline if it is whole");
+            }
             return b.Has(numbers.At(), 1) ? Damaged("a pixel value expected", numbers.At()) : Cut("its last pixel");
         }
     }
@@ -400,7 +405,7 @@ std::optional<std::uint64_t> XbmDefine(std::string_view text, std::string_view k
 Why Xbm(const Bytes& b)
 {
     const std::string_view text = b.Text(0, b.Size());
-    const std::size_t brace = text.find('{');
+    const std::size_t brace = text.find('{', SkipCFiller(b, 0));  // not one in a leading comment
     const std::string_view head = text.substr(0, brace);
     const std::optional<std::uint64_t> width = XbmDefine(head, "_width"), height = XbmDefine(head, "_height");
     if (brace == std::string_view::npos || !width || !height) {
@@ -494,11 +499,12 @@ std::optional<PictureFormat> FormatOf(std::string_view bytes)
         IsSpace(static_cast<unsigned char>(bytes[2]))) {
         return PictureFormat::Pnm;
     }
-    if (begins("#define")) {
-        return PictureFormat::Xbm;
-    }
     if (begins("/* XPM */")) {
         return PictureFormat::Xpm;
+    }
+    // An XBM file may begin with a comment ("/* Created with GIMP */").
+    if (bytes.substr(SkipCFiller(Bytes(bytes), 0)).starts_with("#define")) {
+        return PictureFormat::Xbm;
     }
     return std::nullopt;
 }
