@@ -293,8 +293,6 @@ TEST_F(TrainerReport, ARunningTrainersLogCanBeReadAsItGoes)
     EXPECT_TRUE(lines.back().starts_with(last + ",")) << lines.back();
 }
 
-// The log, like the dump, may not replace the samples; nor is it made without a
-// ratio step.
 // On a full disk (here a file size limit) the log ends at its last whole row.
 TEST_F(TrainerReport, ALogThatCannotTakeARowEndsAtItsLastWholeRow)
 {
@@ -314,6 +312,8 @@ TEST_F(TrainerReport, ALogThatCannotTakeARowEndsAtItsLastWholeRow)
     }
 }
 
+// The log, like the dump, may not replace the samples; nor is it made without a
+// ratio step.
 TEST_F(TrainerReport, ALogOverTheSampleFileOrWithoutARatioStepIsRefused)
 {
     const std::string samples = File("samples.dcd", ReadFile(kShipped));

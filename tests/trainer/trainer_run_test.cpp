@@ -361,7 +361,6 @@ TEST_F(TrainerRun, ADumpNamingTheSampleFileIsRefused)
     EXPECT_EQ(ReadFile(samples), Shipped());
 }
 
-// Drawing too, where no XDG_RUNTIME_DIR is set (cron, su), which Qt would remark on.
 // Two outputs naming one file would replace each other; an output among the pictures
 // would be replaced by one; a dump or a log over the loaded network would replace it.
 TEST_F(TrainerRun, OutputsThatNameOneFileAreRefusedBeforeTheRun)
@@ -388,6 +387,16 @@ TEST_F(TrainerRun, OutputsThatNameOneFileAreRefusedBeforeTheRun)
         EXPECT_EQ(r.Out, "");
         EXPECT_EQ(Files(), std::vector<std::string>{"a.net"});
     }
+    // Names relative to the working folder, one of them bare.
+    TrainerProcess relative(Spawn{{"-c", "cd \"$0\" && exec \"$1\" \"$2\" --steps 10 --dump ./out --save out",
+                                   Folder().string(), SZ_TRAINER, kShipped},
+                                  {},
+                                  StandardOutput::Pipe,
+                                  std::nullopt},
+                            "/bin/sh");
+    EXPECT_EQ(relative.Wait(), 2);
+    EXPECT_EQ(relative.err, "szamjegy-trainer: --dump ./out and --save out name one file; give each its own\n");
+    EXPECT_EQ(Files(), std::vector<std::string>{"a.net"});
     EXPECT_EQ(ReadFile(Path("a.net")), net);
     // The network it continues is what --save may replace.
     EXPECT_EQ(RunTrainer({kShipped, "--load", Path("a.net"), "--steps", "10", "--save", Path("a.net"), "--force"}).Status, 0);
@@ -450,6 +459,7 @@ TEST_F(TrainerRun, ASaveIsCheckedBeforeTheRunAndAFailedOneKeepsTheReport)
     EXPECT_EQ(Files(), std::vector<std::string>{});  // neither the network nor a temporary file
 }
 
+// Drawing too, where no XDG_RUNTIME_DIR is set (cron, su), which Qt would remark on.
 TEST_F(TrainerRun, NormalRunsSayNothingOnStandardErrorAndEndWithStatus0)
 {
     for (const std::vector<std::string>& drawing : {std::vector<std::string>{}, {"--draw", "network,graph,bars"}}) {

@@ -217,15 +217,19 @@ void CheckStandardStreams()
 }
 
 // Whether two names lead to one file: the same file when both exist, else the same
-// place once links and dots are resolved.
+// place once links and dots are resolved ("out" and "./out" too: both made absolute
+// first, as a bare name has no part that exists to resolve).
 bool SameFile(const std::string& a, const std::string& b)
 {
     struct stat first{}, second{};
     if (stat(a.c_str(), &first) == 0 && stat(b.c_str(), &second) == 0) {
         return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
     }
-    std::error_code ignored;
-    return std::filesystem::weakly_canonical(a, ignored) == std::filesystem::weakly_canonical(b, ignored);
+    const auto place = [](const std::string& path) {
+        std::error_code ignored;
+        return std::filesystem::weakly_canonical(std::filesystem::absolute(path, ignored), ignored);
+    };
+    return place(a) == place(b);
 }
 
 // Whether path names one of the pictures that --images writes into folder.
