@@ -400,6 +400,8 @@ TEST_F(TrainerRun, OutputsThatNameOneFileAreRefusedBeforeTheRun)
     EXPECT_EQ(ReadFile(Path("a.net")), net);
     // The network it continues is what --save may replace.
     EXPECT_EQ(RunTrainer({kShipped, "--load", Path("a.net"), "--steps", "10", "--save", Path("a.net"), "--force"}).Status, 0);
+    // Output thrown away twice replaces nothing.
+    EXPECT_EQ(RunTrainer({kShipped, "--steps", "10", "--dump", "/dev/null", "--log", "/dev/null"}).Status, 0);
 }
 
 // A pipe or a device as the samples or the network would keep the trainer waiting for

@@ -263,8 +263,11 @@ void RefuseOutputs(const trainer::Options& options)
             Fail(std::string(option) + " " + *path + " is the network to load, " + options.Load +
                  "; give it another name");
         }
+        // Outputs that are one device (/dev/null, a terminal) replace nothing of each other.
+        struct stat existing{};
+        const bool device = stat(path->c_str(), &existing) == 0 && S_ISCHR(existing.st_mode);
         for (std::size_t j = 0; j < i; ++j) {
-            if (!outputs[j].second->empty() && SameFile(*path, *outputs[j].second)) {
+            if (!device && !outputs[j].second->empty() && SameFile(*path, *outputs[j].second)) {
                 Fail(std::string(outputs[j].first) + " " + *outputs[j].second + " and " + option + " " + *path +
                      " name one file; give each its own");
             }
