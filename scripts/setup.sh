@@ -23,6 +23,25 @@ packages=(
 # Benchmark against FANN when it can be had; the build skips it otherwise.
 optional=(libfann-dev)
 
+# "setup.sh cross": what scripts/cross-test.sh needs besides. Debian's arm64 libraries
+# install beside the amd64 ones (multiarch); a library of both kinds must be of one
+# version, so apt first upgrades the amd64 C library to the arm64 one's version.
+if [ "${1:-}" = cross ]; then
+  packages=(
+    crossbuild-essential-arm64 qemu-user
+    qt6-base-dev:arm64 qt6-base-private-dev:arm64 libgtest-dev:arm64 libgmock-dev:arm64 libmpfr-dev:arm64
+    g++-mingw-w64-x86-64-posix wine wine64 googletest
+  )
+  optional=()
+  if ! dpkg --print-foreign-architectures | grep -qx arm64; then
+    if [ "$(id -u)" -ne 0 ]; then
+      echo "The arm64 packages need the arm64 architecture: sudo dpkg --add-architecture arm64" >&2
+      exit 1
+    fi
+    dpkg --add-architecture arm64
+  fi
+fi
+
 missing=()
 for p in "${packages[@]}" "${optional[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then

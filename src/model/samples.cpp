@@ -35,9 +35,21 @@ NotRegularFile::Kind KindOf(mode_t mode)
     return S_ISFIFO(mode) ? Kind::Fifo
          : S_ISCHR(mode)  ? Kind::CharacterDevice
          : S_ISBLK(mode)  ? Kind::BlockDevice
+#ifdef S_ISSOCK
          : S_ISSOCK(mode) ? Kind::Socket
+#endif
                           : Kind::Other;
 }
+
+// Windows opens files in text mode unless told otherwise, and has no open flags for
+// "not inherited" or "without waiting" (nor pipes that a name can lead to).
+#ifdef _WIN32
+constexpr int kOpenFlags = O_RDONLY | O_BINARY;
+constexpr int kWithoutWaiting = 0;
+#else
+constexpr int kOpenFlags = O_RDONLY | O_CLOEXEC;
+constexpr int kWithoutWaiting = O_NONBLOCK;
+#endif
 
 // Neither a regular file nor a folder (whose error comes from reading it).
 bool Special(mode_t mode) { return !S_ISREG(mode) && !S_ISDIR(mode); }
@@ -65,11 +77,17 @@ public:
         // ever opened, and opened without waiting, so that a pipe put in its place
         // since then cannot block either; the open file is looked at once more.
         const bool regularOnly = accept == Accept::RegularFileOnly;
+        // A folder is told as such before the open, which on Windows would fail with
+        // "access denied".
         struct stat info {};
-        if (regularOnly && ::stat(path.c_str(), &info) == 0 && Special(info.st_mode)) {
+        const bool known = ::stat(path.c_str(), &info) == 0;
+        if (known && S_ISDIR(info.st_mode)) {
+            throw FileError(path, EISDIR);
+        }
+        if (regularOnly && known && Special(info.st_mode)) {
             throw NotRegularFile(path, KindOf(info.st_mode));
         }
-        fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | (regularOnly ? O_NONBLOCK : 0));
+        fd_ = ::open(path.c_str(), kOpenFlags | (regularOnly ? kWithoutWaiting : 0));
         if (fd_ < 0) {
             throw FileError(path, errno);
         }

@@ -8,7 +8,9 @@
 #   packaging.sh deb BUILD LIST OUT        cpack makes the Debian package in OUT; its fields are set,
 #                                          its contents are those of an install, and lintian finds
 #                                          no error and no warning in it
+# Programs built for another machine run through the command in SZ_EMULATOR (qemu-aarch64).
 set -euo pipefail
+emulator=${SZ_EMULATOR:-}
 
 # Reads paths below the prefix, one a line; fails naming each one missing from LIST or
 # not meant for users.
@@ -42,7 +44,7 @@ program)
     export QT_QPA_PLATFORM=offscreen HOME=$scratch XDG_CONFIG_HOME=$scratch
     # Still running after two seconds: it started; the end of the timeout stops it.
     status=0
-    timeout 2 "$root/usr/bin/szamjegy" || status=$?
+    timeout 2 $emulator "$root/usr/bin/szamjegy" || status=$?
     if [ "$status" -ne 124 ]; then
         echo "the installed program ended with status $status instead of running" >&2
         exit 1
@@ -50,7 +52,7 @@ program)
     # A copy of the tree, so that the test program never shows in the installed files.
     cp -a "$root" "$scratch/root"
     cp "$3" "$scratch/root/usr/bin/"
-    "$scratch/root/usr/bin/$(basename "$3")"
+    $emulator "$scratch/root/usr/bin/$(basename "$3")"
     ;;
 deb)
     build=$2 out=$4

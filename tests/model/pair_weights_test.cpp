@@ -4,7 +4,11 @@
 
 #include <cmath>
 #include <cstring>
+// The x87's precision control is set through glibc's header.
+#if defined(__GLIBC__) && (defined(__x86_64__) || defined(__i386__))
+#define SZ_X87_CONTROL_WORD 1
 #include <fpu_control.h>
+#endif
 #include <limits>
 
 #include "model/exponential.h"
@@ -81,6 +85,7 @@ TEST(PairRange, MinusZeroIsRefused)  // the pair would give it back as +0
     EXPECT_FALSE(pairs.Load());
 }
 
+#ifdef SZ_X87_CONTROL_WORD
 // Another platform, simulated: an x87 that rounds to double precision. Both start-up
 // checks must find out, so that the run takes the 80-bit weights and std::exp.
 TEST(StartUpChecks, FailOnAnX87RoundingToDoublePrecision)
@@ -98,6 +103,7 @@ TEST(StartUpChecks, FailOnAnX87RoundingToDoublePrecision)
     EXPECT_FALSE(ownExponential);
     EXPECT_TRUE(ChooseExponential());
 }
+#endif
 
 TEST(PairForwardPass, MatchesThe80BitPassBitForBit)
 {

@@ -9,9 +9,11 @@
 #include <fstream>
 #include <future>
 #include <string>
+#ifndef _WIN32
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#endif
 #include <unistd.h>
 
 #include "model/samples.h"
@@ -43,6 +45,9 @@ protected:
 
     fs::path dir_;
 };
+
+// Windows has no pipes, devices or sockets under a file name.
+#ifndef _WIN32
 
 // A reader that blocked on the FIFO would wait for a writer for ever: the read runs
 // aside, and a writer is let in after the time allowed, so the test ends either way.
@@ -98,6 +103,8 @@ TEST_F(SampleFileKinds, AnyFileStillReadsAPipe)
     writer.get();
     EXPECT_EQ(samples::SampleCount, 1);
 }
+
+#endif
 
 struct BinaryCase {
     const char* name;
