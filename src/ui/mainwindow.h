@@ -195,13 +195,10 @@ private:
     // Gives the focus back to the control that had it when the run started, if it can
     // take it, else to the network view.
     void RestoreFocus();
-    // The state of a store without samples: every count 0, slot 1 empty and shown,
-    // start, previous, next and both editors disabled, the editors showing 0.
-    void ShowNoSamples();
-    // Enables or disables what needs samples: previous, next, start and the two count editors.
-    void EnableSampleControls(bool enabled);
+    // Enables what needs samples: previous, next, start and the two count editors.
+    void EnableSampleControls();
     // Enables the start button when allowed and there is a training sample; a disabled
-    // button's tooltip says why it is disabled when the reason is a lack of samples.
+    // button's tooltip says why: a run going on, or a lack of samples.
     void EnableStartButton(bool allowed);
 
     view::Canvas image1_;

@@ -1,11 +1,16 @@
 // The open dialog: Qt's own file dialog (the same on every desktop), in Hungarian
 // whatever the system's locale, writing nothing to disk.
+#include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFileSystemModel>
 #include <QHeaderView>
 #include <QIdentityProxyModel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QSettings>
 #include <QTreeView>
+#include <algorithm>
 
 #include "ui/hungarian.h"
 #include "ui/mainwindow.h"
@@ -44,10 +49,11 @@ private:
 };
 
 const QString kSampleFilter = QStringLiteral("Digital Character Database (*.dcd)");
+const QString kAllFilesName = QStringLiteral("Minden fájl");
 
 }  // namespace
 
-QString AllFilesFilter() { return QStringLiteral("Minden fájl (*)"); }
+QString AllFilesFilter() { return kAllFilesName + QStringLiteral(" (*)"); }
 
 QString ExecuteOpenDialog(QWidget* parent)
 {
@@ -62,14 +68,38 @@ QString ExecuteOpenDialog(QWidget* parent)
     dialog.setNameFilters({kSampleFilter, AllFilesFilter()});
     dialog.setOption(QFileDialog::HideNameFilterDetails);  // shows "Digital Character Database"
     // ".dcd" is added to a name without extension while sample databases are listed;
-    // with every file listed, a name is taken as it is.
+    // with every file listed, a name is taken as it is. The signal carries the filter
+    // as the list shows it, without its pattern.
     dialog.setDefaultSuffix(QStringLiteral("dcd"));
-    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog](const QString& filter) {
-        dialog.setDefaultSuffix(filter == AllFilesFilter() ? QString() : QStringLiteral("dcd"));
-    });
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setDirectory(OpenDialogFolder());
+    auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    auto* buttons = dialog.findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+    QPushButton* open = buttons != nullptr ? buttons->button(QDialogButtonBox::Open) : nullptr;
+    // Qt's dialog enables its open button only for a name its folder list shows, and
+    // that list leaves out what the filter hid when it was read: a typed name of an
+    // existing file (not a folder) enables the button all the same.
+    const auto judgeTypedName = [&dialog, name, open] {
+        if (name == nullptr || open == nullptr || open->isEnabled() || name->text().isEmpty()) {
+            return;
+        }
+        const QStringList files = dialog.selectedFiles();
+        open->setEnabled(!files.isEmpty() && std::all_of(files.begin(), files.end(), [](const QString& file) {
+            const QFileInfo info(file);
+            return info.exists() && !info.isDir();
+        }));
+    };
+    if (name != nullptr) {
+        QObject::connect(name, &QLineEdit::textChanged, &dialog, judgeTypedName);
+    }
+    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog, judgeTypedName](const QString& filter) {
+        const bool allFiles = filter == AllFilesFilter() || filter == kAllFilesName;
+        dialog.setDefaultSuffix(allFiles ? QString() : QStringLiteral("dcd"));
+        // Setting the mode has the dialog judge a typed name again, under the new suffix.
+        dialog.setFileMode(QFileDialog::ExistingFile);
+        judgeTypedName();
+    });
     // Wide enough, and its columns fitted to their contents, so that no size, type or
     // date is cut short.
     dialog.resize(760, 460);

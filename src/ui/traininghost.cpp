@@ -56,7 +56,9 @@ void TForm1::EnableStartButton(bool allowed)
     const bool enabled = allowed && samples::TrainCount > 0;
     SpeedButton3->setEnabled(enabled);
     QString why;
-    if (samples::SampleCount == 0) {
+    if (runActive_) {
+        why = QStringLiteral("A tanulás már fut: leállítani a „Tanulás megállítása” gombbal (Esc vagy Shift+F5) lehet.");
+    } else if (samples::SampleCount == 0) {
         why = QStringLiteral("Nincs mit tanulni: előbb nyisson meg egy mintaadatbázist (Ctrl+O).");
     } else if (samples::TrainCount == 0) {
         why = samples::SampleCount == 1

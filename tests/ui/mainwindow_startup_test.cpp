@@ -226,6 +226,9 @@ TEST_F(WindowTest, TheAboutBoxIsModalAndClosesOnAClickOnItsPicture)
     EXPECT_TRUE(shown);
     EXPECT_FALSE(about.isVisible());
     EXPECT_EQ(about.windowTitle(), "Névjegy");
+    // A modal box cannot be minimised, only closed.
+    EXPECT_FALSE(about.windowFlags() & Qt::WindowMinimizeButtonHint);
+    EXPECT_TRUE(about.windowFlags() & Qt::WindowCloseButtonHint);
     // The picture as before, the text below it.
     EXPECT_EQ(about.width(), 621);
     EXPECT_EQ(about.Image1->geometry(), QRect(-5, 0, 626, 396));
@@ -273,7 +276,7 @@ TEST_F(WindowTest, TheAboutBoxTellsWhatTheProgramIs)
                            "E. Alpaydin és C. Kaynak",
                            "Optical Recognition of Handwritten Digits",
                            "UCI Machine Learning Repository",
-                           "CC BY 4.0",
+                           "Licenc: CC BY 4.0",
                            "https://creativecommons.org/licenses/by/4.0/",
                            "átalakítva"};
     for (const char* part : parts) {

@@ -41,7 +41,9 @@ TEST_F(TrainingRunTest, ARunDisablesWhatItOwnsAndGivesItBackWithABeep)
     EXPECT_EQ(RunControls(), std::vector<bool>(8, false));
     EXPECT_TRUE(form->SpeedButton6->isEnabled());
     EXPECT_TRUE(form->SpeedButton7->isEnabled());
-
+    // The disabled start button says why, and how to stop.
+    EXPECT_TRUE(form->SpeedButton3->toolTip().contains("A tanulás már fut")) << form->SpeedButton3->toolTip().toStdString();
+    EXPECT_TRUE(form->SpeedButton3->toolTip().contains("Esc")) << form->SpeedButton3->toolTip().toStdString();
 
     // Let the worker fill the ring and draw graph columns before the stop.
     ASSERT_TRUE(QTest::qWaitFor([&] { return form->Image2Canvas().Changes() > graphBefore; }, 20000));
@@ -50,6 +52,7 @@ TEST_F(TrainingRunTest, ARunDisablesWhatItOwnsAndGivesItBackWithABeep)
     ASSERT_TRUE(WaitForEnd());
     EXPECT_FALSE(training::TrainingActive);
     EXPECT_EQ(RunControls(), std::vector<bool>(8, true));
+    EXPECT_EQ(form->SpeedButton3->toolTip(), "Tanulás (F5)");
     EXPECT_EQ(beeps, 1);
     EXPECT_TRUE(messages.empty());
     EXPECT_EQ(samples::CurrentSample, 1);
