@@ -6,10 +6,14 @@
 // Ctrl+End to the first and last cell, Space presses the cell under it as a click
 // would, and Delete clears every cell. A screen reader hears the cells as check boxes,
 // the one under the cursor focused. Page Up and Page Down step through the samples from anywhere in the window;
-// F10 opens the menu bar; Enter in a count editor jumps as its double-click does.
+// F10 opens the menu bar, and Esc on a menu leaves it; Enter in a count editor jumps
+// as its double-click does.
+#include <QApplication>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMenuBar>
 #include <QShortcut>
+#include <QTimer>
 #include <algorithm>
 
 #include "model/grid.h"
@@ -61,6 +65,24 @@ void TForm1::CreateShortcuts()
     connect(new QShortcut(QKeySequence(Qt::Key_F10), this), &QShortcut::activated, this, [this] {
         menuBar()->setActiveAction(menuBar()->actions().value(0));
     });
+    // Esc on an open menu closes it and leaves the menu bar altogether, the focus back
+    // where it was: Qt would keep the bar waiting for keys, and so take the next Esc
+    // (the stop key) for itself without showing why.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
+        if (now == menuBar() && old != nullptr) {
+            focusBeforeMenu_ = old;
+        }
+    });
+    for (QAction* item : menuBar()->actions()) {
+        connect(item->menu(), &QMenu::aboutToHide, this, [this] {
+            QTimer::singleShot(0, this, [this] {
+                if (menuBar()->hasFocus() && QApplication::activePopupWidget() == nullptr) {
+                    (focusBeforeMenu_ ? focusBeforeMenu_.data() : static_cast<QWidget*>(Image1))
+                        ->setFocus(Qt::PopupFocusReason);
+                }
+            });
+        });
+    }
     for (SpinEdit* count : {SpinEdit1, SpinEdit2}) {
         count->setToolTip(WithKeys(OwnHint(count), "Enter vagy dupla kattintás: a csoport utolsó mintája"));
     }

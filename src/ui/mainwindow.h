@@ -207,7 +207,8 @@ private:
     view::Canvas image4_;
     view::Canvas image5_;
     bool runActive_ = false;
-    QPointer<QWidget> focusBeforeRun_;  // where the focus goes back to when a run ends
+    QPointer<QWidget> focusBeforeRun_;   // where the focus goes back to when a run ends
+    QPointer<QWidget> focusBeforeMenu_;  // ... and when a menu closed with Esc
     bool closing_ = false;
     QString startTip_;      // the start button's tooltip with its key, as the shortcuts set it
     int cursorRow_ = 1;     // the cell cursor of the network view's input grid
