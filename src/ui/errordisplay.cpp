@@ -98,6 +98,20 @@ void ShowNotice(QWidget* parent, const QString& message)
     Show(parent, QMessageBox::Information, QStringLiteral("Figyelem"), message);
 }
 
+QMessageBox* ShowErrorAside(QWidget* parent, const QString& message)
+{
+    if (errorSink) {
+        errorSink(message);
+        return nullptr;
+    }
+    auto* box = new QMessageBox(QMessageBox::Critical, QStringLiteral("Hiba"), message, QMessageBox::Ok, parent);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setAttribute(Qt::WA_ShowWithoutActivating);
+    box->setWindowModality(Qt::NonModal);
+    box->show();
+    return box;
+}
+
 void SetErrorSink(std::function<void(const QString&)> sink) { errorSink = std::move(sink); }
 
 void RunHandler(QWidget* parent, const std::function<void()>& handler)

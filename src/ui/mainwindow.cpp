@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QStatusBar>
 #include <mutex>
 
@@ -205,9 +206,10 @@ const QColor kNotInUse(255, 214, 214);
 
 // The parameter fields store their text on every change. While the text is only the
 // beginning of a number, or is no number at all, the variable keeps its value and the
-// field is tinted, saying why. Text that can never be a number also raises the
+// field is tinted, saying why. Text that can never be a number also shows the
 // conversion error's message, once: further keystrokes that leave it so only change
-// the tint's reason.
+// the tint's reason. The message's box takes no keystroke from the field (the user
+// goes on typing, and a correction closes the box).
 template <typename T, typename Convert>
 bool TForm1::TakeField(QLineEdit* edit, Convert convert, T& variable)
 {
@@ -216,14 +218,22 @@ bool TForm1::TakeField(QLineEdit* edit, Convert convert, T& variable)
     try {
         value = convert(edit->text());
     } catch (const ConversionError& error) {
+        const QString message = QString::fromStdString(error.what());
         edit->setProperty("impossible", true);
-        MarkField(edit, QString::fromStdString(error.what()));
+        MarkField(edit, message);
         if (!wasImpossible) {
-            throw;
+            if (fieldErrorBox_) {
+                fieldErrorBox_->close();
+            }
+            fieldErrorBox_ = ShowErrorAside(this, message);
+            fieldErrorOf_ = edit;
         }
         return false;
     }
     edit->setProperty("impossible", false);
+    if (fieldErrorBox_ && fieldErrorOf_ == edit) {
+        fieldErrorBox_->close();
+    }
     if (value) {
         variable = *value;
         MarkField(edit, QString());

@@ -18,6 +18,7 @@ class QAction;
 class QFrame;
 class QLabel;
 class QLineEdit;
+class QMessageBox;
 class QStatusBar;
 
 namespace ui {
@@ -209,6 +210,8 @@ private:
     bool runActive_ = false;
     QPointer<QWidget> focusBeforeRun_;   // where the focus goes back to when a run ends
     QPointer<QWidget> focusBeforeMenu_;  // ... and when a menu closed with Esc
+    QPointer<QMessageBox> fieldErrorBox_;  // the message of a parameter field's text that is no number,
+    QLineEdit* fieldErrorOf_ = nullptr;    // and that field
     bool closing_ = false;
     QString startTip_;      // the start button's tooltip with its key, as the shortcuts set it
     int cursorRow_ = 1;     // the cell cursor of the network view's input grid
