@@ -78,12 +78,7 @@ TForm1::TForm1(QWidget* parent)
 
     CreateControls();
     setFixedSize(sizeHint());
-    // On a screen too small for the window at its scale the scale goes down (see
-    // windowplacement.h); the pictures follow it before anything is drawn on them.
-    FitToScreen(*this);
-    for (ImageWidget* image : {Image1, Image2, Image3, Image4, Image5}) {
-        image->FollowScreenScale();
-    }
+    PlaceOnScreen(*this);
     Hints = new HintTracker(this);
     BindEvents();
     FormCreate();
