@@ -88,11 +88,16 @@ void TForm1::CreateShortcuts()
     }
 
     new FocusFrame(Image1, 3);
-    Image1->setToolTip(WithKeys(OwnHint(Image1), "nyilak, Home, End, Ctrl+Home, Ctrl+End: a cellakurzor; "
-                                                 "szóköz: a cella be vagy ki; Delete: minden cella ki; "
-                                                 "húzás: rajzolás"));
+    // One key to a line: in one line the list would run past the window's edge.
+    Image1->setToolTip(ShortHint(OwnHint(Image1)).trimmed() +
+                       QStringLiteral("\nNyilak, Home, End, Ctrl+Home, Ctrl+End: a cellakurzor"
+                                      "\nSzóköz: a cella be vagy ki"
+                                      "\nDelete: minden cella ki"
+                                      "\nHúzás: rajzolás"));
+    // No cell cursor while there are no cells to edit: on the start-up picture, and
+    // during a run, which refuses every edit.
     Image1->CursorRect = [this] {
-        if (view::SplashShown) {
+        if (view::SplashShown || runActive_) {
             return QRect();
         }
         // Just outside the cell's outline, in the five-pixel gap between two cells.
@@ -105,13 +110,18 @@ void TForm1::CreateShortcuts()
         return network::Inputs[grid::CellIndex(row, column)] == 1.0L;
     };
     Image1->Grid.Toggle = [this](int row, int column) { PressCell(row, column); };
-    Image1->Grid.Cursor = [this] { return view::SplashShown ? QPoint() : QPoint(cursorColumn_, cursorRow_); };
+    Image1->Grid.Cursor = [this] {
+        return view::SplashShown || runActive_ ? QPoint() : QPoint(cursorColumn_, cursorRow_);
+    };
     Image1->OnKey = [this](const QKeyEvent& event) { return Image1Key(event); };
     setTabOrder(Image1, SpinEdit1);
 }
 
 bool TForm1::Image1Key(const QKeyEvent& event)
 {
+    if (runActive_) {
+        return false;
+    }
     const bool control = event.modifiers() & Qt::ControlModifier;
     int row = cursorRow_;
     int column = cursorColumn_;

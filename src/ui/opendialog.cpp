@@ -20,7 +20,8 @@ namespace ui {
 namespace {
 
 // Qt's folder model writes sizes and dates in the system's locale (under the C locale
-// "0 bytes", "16 Dec 2026"); these columns are written again in the dialog's locale.
+// "0 bytes", "16 Dec 2026") and a folder's type in English; these columns are written
+// again in the dialog's language.
 class LocalisedColumns : public QIdentityProxyModel {
 public:
     LocalisedColumns(const QLocale& locale, QObject* parent) : QIdentityProxyModel(parent), locale_(locale) {}
@@ -35,6 +36,9 @@ public:
         switch (index.column()) {
         case kSizeColumn:
             return files->isDir(source) ? QString() : locale_.formattedDataSize(files->size(source));
+        case kTypeColumn:
+            // Qt's Hungarian translation leaves a folder's type in English.
+            return files->isDir(source) ? QStringLiteral("Mappa") : QIdentityProxyModel::data(index, role);
         case kDateColumn:
             return locale_.toString(files->lastModified(source), QLocale::ShortFormat);
         default:
@@ -44,6 +48,7 @@ public:
 
 private:
     static constexpr int kSizeColumn = 1;
+    static constexpr int kTypeColumn = 2;
     static constexpr int kDateColumn = 3;
     QLocale locale_;
 };

@@ -49,6 +49,7 @@ void TForm1::SetRunControls(bool enabled)
         control->setEnabled(enabled);
     }
     EnableStartButton(enabled);
+    Image1->update();  // the cell cursor goes for the run and comes back after it
 }
 
 void TForm1::EnableStartButton(bool allowed)

@@ -11,6 +11,7 @@
 #include <QMenuBar>
 #include <QStatusBar>
 #include <QTimer>
+#include <QToolTip>
 
 #include "ui/aboutbox.h"
 #include "ui/imagewidget.h"
@@ -298,6 +299,25 @@ TEST_F(WindowTest, TheAboutBoxTellsWhatTheProgramIs)
     EXPECT_EQ(label->role(), QAccessible::StaticText);
     EXPECT_EQ(label->text(QAccessible::Name), text);
     EXPECT_EQ(QAccessible::queryAccessibleInterface(about.Button1)->text(QAccessible::Name), "Bezárás");
+}
+
+// No tooltip line is wider than a third of the screen's narrowest width we meet
+// (1024 pixels): shown at the pointer, a tooltip stays within the window, also the
+// view's list of keys and the start button's reasons.
+TEST_F(WindowTest, TooltipLinesAreShort)
+{
+    Open(WriteSamples(1));  // the start button's longest reason
+    const QFontMetrics metrics(QToolTip::font());
+    int widest = 0;
+    for (const QWidget* widget : form->findChildren<QWidget*>()) {
+        for (const QString& line : widget->toolTip().split(u'\n')) {
+            EXPECT_LE(metrics.horizontalAdvance(line), 400) << widget->objectName().toStdString() << ": "
+                                                             << line.toStdString();
+            widest = std::max(widest, metrics.horizontalAdvance(line));
+        }
+    }
+    EXPECT_GT(widest, 100);  // the tooltips were there to measure
+    EXPECT_EQ(form->Image1->toolTip().count(u'\n'), 4);
 }
 
 TEST_F(WindowTest, ExitClosesTheWindow)

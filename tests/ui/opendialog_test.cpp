@@ -3,6 +3,7 @@
 // Hungarian whatever the locale.
 #include <QApplication>
 #include <QDialog>
+#include <QDir>
 #include <QDirIterator>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -115,6 +116,8 @@ TEST_F(WindowTest, TheOpenDialogIsHungarianAndOffersEveryFile)
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(QByteArray(size, 'x'));
     }
+    const QString folder = dir.filePath(QStringLiteral("almappa"));
+    ASSERT_TRUE(QDir().mkdir(folder));
     ui::RememberOpenedFile(empty);  // the dialog starts in that folder
     form->OpenDialog1 = [this] { return ui::ExecuteOpenDialog(form.get()); };
     uitest::OpenDialogDriver driver([&](QFileDialog& dialog) {
@@ -137,13 +140,21 @@ TEST_F(WindowTest, TheOpenDialogIsHungarianAndOffersEveryFile)
         const struct {
             QString path;
             QString size;
-        } cases[] = {{empty, QStringLiteral("0 bájt")}, {other, hungarian.formattedDataSize(1500)}};
+            QString type;  // empty: not looked at
+        } cases[] = {{empty, QStringLiteral("0 bájt"), {}},
+                     {other, hungarian.formattedDataSize(1500), {}},
+                     {folder, QString(), QStringLiteral("Mappa")}};
         for (const auto& c : cases) {
             // The folder is read on a thread of the model's own: its rows come later.
             const auto shown = [&](int column) { return columns->mapFromSource(files->index(c.path, column)).data(); };
-            EXPECT_TRUE(QTest::qWaitFor([&] { return shown(1).toString() == c.size; }, 5000))
-                << shown(1).toString().toStdString();
-            EXPECT_EQ(shown(3).toString(), hungarian.toString(QFileInfo(c.path).lastModified(), QLocale::ShortFormat));
+            EXPECT_TRUE(QTest::qWaitFor([&] { return shown(3).toString() ==
+                                                     hungarian.toString(QFileInfo(c.path).lastModified(),
+                                                                        QLocale::ShortFormat); }, 5000))
+                << shown(3).toString().toStdString();
+            EXPECT_EQ(shown(1).toString(), c.size);
+            if (!c.type.isEmpty()) {
+                EXPECT_EQ(shown(2).toString(), c.type);
+            }
         }
         EXPECT_EQ(hungarian.formattedDataSize(1500), "1,46 KiB");  // the Hungarian decimal comma
         uitest::ChooseFile(dialog, other);

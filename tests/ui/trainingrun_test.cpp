@@ -35,7 +35,12 @@ TEST_F(TrainingRunTest, ARunDisablesWhatItOwnsAndGivesItBackWithABeep)
 {
     training::ErrorMinimum = 101;  // only the stop button ends this run
     const std::uint64_t graphBefore = form->Image2Canvas().Changes();
+    const QRect cursor = form->Image1->CursorRect();
+    ASSERT_FALSE(cursor.isNull());
     form->SpeedButton3->click();
+    // The run refuses every edit: no cell cursor, and the keys do not move it.
+    EXPECT_TRUE(form->Image1->CursorRect().isNull());
+    QTest::keyClick(form->Image1, Qt::Key_Right);
     EXPECT_TRUE(form->RunActive());
     EXPECT_TRUE(training::TrainingActive);
     EXPECT_EQ(RunControls(), std::vector<bool>(8, false));
@@ -53,6 +58,7 @@ TEST_F(TrainingRunTest, ARunDisablesWhatItOwnsAndGivesItBackWithABeep)
     EXPECT_FALSE(training::TrainingActive);
     EXPECT_EQ(RunControls(), std::vector<bool>(8, true));
     EXPECT_EQ(form->SpeedButton3->toolTip(), "Tanulás (F5)");
+    EXPECT_EQ(form->Image1->CursorRect(), cursor);
     EXPECT_EQ(beeps, 1);
     EXPECT_TRUE(messages.empty());
     EXPECT_EQ(samples::CurrentSample, 1);
