@@ -1,6 +1,7 @@
 // The main window fits small screens at large scales, with public means only: the
 // program's start-up, run as a process on an offscreen screen of a given size and
-// scale, takes the largest quarter-step scale at which the window and a frame fit.
+// scale, takes the largest quarter-step scale at which the window and a frame fit; and
+// at a fractional scale the view's one-pixel outlines stay black, without grey.
 #include <QFile>
 #include <QProcess>
 #include <QRect>
@@ -58,7 +59,7 @@ TEST(WindowFit, TheWindowFitsSmallScaledScreens)
                                  QString::fromLatin1(s.environment)) + line;
         ASSERT_EQ(child.exitCode(), 0) << what.toStdString() << child.readAllStandardError().toStdString();
         const QStringList f = line.split(u' ');
-        ASSERT_EQ(f.size(), 15) << what.toStdString();
+        ASSERT_EQ(f.size(), 17) << what.toStdString();
         EXPECT_DOUBLE_EQ(f[1].toDouble(), s.scale) << what.toStdString();
         EXPECT_EQ(QSize(f[13].toInt(), f[14].toInt()), ui::kWindowSize) << what.toStdString();
         const QRect available(f[3].toInt(), f[4].toInt(), f[5].toInt(), f[6].toInt());
@@ -66,6 +67,7 @@ TEST(WindowFit, TheWindowFitsSmallScaledScreens)
         if (s.width >= 1280) {
             EXPECT_TRUE(available.contains(frame)) << what.toStdString();
         }
+        EXPECT_EQ(f[16].toInt(), 0) << what.toStdString();  // every outline pixel black, never grey
         // Where nothing fits, the title bar still stays on the screen.
         EXPECT_GE(frame.x(), available.x()) << what.toStdString();
         EXPECT_GE(frame.y(), available.y()) << what.toStdString();
