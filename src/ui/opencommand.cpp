@@ -1,5 +1,4 @@
 // The open command: a sample database replaces the samples and restarts the network.
-#include <QFile>
 #include <algorithm>
 #include <iterator>
 #include <QLabel>
@@ -7,6 +6,7 @@
 #include "model/network.h"
 #include "model/samples.h"
 #include "ui/errordisplay.h"
+#include "ui/filenames.h"
 #include "ui/mainwindow.h"
 #include "ui/speedbutton.h"
 #include "ui/spinedit.h"
@@ -65,7 +65,7 @@ void TForm1::SpeedButton9Click()
     KeepStore();
     samples::ReadOutcome outcome;
     try {
-        outcome = samples::ReadSampleFile(QFile::encodeName(path).toStdString(), {}, nullptr,
+        outcome = samples::ReadSampleFile(FileNameBytes(path).toStdString(), {}, nullptr,
                                           samples::Accept::RegularFileOnly);
     } catch (const samples::FileError&) {
         RestoreStore();

@@ -4,14 +4,17 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFileSystemModel>
+#include <QGridLayout>
 #include <QHeaderView>
 #include <QIdentityProxyModel>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSettings>
 #include <QTreeView>
 #include <algorithm>
 
+#include "ui/filenames.h"
 #include "ui/hungarian.h"
 #include "ui/mainwindow.h"
 #include "ui/samplefolder.h"
@@ -53,6 +56,35 @@ private:
     QLocale locale_;
 };
 
+// Qt's dialog, which takes also a file whose name Qt cannot hold, typed as the note
+// below the list writes it (see filenames.h): Qt itself would say it was not found.
+class FileDialog : public QFileDialog {
+public:
+    using QFileDialog::QFileDialog;
+
+protected:
+    void accept() override
+    {
+        const QStringList files = selectedFiles();
+        if (files.size() == 1 && !QFileInfo::exists(files[0]) && NamesAFile(files[0])) {
+            QDialog::accept();
+            return;
+        }
+        QFileDialog::accept();
+    }
+};
+
+// Names the files of folder that the list cannot show, so that they can be typed; hidden
+// when there are none.
+void ShowUnlisted(QLabel& note, const QString& folder)
+{
+    const QStringList names = UnlistedNames(folder);
+    note.setVisible(!names.isEmpty());
+    note.setText(QStringLiteral("A lista nem mutatja azokat a fájlokat, amelyek neve nem érvényes UTF-8 (más "
+                                "kódolású rendszeren kapták a nevüket). Így beírva megnyithatók: %1")
+                     .arg(names.join(QStringLiteral(", "))));
+}
+
 const QString kSampleFilter = QStringLiteral("Digital Character Database (*.dcd)");
 const QString kAllFilesName = QStringLiteral("Minden fájl");
 
@@ -66,7 +98,7 @@ QString ExecuteOpenDialog(QWidget* parent)
     // cannot be told not to; the program keeps no state on disk, so those settings go
     // where nothing can be written (a path below a device file can never be created).
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("/dev/null"));
-    QFileDialog dialog(parent);
+    FileDialog dialog(parent);
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setLocale(HungarianLocale());
     dialog.setProxyModel(new LocalisedColumns(dialog.locale(), &dialog));
@@ -90,10 +122,7 @@ QString ExecuteOpenDialog(QWidget* parent)
             return;
         }
         const QStringList files = dialog.selectedFiles();
-        open->setEnabled(!files.isEmpty() && std::all_of(files.begin(), files.end(), [](const QString& file) {
-            const QFileInfo info(file);
-            return info.exists() && !info.isDir();
-        }));
+        open->setEnabled(!files.isEmpty() && std::all_of(files.begin(), files.end(), NamesAFile));
     };
     if (name != nullptr) {
         QObject::connect(name, &QLineEdit::textChanged, &dialog, judgeTypedName);
@@ -105,6 +134,18 @@ QString ExecuteOpenDialog(QWidget* parent)
         dialog.setFileMode(QFileDialog::ExistingFile);
         judgeTypedName();
     });
+    if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout())) {
+        auto* note = new QLabel(&dialog);
+        note->setObjectName(QStringLiteral("unlistedNote"));
+        note->setWordWrap(true);
+        note->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+        grid->addWidget(note, grid->rowCount(), 0, 1, grid->columnCount());
+        ShowUnlisted(*note, dialog.directory().absolutePath());
+        if (auto* files = qobject_cast<QFileSystemModel*>(dialog.proxyModel()->sourceModel())) {
+            QObject::connect(files, &QFileSystemModel::rootPathChanged, note,
+                             [note](const QString& folder) { ShowUnlisted(*note, folder); });
+        }
+    }
     // Wide enough, and its columns fitted to their contents, so that no size, type or
     // date is cut short.
     dialog.resize(760, 460);
