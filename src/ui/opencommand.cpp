@@ -1,7 +1,7 @@
 // The open command: a sample database replaces the samples and restarts the network.
+#include <QLabel>
 #include <algorithm>
 #include <iterator>
-#include <QLabel>
 
 #include "model/network.h"
 #include "model/samples.h"

@@ -105,8 +105,7 @@ QString ExecuteOpenDialog(QWidget* parent)
     dialog.setNameFilters({kSampleFilter, AllFilesFilter()});
     dialog.setOption(QFileDialog::HideNameFilterDetails);  // shows "Digital Character Database"
     // ".dcd" is added to a name without extension while sample databases are listed;
-    // with every file listed, a name is taken as it is. The signal carries the filter
-    // as the list shows it, without its pattern.
+    // with every file listed, a name is taken as it is.
     dialog.setDefaultSuffix(QStringLiteral("dcd"));
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
@@ -127,6 +126,7 @@ QString ExecuteOpenDialog(QWidget* parent)
     if (name != nullptr) {
         QObject::connect(name, &QLineEdit::textChanged, &dialog, judgeTypedName);
     }
+    // The signal carries the filter as the list shows it, without its pattern.
     QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog, judgeTypedName](const QString& filter) {
         const bool allFiles = filter == AllFilesFilter() || filter == kAllFilesName;
         dialog.setDefaultSuffix(allFiles ? QString() : QStringLiteral("dcd"));
