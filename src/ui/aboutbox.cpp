@@ -1,5 +1,6 @@
 #include "ui/aboutbox.h"
 
+#include <QEvent>
 #include <QLabel>
 #include <QPushButton>
 
@@ -68,5 +69,17 @@ TForm2::TForm2(QWidget* parent) : QDialog(parent), picture_(view::StartupPicture
 TForm2::~TForm2() { delete Image1; }
 
 void TForm2::Image1Click() { reject(); }
+
+void TForm2::changeEvent(QEvent* event)
+{
+    QDialog::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange && isMinimized() && isVisible()) {
+        reject();
+        setWindowState(windowState() & ~Qt::WindowMinimized);  // shown normal next time
+        if (QWidget* main = parentWidget(); main != nullptr && main->isMinimized()) {
+            main->showNormal();
+        }
+    }
+}
 
 }  // namespace ui

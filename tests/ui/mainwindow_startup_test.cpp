@@ -265,6 +265,29 @@ TEST_F(WindowTest, EnterAndEscCloseTheAboutBox)
     }
 }
 
+// A window manager that minimises the modal box all the same (openbox keeps its
+// minimise button whatever the hints say, and would hide both windows) closes it
+// instead; it shows again, not minimised, next time.
+TEST_F(WindowTest, MinimisingTheAboutBoxClosesIt)
+{
+    ui::TForm2 about(form.get());
+    for (int i = 0; i < 2; ++i) {
+        bool shownNormal = false;
+        QTimer::singleShot(0, [&] {
+            shownNormal = about.isVisible() && !about.isMinimized();
+            about.setWindowState(about.windowState() | Qt::WindowMinimized);
+        });
+        QTimer closeAnyway;  // a box that stayed open fails below rather than hangs
+        closeAnyway.setSingleShot(true);
+        QObject::connect(&closeAnyway, &QTimer::timeout, &about, &QDialog::accept);
+        closeAnyway.start(2000);
+        EXPECT_EQ(about.exec(), QDialog::Rejected) << i;
+        EXPECT_TRUE(shownNormal) << i;
+        EXPECT_FALSE(about.isVisible()) << i;
+        EXPECT_FALSE(form->isMinimized()) << i;
+    }
+}
+
 // Name, version, licence and the credit that the sample database's licence asks for,
 // as text a user can select and copy, and that a screen reader reads.
 TEST_F(WindowTest, TheAboutBoxTellsWhatTheProgramIs)
