@@ -74,8 +74,8 @@ void TForm2::changeEvent(QEvent* event)
 {
     QDialog::changeEvent(event);
     if (event->type() == QEvent::WindowStateChange && isMinimized() && isVisible()) {
-        reject();
         setWindowState(windowState() & ~Qt::WindowMinimized);  // shown normal next time
+        reject();
         if (QWidget* main = parentWidget(); main != nullptr && main->isMinimized()) {
             main->showNormal();
         }
