@@ -222,6 +222,16 @@ TEST_F(WindowTest, TrainingOnlyIsLeftWhenTheNewFileHasNoTrainingSample)
     EXPECT_EQ(ui::BrowseMode, 3);
     EXPECT_TRUE(form->SpeedButton5->Down());
     EXPECT_FALSE(form->SpeedButton8->Down());
+    // Training only on seven samples, an empty file refused (the mode stays, with its
+    // samples), then the one-sample file.
+    Open(WriteSamples(7));
+    form->SpeedButton8->click();
+    Open(WriteSamples(0));
+    EXPECT_EQ(ui::BrowseMode, 2);
+    EXPECT_TRUE(form->SpeedButton8->Down());
+    Open(one);
+    EXPECT_EQ(ui::BrowseMode, 3);
+    EXPECT_TRUE(form->SpeedButton5->Down());
 }
 
 TEST_F(WindowTest, OpeningAgainRestartsTheNetworkAndTheStatistics)
