@@ -159,27 +159,28 @@ std::optional<Extended> Decide(const std::vector<u64>& a, int e, int errBit)
 // - r: floor of r * 2^127: < 2^-127.
 // - r^2/2 = rh^2 2^-145 + rh rl 2^-206 + rl^2 2^-269: the first two floored at 2^-127
 //   (< 2^-126 together), the third left out (< 2^-145).
-// - Q4 to n = 8, in double by Horner's rule; the terms left out, n >= 9, add less than
+// - Q4 to n = 8, in double by Horner's rule (the two inner steps formed side by side,
+//   which changes nothing below); the terms left out, n >= 9, add less than
 //   r^9/9! * 1.001 < 2^-104.3 to e^r. The double evaluation: 1/24 rounded to nearest
 //   (2^-58); the last addition's rounding, an ulp of a sum near 1/24 (2^-57); the
 //   argument rd = rh 2^-72 converted to double, within 2^-61.5 of r, moves Q4 by less
 //   than 2^-68; the inner operations' errors are below 2^-67 together: |dQ4| < 2^-56.4,
 //   and 2^-67 more where Q4 is truncated to an integer at 2^-67.
-// - Q3 at the scale 2^-66: 1/6 rounded (2^-67), plus rh * Q4 floored (2^-66), plus
-//   r |dQ4| (2^-65.91); |dQ3| < 2^-64.64, and r^3 |dQ3| < 2^-93.2.
+// - Q3 at the scale 2^-65: 1/6 rounded (2^-66), plus rh * Q4 floored (2^-65), plus
+//   r |dQ4| (2^-65.91); |dQ3| < 2^-63.98, and r^3 |dQ3| < 2^-92.54.
 // - r^3 from rh alone: s = floor(rh^2 2^-62) at 2^-82 (error 2^-82), t3 = floor(s rh
 //   2^-64) at 2^-90 (error 2^-90); rh 2^-72 is within 2^-72 of r, which moves r^3 by
 //   3 r^2 2^-72 < 2^-89.5. With |r| < 2^-9.52 and Q3 < 0.1673 the three errors of
 //   r^3 Q3 are < 2^-92.1, 2^-94.1 and 2^-92.6; the product floored at 2^-127.
-// Altogether |E 2^-127 - e^r| < 2^-90.82 (the r^3 Q3 term's errors; the others are
-// below 2^-104), and with dr and the floors, < 2^-90.81; relative to e^r >= 0.9986:
-// < 2^-90.80.
+// Altogether |E 2^-127 - e^r| < 2^-90.67 (the r^3 Q3 term's errors; the others are
+// below 2^-104), and with dr and the floors, < 2^-90.66; relative to e^r >= 0.9986:
+// < 2^-90.65.
 //
 // The product. 2^(j/256) from the table within 2^-128 (relative, it is >= 1).
 // P = floor(E T 2^-128) with the low-by-low product left out and the two cross
 // products floored: < 3 units of P, which is >= 2^125.99. Relative error of P against
-// 2^(j/256) e^r: < 2^-90.80 + 2^-128 + 3 2^-125.99 < 2^-90.79. Shifted to its top bit
-// at 127 (P < 2^128), the error is < 2^128 2^-90.79 = 2^37.21 units: the test below
+// 2^(j/256) e^r: < 2^-90.65 + 2^-128 + 3 2^-125.99 < 2^-90.64. Shifted to its top bit
+// at 127 (P < 2^128), the error is < 2^128 2^-90.64 = 2^37.36 units: the test below
 // uses err = 2^38. It fails where A lies within 2^38 of a midpoint of the 64-bit
 // grid, 2^-25 of a significand's last unit: about one argument in 2^25.
 
@@ -191,7 +192,7 @@ constexpr double kC5 = 0x1.1111111111111p-7;
 constexpr double kC6 = 0x1.6c16c16c16c17p-10;
 constexpr double kC7 = 0x1.a01a01a01a01ap-13;
 constexpr double kC8 = 0x1.a01a01a01a01ap-16;
-constexpr u64 kSixth = 0xaaaaaaaaaaaaaaab;  // 2^66 / 6 rounded
+constexpr std::int64_t kSixth = 0x5555555555555555;  // 2^65 / 6 rounded
 
 // high 128 bits of a * b, less the low-by-low product and the cross products' fractions
 u128 MultiplyHigh(u128 a, u128 b)
@@ -201,8 +202,9 @@ u128 MultiplyHigh(u128 a, u128 b)
     return u128{ah} * bh + ((u128{ah} * bl) >> 64) + ((u128{al} * bh) >> 64);
 }
 
-// The fast path on the fields of x, 2^-65 <= |x| < 2^14 (a mantissa with its top bit).
-std::optional<Extended> Fast(const ExtendedFields& f)
+// The fast path on the fields of x, 2^-65 <= |x| < 2^14 (a mantissa with its top bit):
+// sets result and returns true when the rounding test decides.
+bool Fast(const ExtendedFields& f, Extended& result)
 {
     const int q = f.Exponent() - kBias;  // |x| in [2^q, 2^(q+1)), -65 <= q <= 13
     const bool negative = (f.SignExponent >> 15) != 0;
@@ -219,18 +221,19 @@ std::optional<Extended> Fast(const ExtendedFields& f)
     const u128 ln2 = (u128{detail::kLn2Scaled[0]} << 64) | detail::kLn2Scaled[1];
     const auto r = static_cast<i128>(x134 - static_cast<u128>(static_cast<i128>(k)) * ln2);
     const auto rh = static_cast<std::int64_t>(r >> 62);
-    const u64 rl = static_cast<u64>(r) & ((u64{1} << 62) - 1);
+    const auto rl = static_cast<std::int64_t>(static_cast<u64>(r) & ((u64{1} << 62) - 1));
 
-    // Q4 in double, then Q3 at 2^-66.
+    // Q4 in double (Horner's rule, its two inner steps side by side), then Q3 at 2^-65.
     const double rd = static_cast<double>(rh) * 0x1p-72;
-    const double q4 = kC4 + rd * (kC5 + rd * (kC6 + rd * (kC7 + rd * kC8)));
+    const double rd2 = rd * rd;
+    const double q4 = kC4 + rd * ((kC5 + rd * kC6) + rd2 * (kC7 + rd * kC8));
     const auto q4i = static_cast<std::int64_t>(q4 * 0x1p67);
-    const u64 q3 = kSixth + static_cast<u64>(static_cast<std::int64_t>((i128{rh} * q4i) >> 73));
+    const std::int64_t q3 = kSixth + static_cast<std::int64_t>((i128{rh} * q4i) >> 74);
 
     const u128 rh2 = static_cast<u128>(i128{rh} * rh);                                  // r^2 at 2^-144
     const auto r3 = static_cast<std::int64_t>((i128{static_cast<std::int64_t>(rh2 >> 62)} * rh) >> 64);  // 2^-90
-    const i128 cube = (i128{r3} * i128{q3}) >> 29;                                       // r^3 Q3 at 2^-127
-    const i128 square = static_cast<i128>(rh2 >> 18) + ((i128{rh} * i128{rl}) >> 79);  // r^2/2 at 2^-127
+    const i128 cube = (i128{r3} * q3) >> 28;                                             // r^3 Q3 at 2^-127
+    const i128 square = static_cast<i128>(rh2 >> 18) + ((i128{rh} * rl) >> 79);        // r^2/2 at 2^-127
     const u128 e = kOne127 + static_cast<u128>((r >> 7) + square + cube);
 
     const int j = static_cast<int>(k & 255);
@@ -247,12 +250,19 @@ std::optional<Extended> Fast(const ExtendedFields& f)
         constexpr u64 kErr = u64{1} << kFastErrorBit;
         const u64 low = static_cast<u64>(p);
         if (low - (kHalf - kErr) <= 2 * kErr) {
-            return std::nullopt;  // within err of the midpoint
+            return false;  // within err of the midpoint
         }
-        u128 n = (p >> 64) + (low > kHalf);
-        return Assemble(n, biased);
+        const u64 n = static_cast<u64>(p >> 64) + (low > kHalf);
+        // n = 0: rounded up to 2^64, the next binade's 2^63 (biased + 1 < kMaxExponent).
+        result = n != 0 ? FromFields({n, static_cast<std::uint16_t>(biased)})
+                        : FromFields({kTopBit, static_cast<std::uint16_t>(biased + 1)});
+        return true;
     }
-    return Decide({static_cast<u64>(p), static_cast<u64>(p >> 64)}, biased, kFastErrorBit);
+    const auto decided = Decide({static_cast<u64>(p), static_cast<u64>(p >> 64)}, biased, kFastErrorBit);
+    if (decided) {
+        result = *decided;
+    }
+    return decided.has_value();
 }
 
 // ---------------------------------------------------------------------------
@@ -477,15 +487,20 @@ Extended Exp(Extended x)
     if (!InCore(f)) {
         return Edge(f);
     }
-    if (const auto result = Fast(f)) {
-        return *result;
+    Extended result;
+    if (Fast(f, result)) {
+        return result;
     }
     return Exact(f);
 }
 
 namespace detail {
 
-std::optional<Extended> FastExp(Extended x) { return Fast(FieldsOf(x)); }
+std::optional<Extended> FastExp(Extended x)
+{
+    Extended result;
+    return Fast(FieldsOf(x), result) ? std::optional<Extended>(result) : std::nullopt;
+}
 
 Extended ExactExp(Extended x) { return Exact(FieldsOf(x)); }
 

@@ -35,7 +35,7 @@ inline ExtendedFields FieldsOf(const Extended& x)
 // The extended value with these fields (the inverse of FieldsOf).
 inline Extended FromFields(const ExtendedFields& f)
 {
-    Extended x{};
+    Extended x;
     std::memcpy(&x, &f.Mantissa, sizeof f.Mantissa);
     std::memcpy(reinterpret_cast<char*>(&x) + sizeof f.Mantissa, &f.SignExponent, sizeof f.SignExponent);
     return x;
