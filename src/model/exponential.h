@@ -4,9 +4,9 @@
 // the same bits; no x87 transcendental instruction and no library exponential is
 // used, only integer arithmetic and IEEE double + - * /.
 //
-// A fast path with a proven error bound decides all but about one argument in ten
-// million; the rest go to an exact path whose precision grows until the rounding is
-// decided (exponential.cpp has both and the proofs).
+// A fast path with a proven error bound (exponential_fast.h, inline) decides all but
+// about one argument in 2^25; the rest go to an exact path whose precision grows until
+// the rounding is decided (exponential.cpp).
 //
 // Edges: e^x for x above LargestExpArgument overflows to +infinity and raises the
 // overflow and inexact flags; a subnormal or zero result raises underflow and inexact;
@@ -17,12 +17,27 @@
 
 #include <optional>
 
+#include "model/exponential_fast.h"
 #include "model/types.h"
 
 namespace network {
 
+namespace detail {
+// Exp for the arguments and results its inline part leaves: the edges, subnormal and
+// overflowing results, and those the fast rounding test hands on.
+Extended ExpBeyondTheFastPath(const ExtendedFields& f);
+}  // namespace detail
+
 // e^x correctly rounded (see above).
-Extended Exp(Extended x);
+inline Extended Exp(Extended x)
+{
+    const ExtendedFields f = FieldsOf(x);
+    Extended result;
+    if (detail::InFastRange(f) && detail::RoundNormal(detail::Approximate(f), result)) {
+        return result;
+    }
+    return detail::ExpBeyondTheFastPath(f);
+}
 
 // The largest argument whose exponential is finite: e^x overflows for every x above
 // it. It is ln(2^16384) = 16384 ln 2 rounded down to 64 bits, the only 64-bit value
@@ -33,8 +48,8 @@ inline constexpr Extended LargestExpArgument = 0xb.17217f7d1cf79abp+10L;
 namespace detail {
 
 // The fast path alone: the rounded e^x when its rounding test decides, nothing when
-// the exact path must. Only for 2^-65 <= |x| < 2^14; Exp takes the other arguments
-// itself. For the tests and the long check against the oracle.
+// the exact path must. Only for 2^-65 <= |x| < 2^14 (InFastRange); Exp takes the other
+// arguments itself. For the tests and the long check against the oracle.
 std::optional<Extended> FastExp(Extended x);
 
 // The exact path alone, for the same arguments.
