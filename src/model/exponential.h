@@ -31,6 +31,10 @@ Extended ExpBeyondTheFastPath(const ExtendedFields& f);
 // e^x correctly rounded (see above).
 inline Extended Exp(Extended x)
 {
+    // x in memory that the compiler must read back as it is: left to itself, GCC reads
+    // the sign and exponent of an x87 value it has just stored with a 4-byte load,
+    // which the processor cannot take from the 10-byte store and must wait for.
+    asm("" : "+m"(x));
     const ExtendedFields f = FieldsOf(x);
     Extended result;
     if (detail::InFastRange(f) && detail::RoundNormal(detail::Approximate(f), result)) {
