@@ -44,9 +44,9 @@ inline Extended Exp(Extended x)
 }
 
 // The largest argument whose exponential is finite: e^x overflows for every x above
-// it. It is ln(2^16384) = 16384 ln 2 rounded down to 64 bits, the only 64-bit value
-// between ln of the largest finite value and ln of the overflow threshold half an
-// ulp above it (the tests check both sides).
+// it. It is the overflow threshold's logarithm (the threshold is the largest finite
+// value plus half its ulp, 2^16384 (1 - 2^-65)) rounded down to 64 bits, the same as
+// 16384 ln 2 rounded down; the tests check both sides with MPFR.
 inline constexpr Extended LargestExpArgument = 0xb.17217f7d1cf79abp+10L;
 
 namespace detail {
