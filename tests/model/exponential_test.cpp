@@ -297,7 +297,6 @@ TEST(ExactExp, MatchesTheOracleAlone)
         arguments.insert(arguments.end(), {Previous(edge), edge, Next(edge)});
     }
     for (const Extended x : arguments) {
-        std::feclearexcept(FE_ALL_EXCEPT);
         const Extended exact = network::detail::ExactExp(x);
         ASSERT_TRUE(SameBits(exact, oracle(x))) << std::hexfloat << "e^" << x << ": " << exact;
         if (const auto fast = network::detail::FastExp(x)) {
@@ -308,7 +307,6 @@ TEST(ExactExp, MatchesTheOracleAlone)
 
 TEST(ExpTables, EqualMpfr)
 {
-    oracle::MpfrExp::UseExtendedRange();
     mpfr_t v;
     mpfr_init2(v, 300);
     mpz_t z;

@@ -82,7 +82,7 @@ TEST(PairRange, MinusZeroIsRefused)  // the pair would give it back as +0
 
 // Another platform, simulated: an x87 that rounds to double precision. The start-up
 // check must find out, so that the run takes the 80-bit weights.
-TEST(StartUpChecks, FailOnAnX87RoundingToDoublePrecision)
+TEST(StartUpCheck, FailsOnAnX87RoundingToDoublePrecision)
 {
     EXPECT_TRUE(PairsExact());
     fpu_control_t saved;
