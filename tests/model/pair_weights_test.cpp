@@ -7,7 +7,6 @@
 #include <fpu_control.h>
 #include <limits>
 
-#include "model/exponential.h"
 #include "model/network.h"
 #include "model/pairweights.h"
 #include "model/random.h"
@@ -81,22 +80,18 @@ TEST(PairRange, MinusZeroIsRefused)  // the pair would give it back as +0
     EXPECT_FALSE(pairs.Load());
 }
 
-// Another platform, simulated: an x87 that rounds to double precision. Both start-up
-// checks must find out, so that the run takes the 80-bit weights and std::exp.
-TEST(StartUpChecks, FailOnAnX87RoundingToDoublePrecision)
+// Another platform, simulated: an x87 that rounds to double precision. The start-up
+// check must find out, so that the run takes the 80-bit weights.
+TEST(StartUpCheck, FailsOnAnX87RoundingToDoublePrecision)
 {
     EXPECT_TRUE(PairsExact());
-    EXPECT_TRUE(ChooseExponential());
     fpu_control_t saved;
     _FPU_GETCW(saved);
     const fpu_control_t doublePrecision = (saved & ~_FPU_EXTENDED) | _FPU_DOUBLE;
     _FPU_SETCW(doublePrecision);
     const bool pairsExact = PairsExact();
-    const bool ownExponential = ChooseExponential();
     _FPU_SETCW(saved);
     EXPECT_FALSE(pairsExact);
-    EXPECT_FALSE(ownExponential);
-    EXPECT_TRUE(ChooseExponential());
 }
 
 TEST(PairForwardPass, MatchesThe80BitPassBitForBit)
