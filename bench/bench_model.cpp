@@ -1,12 +1,10 @@
-// Forward passes per second, our exponential against the library's per call, the
+// Forward passes per second, our exponential against the C library's per call, the
 // cost of bringing the 80-bit weights up to date from the pairs (and back), and the
-// time to read a full 10000-sample database. Before the benchmarks, a longer check of
-// our exponential against the library's, bit for bit, than the unit tests make.
+// time to read a full 10000-sample database. (The long check of the exponential
+// against its oracle is exp_check.)
 #include <benchmark/benchmark.h>
 
 #include <cmath>
-#include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <random>
 #include <string>
@@ -84,35 +82,8 @@ void BM_Exp(benchmark::State& state, Exponential exponential)
     state.SetItemsProcessed(state.iterations() * 1024);
 }
 BENCHMARK_CAPTURE(BM_Exp, own, [](Extended x) { return network::Exp(x); });
+// glibc's expl (within an ulp, not correctly rounded): the speed to match.
 BENCHMARK_CAPTURE(BM_Exp, library, [](Extended x) { return std::exp(x); });
-
-// Our exponential against std::exp on 64 million arguments: every binade from 2^-80 to
-// 2^10 in both signs, with random mantissas. Returns the number of differences.
-long LongExpCheck()
-{
-    std::mt19937_64 random(77);
-    long differences = 0;
-    long tried = 0;
-    for (int round = 0; round < 350; ++round) {
-        for (int binade = -80; binade <= 10; ++binade) {
-            for (int n = 0; n < 1000; ++n) {
-                const Extended mantissa = 1.0L + static_cast<Extended>(random() >> 1) * 0x1p-63L;
-                for (const Extended x : {std::ldexp(mantissa, binade), -std::ldexp(mantissa, binade)}) {
-                    volatile Extended argument = x;
-                    const Extended own = network::Exp(argument);
-                    const Extended library = std::exp(argument);
-                    ++tried;
-                    if (std::memcmp(&own, &library, 10) != 0 && ++differences <= 5) {
-                        std::printf("differs at %La: %La against %La\n", x, own, library);
-                    }
-                }
-            }
-        }
-    }
-    std::printf("our exponential (%s) against std::exp: %ld of %ld arguments differ\n",
-                network::OwnExponentialInUse() ? "in use" : "NOT in use", differences, tried);
-    return differences;
-}
 
 // The generated database of 10000 samples, written once.
 std::string TenThousandSampleFile()
@@ -135,11 +106,4 @@ BENCHMARK(BM_ReadSampleFile)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
-    benchmark::Initialize(&argc, argv);
-    const long differences = LongExpCheck();
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return differences == 0 ? 0 : 1;
-}
+BENCHMARK_MAIN();

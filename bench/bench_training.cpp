@@ -1,10 +1,10 @@
 // Training steps per second, as ratios within one run, medians of 3: the fast step
-// against the plain reference step (with the C library's exponential) and against FANN
+// against the plain reference step (with the 80-bit weights) and against FANN
 // (when built with it), on the shipped database and on a generated one of 10000
 // samples; then the window's default settings (error graph and bars on, bars every 100
 // steps) on the 10000 samples, the network drawn in every step, the network drawn as a
 // 60 Hz screen wants its frames (with graph and bars, and alone), and the evaluation
-// behind the bars over 10000 samples against one thread with the library's exponential.
+// behind the bars over 10000 samples against one thread with the 80-bit weights.
 // The figures and their ratios follow the usual table, with the processor's model.
 #include <benchmark/benchmark.h>
 
@@ -19,7 +19,6 @@
 #include <vector>
 
 #include "model/evaluation.h"
-#include "model/exponential.h"
 #include "model/network.h"
 #include "model/parameters.h"
 #include "model/random.h"
@@ -75,13 +74,11 @@ void FastStep(benchmark::State& state, Database database)
 void PlainStep(benchmark::State& state, Database database)
 {
     Prepare(database);
-    network::UseLibraryExponential();
     for (auto _ : state) {
         for (int i = 0; i < 10000; ++i) {
             training::PlainStep(static_cast<Word>(rng::Random(samples::TrainCount) + 1));
         }
     }
-    network::ChooseExponential();
     state.SetItemsProcessed(state.iterations() * 10000);
 }
 
@@ -178,11 +175,10 @@ void Evaluation(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * samples::UsedCount);
 }
 
-// The same sums on one thread with the 80-bit weights and the library's exponential.
+// The same sums on one thread with the 80-bit weights.
 void OneThreadEvaluation(benchmark::State& state)
 {
     Prepare(kGenerated);
-    network::UseLibraryExponential();
     for (auto _ : state) {
         Extended correct = 0.0L;
         Extended wrong = 0.0L;
@@ -203,7 +199,6 @@ void OneThreadEvaluation(benchmark::State& state)
         benchmark::DoNotOptimize(correct);
         benchmark::DoNotOptimize(wrong);
     }
-    network::ChooseExponential();
     state.SetItemsProcessed(state.iterations() * samples::UsedCount);
 }
 
@@ -303,7 +298,7 @@ int main(int argc, char** argv)
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime()
         ->Repetitions(3);
-    benchmark::RegisterBenchmark("one-thread library/10000", OneThreadEvaluation)
+    benchmark::RegisterBenchmark("one-thread extended/10000", OneThreadEvaluation)
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime()
         ->Repetitions(3);
@@ -320,7 +315,7 @@ int main(int argc, char** argv)
     reporter.Absolute("network drawing/shipped", 2000, "");
     reporter.Ratio("network at 60 Hz/10000", "default settings/10000", "target at least 0.8");
     reporter.Ratio("network alone at 60 Hz/shipped", "fast step/shipped", "target at least 0.5");
-    reporter.TimeRatio("evaluation/10000", "one-thread library/10000", "target at most 0.4");
+    reporter.TimeRatio("evaluation/10000", "one-thread extended/10000", "target at most 0.4");
     std::filesystem::remove(GeneratedPath());
     benchmark::Shutdown();
     return 0;

@@ -10,6 +10,8 @@ packages=(
   # The accessibility tests switch on the platform's events through a private header.
   qt6-base-private-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  # MPFR: the exponential's oracle in its tests.
+  libmpfr-dev
   fonts-dejavu-core fonts-liberation2
   # The icons are rendered from their SVG drawings; the desktop entry and the metainfo
   # are validated, and the Debian package made, by the test command.

@@ -1,117 +1,64 @@
-// e^x in extended precision, bit for bit as the C library's std::exp gives it, and
-// faster.
+// e^x correctly rounded to the extended format: the 64-bit significand, round to
+// nearest with ties to even, the x87's exponent range with subnormal results. The
+// value is fixed by the argument alone, so every machine and every C library gives
+// the same bits; no x87 transcendental instruction and no library exponential is
+// used, only integer arithmetic and IEEE double + - * /.
 //
-// The library's x87 exponential works as follows, and ours does the same arithmetic
-// inline: t = x * log2(e) is split into the integer i nearest to it and a fraction f;
-// f is not taken as t - i (the rounding of t would spoil its low bits) but rebuilt
-// with extra precision from log2(e) = c0 + c1, where c0 has only 16 significant bits:
-// with xi the integer nearest to x, f = ((c0 * xi - i) + c0 * (x - xi)) + c1 * x, in
-// which c0 * xi and c0 * xi - i are exact. Then e^x = (2^f - 1 + 1) * 2^i, 2^f - 1
-// from the processor's f2xm1. Arguments below 2^-67 in magnitude give 1 + x.
+// A fast path with a proven error bound (exponential_fast.h, inline) decides all but
+// about one argument in 2^25; the rest go to an exact path whose precision grows until
+// the rounding is decided (exponential.cpp).
 //
-// Ours saves the call, the error-number wrapper and the two switches of the x87
-// control word, and replaces two slow instructions by exact equivalents: rounding to
-// the nearest integer (ties to even) by adding and subtracting 1.5 * 2^63, exact for
-// |v| < 2^62 at the x87's 64-bit precision; and the final scaling by a product with
-// 2^i formed as a double, exact while 2^i is a normal double and the result is a
-// normal extended value. Arguments of 708 or more in magnitude (and NaN) go to the
-// library.
-//
-// The identity rests on the processor (f2xm1), the precision and rounding of the x87
-// and on the library following this method, so it is checked when the program starts:
-// our exponential is compared bit for bit with the library's on a few thousand fixed
-// arguments, and on any difference the library's is used for the whole run.
+// Edges: e^x for x above LargestExpArgument overflows to +infinity and raises the
+// overflow and inexact flags; a subnormal or zero result raises underflow and inexact;
+// e^(+inf) = +inf, e^(-inf) = +0 and e^0 = 1 exactly, without flags; a NaN gives a
+// quiet NaN (a signalling one raises invalid). No other flag is raised on purpose; the
+// inexact flag is raised or not at the arithmetic's whim.
 #pragma once
 
-#include <atomic>
-#include <bit>
-#include <cmath>
-#include <cstdint>
+#include <optional>
 
+#include "model/exponential_fast.h"
 #include "model/types.h"
 
 namespace network {
 
-using ExpFunction = Extended (*)(Extended);
+namespace detail {
+// Exp for the arguments and results its inline part leaves: the edges, subnormal and
+// overflowing results, and those the fast rounding test hands on.
+Extended ExpBeyondTheFastPath(const ExtendedFields& f);
+}  // namespace detail
 
-// std::exp on long double.
-Extended LibraryExp(Extended x);
+// e^x correctly rounded (see above).
+inline Extended Exp(Extended x)
+{
+    // x in memory that the compiler must read back as it is: left to itself, GCC reads
+    // the sign and exponent of an x87 value it has just stored with a 4-byte load,
+    // which the processor cannot take from the 10-byte store and must wait for.
+    asm("" : "+m"(x));
+    const ExtendedFields f = FieldsOf(x);
+    Extended result;
+    if (detail::InFastRange(f) && detail::RoundNormal(detail::Approximate(f), result)) {
+        return result;
+    }
+    return detail::ExpBeyondTheFastPath(f);
+}
 
-// Compares our exponential bit for bit with `library` on the fixed arguments of the
-// start-up check; uses ours from then on only when every result agrees, otherwise
-// `library` for every argument. Returns whether ours is in use. The program runs it
-// once, before main, with the C library's std::exp.
-bool ChooseExponential(ExpFunction library = LibraryExp);
-// Uses `library` for every argument (benchmarks and tests compare against it).
-void UseLibraryExponential(ExpFunction library = LibraryExp);
-bool OwnExponentialInUse();
-
-// The largest argument whose library exponential is finite: e^x overflows for every
-// x above it. Found at start-up from ln of the largest extended value, moved to the
-// exact edge of the library's results.
-extern const Extended LargestExpArgument;
+// The largest argument whose exponential is finite: e^x overflows for every x above
+// it. It is the overflow threshold's logarithm (the threshold is the largest finite
+// value plus half its ulp, 2^16384 (1 - 2^-65)) rounded down to 64 bits, the same as
+// 16384 ln 2 rounded down; the tests check both sides with MPFR.
+inline constexpr Extended LargestExpArgument = 0xb.17217f7d1cf79abp+10L;
 
 namespace detail {
 
-struct ExpChoice {
-    std::atomic<bool> Own{false};
-    std::atomic<ExpFunction> Library{LibraryExp};
-};
-extern ExpChoice expChoice;
+// The fast path alone: the rounded e^x when its rounding test decides, nothing when
+// the exact path must. Only for 2^-65 <= |x| < 2^14 (InFastRange); Exp takes the other
+// arguments itself. For the tests and the long check against the oracle.
+std::optional<Extended> FastExp(Extended x);
 
-// Below this magnitude our shortcuts are exact: |x * log2(e)| < 1022, so 2^i is a
-// normal double and the result a normal extended value.
-inline constexpr Extended kOwnLimit = 708.0L;
-
-inline Extended F2xm1(Extended f)
-{
-    asm("f2xm1" : "+t"(f));
-    return f;
-}
-
-// The integer nearest to v, ties to even, for |v| < 2^62.
-inline Extended NearestInteger(Extended v)
-{
-    constexpr Extended kShift = 0x1.8p63L;
-    return (v + kShift) - kShift;
-}
-
-// The core of our exponential, for 2^-67 <= |x| < kOwnLimit.
-inline Extended OwnExpCore(Extended x)
-{
-    constexpr Extended kLog2E = 0xb.8aa3b295c17f0bcp-3L;  // log2(e) rounded to 64 bits
-    constexpr Extended kC0 = 0xb.8aap-3L;                   // its leading 16 bits
-    constexpr Extended kC1 = 0xe.ca5705fc2eefa2p-21L;       // log2(e) - kC0
-    const Extended t = x * kLog2E;
-    const Extended i = NearestInteger(t);
-    const Extended xi = NearestInteger(x);
-    Extended f = kC0 * xi - i;
-    f = f + kC0 * (x - xi);
-    f = f + kC1 * x;
-    const Extended twoToF = F2xm1(f) + 1.0L;
-    const auto exponent = static_cast<std::int64_t>(static_cast<double>(i));
-    const double twoToI = std::bit_cast<double>(static_cast<std::uint64_t>(exponent + 1023) << 52);
-    return twoToF * twoToI;
-}
-
-// Our exponential, for |x| < kOwnLimit.
-inline Extended OwnExp(Extended x)
-{
-    if (std::fabs(x) < 0x1p-67L) {
-        return 1.0L + x;
-    }
-    return OwnExpCore(x);
-}
+// The exact path alone, for the same arguments.
+Extended ExactExp(Extended x);
 
 }  // namespace detail
-
-// e^x: ours where it is known to agree with the library, the library's elsewhere.
-inline Extended Exp(Extended x)
-{
-    if (detail::expChoice.Own.load(std::memory_order_relaxed) && std::fabs(x) < detail::kOwnLimit) {
-        return detail::OwnExp(x);
-    }
-    return detail::expChoice.Library.load(std::memory_order_relaxed)(x);
-}
 
 }  // namespace network

@@ -31,3 +31,12 @@ inline ExtendedFields FieldsOf(const Extended& x)
     std::memcpy(&f.SignExponent, reinterpret_cast<const char*>(&x) + sizeof f.Mantissa, sizeof f.SignExponent);
     return f;
 }
+
+// The extended value with these fields (the inverse of FieldsOf).
+inline Extended FromFields(const ExtendedFields& f)
+{
+    Extended x;
+    std::memcpy(&x, &f.Mantissa, sizeof f.Mantissa);
+    std::memcpy(reinterpret_cast<char*>(&x) + sizeof f.Mantissa, &f.SignExponent, sizeof f.SignExponent);
+    return x;
+}

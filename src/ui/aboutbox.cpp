@@ -1,5 +1,6 @@
 #include "ui/aboutbox.h"
 
+#include <QEvent>
 #include <QLabel>
 #include <QPushButton>
 
@@ -20,7 +21,7 @@ QString AboutText()
         "példányban megmarad; mindenféle garancia nélkül.\n\n"
         "A mellékelt mintaadatbázis (optdigits-7x6.dcd) E. Alpaydin és C. Kaynak „Optical Recognition "
         "of Handwritten Digits” adathalmazának (UCI Machine Learning Repository, 1998) tesztrészéből "
-        "készült, 7 × 6 cellás rácsra átalakítva. Licence: CC BY 4.0, "
+        "készült, 7 × 6 cellás rácsra átalakítva. Licenc: CC BY 4.0, "
         "https://creativecommons.org/licenses/by/4.0/");
 }
 
@@ -34,6 +35,9 @@ TForm2::TForm2(QWidget* parent) : QDialog(parent), picture_(view::StartupPicture
 {
     setObjectName(QStringLiteral("Form2"));
     setWindowTitle(QStringLiteral("Névjegy"));
+    // A modal box offers no minimising: a minimised box would leave its blocked main
+    // window with no way back to it.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     move(207, 193);
     Image1 = new ImageWidget(picture_, this, QRect(-5, 0, 626, 396));
     Image1->setObjectName(QStringLiteral("Image1"));
@@ -65,5 +69,17 @@ TForm2::TForm2(QWidget* parent) : QDialog(parent), picture_(view::StartupPicture
 TForm2::~TForm2() { delete Image1; }
 
 void TForm2::Image1Click() { reject(); }
+
+void TForm2::changeEvent(QEvent* event)
+{
+    QDialog::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange && isMinimized() && isVisible()) {
+        setWindowState(windowState() & ~Qt::WindowMinimized);  // shown normal next time
+        reject();
+        if (QWidget* main = parentWidget(); main != nullptr && main->isMinimized()) {
+            main->showNormal();
+        }
+    }
+}
 
 }  // namespace ui

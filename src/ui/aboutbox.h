@@ -31,6 +31,11 @@ public:
     QLabel* Text1 = nullptr;         // AboutText(), selectable
     QPushButton* Button1 = nullptr;  // "Bezárás", the default button
 
+protected:
+    // A window manager that offers minimising all the same (it may ignore the hints)
+    // closes the box instead, and gives the main window back.
+    void changeEvent(QEvent* event) override;
+
 private:
     view::Canvas picture_;
 };

@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "model/samples.h"
+#include "ui/filenames.h"
 
 namespace ui {
 namespace {
@@ -67,11 +68,11 @@ QString ErrorMessage(const std::exception& error)
     if (const auto* special = dynamic_cast<const samples::NotRegularFile*>(&error)) {
         return QStringLiteral("A(z) „%1” nem olvasható be: ez nem közönséges fájl, hanem %2.\n\n"
                               "A program csak közönséges fájlból olvas mintákat.")
-            .arg(QString::fromStdString(special->Path()), KindText(special->FileKind()));
+            .arg(ShownFileName(QByteArray::fromStdString(special->Path())), KindText(special->FileKind()));
     }
     if (const auto* file = dynamic_cast<const samples::FileError*>(&error)) {
         return QStringLiteral("A(z) „%1” fájl nem olvasható be.\n\n%2")
-            .arg(QString::fromStdString(file->Path()), SystemErrorText(file->code().value()));
+            .arg(ShownFileName(QByteArray::fromStdString(file->Path())), SystemErrorText(file->code().value()));
     }
     return QString::fromUtf8(error.what());
 }
@@ -96,6 +97,20 @@ void ShowError(QWidget* parent, const QString& message)
 void ShowNotice(QWidget* parent, const QString& message)
 {
     Show(parent, QMessageBox::Information, QStringLiteral("Figyelem"), message);
+}
+
+QMessageBox* ShowErrorAside(QWidget* parent, const QString& message)
+{
+    if (errorSink) {
+        errorSink(message);
+        return nullptr;
+    }
+    auto* box = new QMessageBox(QMessageBox::Critical, QStringLiteral("Hiba"), message, QMessageBox::Ok, parent);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setAttribute(Qt::WA_ShowWithoutActivating);
+    box->setWindowModality(Qt::NonModal);
+    box->show();
+    return box;
 }
 
 void SetErrorSink(std::function<void(const QString&)> sink) { errorSink = std::move(sink); }

@@ -6,6 +6,7 @@
 #include <exception>
 #include <functional>
 
+class QMessageBox;
 class QWidget;
 
 namespace ui {
@@ -24,6 +25,11 @@ void SetErrorSink(std::function<void(const QString&)> sink);
 
 // Shows an informative message (not an error) over parent, through the same sink.
 void ShowNotice(QWidget* parent, const QString& message);
+
+// Shows message as ShowError does, but in a box that neither waits nor takes the
+// focus: keys typed meanwhile still go where the user types, and the box stays until
+// closed. Returns the box (null when a test's sink took the message).
+QMessageBox* ShowErrorAside(QWidget* parent, const QString& message);
 
 // Runs handler; whatever it throws is shown by ShowError. What the handler did
 // before the error stays done.

@@ -140,8 +140,10 @@ void ImageWidget::paintEvent(QPaintEvent* /*event*/)
             painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
             painter.drawImage(QPoint(0, 0), canvas_.Image());
         } else {
-            // The drawing at the whole scale above the screen's, reduced smoothly.
-            painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+            // The drawing at the whole scale above the screen's, reduced by taking whole
+            // pixels: a smooth reduction would turn a one-pixel outline into a black and
+            // a grey device pixel, on whichever side the fraction falls.
+            painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
             painter.drawImage(QRect(0, 0, canvas_.Width(), canvas_.Height()), canvas_.ScaledImage());
         }
     }

@@ -6,10 +6,14 @@
 // Ctrl+End to the first and last cell, Space presses the cell under it as a click
 // would, and Delete clears every cell. A screen reader hears the cells as check boxes,
 // the one under the cursor focused. Page Up and Page Down step through the samples from anywhere in the window;
-// F10 opens the menu bar; Enter in a count editor jumps as its double-click does.
+// F10 opens the menu bar, and Esc on a menu leaves it; Enter in a count editor jumps
+// as its double-click does.
+#include <QApplication>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMenuBar>
 #include <QShortcut>
+#include <QTimer>
 #include <algorithm>
 
 #include "model/grid.h"
@@ -61,16 +65,39 @@ void TForm1::CreateShortcuts()
     connect(new QShortcut(QKeySequence(Qt::Key_F10), this), &QShortcut::activated, this, [this] {
         menuBar()->setActiveAction(menuBar()->actions().value(0));
     });
+    // Esc on an open menu closes it and leaves the menu bar altogether, the focus back
+    // where it was: Qt would keep the bar waiting for keys, and so take the next Esc
+    // (the stop key) for itself without showing why.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
+        if (now == menuBar() && old != nullptr) {
+            focusBeforeMenu_ = old;
+        }
+    });
+    for (QAction* item : menuBar()->actions()) {
+        connect(item->menu(), &QMenu::aboutToHide, this, [this] {
+            QTimer::singleShot(0, this, [this] {
+                if (menuBar()->hasFocus() && QApplication::activePopupWidget() == nullptr) {
+                    (focusBeforeMenu_ ? focusBeforeMenu_.data() : static_cast<QWidget*>(Image1))
+                        ->setFocus(Qt::PopupFocusReason);
+                }
+            });
+        });
+    }
     for (SpinEdit* count : {SpinEdit1, SpinEdit2}) {
         count->setToolTip(WithKeys(OwnHint(count), "Enter vagy dupla kattintás: a csoport utolsó mintája"));
     }
 
     new FocusFrame(Image1, 3);
-    Image1->setToolTip(WithKeys(OwnHint(Image1), "nyilak, Home, End, Ctrl+Home, Ctrl+End: a cellakurzor; "
-                                                 "szóköz: a cella be vagy ki; Delete: minden cella ki; "
-                                                 "húzás: rajzolás"));
+    // One key to a line: in one line the list would run past the window's edge.
+    Image1->setToolTip(ShortHint(OwnHint(Image1)).trimmed() +
+                       QStringLiteral("\nNyilak, Home, End, Ctrl+Home, Ctrl+End: a cellakurzor"
+                                      "\nSzóköz: a cella be vagy ki"
+                                      "\nDelete: minden cella ki"
+                                      "\nHúzás: rajzolás"));
+    // No cell cursor while there are no cells to edit: on the start-up picture, and
+    // during a run, which refuses every edit.
     Image1->CursorRect = [this] {
-        if (view::SplashShown) {
+        if (view::SplashShown || runActive_) {
             return QRect();
         }
         // Just outside the cell's outline, in the five-pixel gap between two cells.
@@ -83,13 +110,18 @@ void TForm1::CreateShortcuts()
         return network::Inputs[grid::CellIndex(row, column)] == 1.0L;
     };
     Image1->Grid.Toggle = [this](int row, int column) { PressCell(row, column); };
-    Image1->Grid.Cursor = [this] { return view::SplashShown ? QPoint() : QPoint(cursorColumn_, cursorRow_); };
+    Image1->Grid.Cursor = [this] {
+        return view::SplashShown || runActive_ ? QPoint() : QPoint(cursorColumn_, cursorRow_);
+    };
     Image1->OnKey = [this](const QKeyEvent& event) { return Image1Key(event); };
     setTabOrder(Image1, SpinEdit1);
 }
 
 bool TForm1::Image1Key(const QKeyEvent& event)
 {
+    if (runActive_) {
+        return false;
+    }
     const bool control = event.modifiers() & Qt::ControlModifier;
     int row = cursorRow_;
     int column = cursorColumn_;

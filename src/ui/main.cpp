@@ -12,6 +12,7 @@
 #include "ui/display.h"
 #include "ui/hungarian.h"
 #include "ui/mainwindow.h"
+#include "ui/windowplacement.h"
 
 int main(int argc, char** argv)
 {
@@ -21,6 +22,8 @@ int main(int argc, char** argv)
         std::fputs(noDisplay.c_str(), stderr);
         return 1;
     }
+    // On a small screen at a large scale the window takes a lower scale (see windowplacement.h).
+    ui::ChooseStartScale(argc, argv);
     QApplication app(argc, argv);
     // The program's icon on its windows, and the desktop entry they belong to.
     QIcon icon;

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QStatusBar>
 #include <mutex>
 
@@ -77,12 +78,7 @@ TForm1::TForm1(QWidget* parent)
 
     CreateControls();
     setFixedSize(sizeHint());
-    // On a screen too small for the window at its scale the scale goes down (see
-    // windowplacement.h); the pictures follow it before anything is drawn on them.
-    FitToScreen(*this);
-    for (ImageWidget* image : {Image1, Image2, Image3, Image4, Image5}) {
-        image->FollowScreenScale();
-    }
+    PlaceOnScreen(*this);
     Hints = new HintTracker(this);
     BindEvents();
     FormCreate();
@@ -205,9 +201,10 @@ const QColor kNotInUse(255, 214, 214);
 
 // The parameter fields store their text on every change. While the text is only the
 // beginning of a number, or is no number at all, the variable keeps its value and the
-// field is tinted, saying why. Text that can never be a number also raises the
+// field is tinted, saying why. Text that can never be a number also shows the
 // conversion error's message, once: further keystrokes that leave it so only change
-// the tint's reason.
+// the tint's reason. The message's box takes no keystroke from the field (the user
+// goes on typing, and a correction closes the box).
 template <typename T, typename Convert>
 bool TForm1::TakeField(QLineEdit* edit, Convert convert, T& variable)
 {
@@ -216,14 +213,22 @@ bool TForm1::TakeField(QLineEdit* edit, Convert convert, T& variable)
     try {
         value = convert(edit->text());
     } catch (const ConversionError& error) {
+        const QString message = QString::fromStdString(error.what());
         edit->setProperty("impossible", true);
-        MarkField(edit, QString::fromStdString(error.what()));
+        MarkField(edit, message);
         if (!wasImpossible) {
-            throw;
+            if (fieldErrorBox_) {
+                fieldErrorBox_->close();
+            }
+            fieldErrorBox_ = ShowErrorAside(this, message);
+            fieldErrorOf_ = edit;
         }
         return false;
     }
     edit->setProperty("impossible", false);
+    if (fieldErrorBox_ && fieldErrorOf_ == edit) {
+        fieldErrorBox_->close();
+    }
     if (value) {
         variable = *value;
         MarkField(edit, QString());

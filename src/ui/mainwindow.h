@@ -18,6 +18,7 @@ class QAction;
 class QFrame;
 class QLabel;
 class QLineEdit;
+class QMessageBox;
 class QStatusBar;
 
 namespace ui {
@@ -195,13 +196,10 @@ private:
     // Gives the focus back to the control that had it when the run started, if it can
     // take it, else to the network view.
     void RestoreFocus();
-    // The state of a store without samples: every count 0, slot 1 empty and shown,
-    // start, previous, next and both editors disabled, the editors showing 0.
-    void ShowNoSamples();
-    // Enables or disables what needs samples: previous, next, start and the two count editors.
-    void EnableSampleControls(bool enabled);
+    // Enables what needs samples: previous, next, start and the two count editors.
+    void EnableSampleControls();
     // Enables the start button when allowed and there is a training sample; a disabled
-    // button's tooltip says why it is disabled when the reason is a lack of samples.
+    // button's tooltip says why: a run going on, or a lack of samples.
     void EnableStartButton(bool allowed);
 
     view::Canvas image1_;
@@ -210,7 +208,10 @@ private:
     view::Canvas image4_;
     view::Canvas image5_;
     bool runActive_ = false;
-    QPointer<QWidget> focusBeforeRun_;  // where the focus goes back to when a run ends
+    QPointer<QWidget> focusBeforeRun_;   // where the focus goes back to when a run ends
+    QPointer<QWidget> focusBeforeMenu_;  // ... and when a menu closed with Esc
+    QPointer<QMessageBox> fieldErrorBox_;  // the message of a parameter field's text that is no number,
+    QLineEdit* fieldErrorOf_ = nullptr;    // and that field
     bool closing_ = false;
     QString startTip_;      // the start button's tooltip with its key, as the shortcuts set it
     int cursorRow_ = 1;     // the cell cursor of the network view's input grid

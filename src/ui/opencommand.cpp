@@ -1,10 +1,12 @@
 // The open command: a sample database replaces the samples and restarts the network.
-#include <QFile>
 #include <QLabel>
+#include <algorithm>
+#include <iterator>
 
 #include "model/network.h"
 #include "model/samples.h"
 #include "ui/errordisplay.h"
+#include "ui/filenames.h"
 #include "ui/mainwindow.h"
 #include "ui/speedbutton.h"
 #include "ui/spinedit.h"
@@ -13,22 +15,67 @@
 
 namespace ui {
 
-// The steps in order: choose the file; fresh bars, graph, statistics and weights; read
-// the file (the caption takes its path as soon as it is open); evaluate and draw the
-// first column of bars; show sample 1; count the samples; enable the controls; and set
-// the two count editors, whose change handlers take the counts from them.
+namespace {
+
+// The store as it was before a file began to replace it, put back when the file fails.
+struct {
+    samples::SampleRecord Samples[samples::MaxSamples + 1];
+    Word SampleCount, TrainCount, UsedCount, CurrentSample;
+} Kept;
+
+void KeepStore()
+{
+    std::copy(std::begin(samples::Samples), std::end(samples::Samples), std::begin(Kept.Samples));
+    Kept.SampleCount = samples::SampleCount;
+    Kept.TrainCount = samples::TrainCount;
+    Kept.UsedCount = samples::UsedCount;
+    Kept.CurrentSample = samples::CurrentSample;
+}
+
+void RestoreStore()
+{
+    std::copy(std::begin(Kept.Samples), std::end(Kept.Samples), std::begin(samples::Samples));
+    samples::SampleCount = Kept.SampleCount;
+    samples::TrainCount = Kept.TrainCount;
+    samples::UsedCount = Kept.UsedCount;
+    samples::CurrentSample = Kept.CurrentSample;
+}
+
+}  // namespace
+
+// The steps in order: choose the file; read it; fresh bars, graph, statistics and
+// weights, and the caption with the file's path; evaluate and draw the first column of
+// bars; show sample 1; count the samples; enable the controls; and set the two count
+// editors, whose change handlers take the counts from them.
 //
-// Beyond the form (the button is disabled while a run is active): only a regular file
-// is read (a pipe or a device is refused at once, never waited on); a file without
-// samples, or one that fails in the middle, leaves an empty store (every count 0, the
-// controls of the samples disabled) and says so; a file that looks binary is read by
-// the same rules, and the user is told how many samples that gave; a file of more
-// than 10000 samples is read up to the 10000th and the user is told that the rest was
-// not read.
+// A file that is refused or fails costs nothing: it is read whole before anything is
+// reset, and until then the store is kept aside, so that a pipe or a device (refused at
+// once, never waited on), a file that cannot be opened, one that fails in the middle and
+// one without samples each leave the samples, the trained network, its statistics, the
+// drawings and the caption as they were, and say why. Beyond the form (the button is
+// disabled while a run is active): a file that looks binary is read by the same rules,
+// and the user is told how many samples that gave; a file of more than 10000 samples is
+// read up to the 10000th and the user is told that the rest was not read.
 void TForm1::SpeedButton9Click()
 {
     const QString path = OpenDialog1();
     if (path.isEmpty()) {
+        return;
+    }
+    KeepStore();
+    samples::ReadOutcome outcome;
+    try {
+        outcome = samples::ReadSampleFile(FileNameBytes(path).toStdString(), {}, nullptr,
+                                          samples::Accept::RegularFileOnly);
+    } catch (const samples::FileError&) {
+        RestoreStore();
+        throw;
+    }
+    if (samples::SampleCount == 0) {
+        RestoreStore();
+        ShowNotice(this, QStringLiteral("A(z) „%1” fájl egyetlen mintát sem tartalmaz, ezért nem olvastam be: "
+                                        "minden maradt a régiben.")
+                             .arg(path));
         return;
     }
     view::RatioColumn = 1;
@@ -36,31 +83,10 @@ void TForm1::SpeedButton9Click()
     view::ClearRatioImages(image3_, image4_, image5_);
     training::ResetTrainingStatistics();
     network::RandomizeWeights();
-    samples::ReadOutcome outcome;
-    bool opened = false;
-    try {
-        outcome = samples::ReadSampleFile(
-            QFile::encodeName(path).toStdString(),
-            [this, &opened, &path] {
-                opened = true;
-                setWindowTitle(MainCaption() + QStringLiteral(" [") + path + QStringLiteral("]"));
-            },
-            nullptr, samples::Accept::RegularFileOnly);
-    } catch (const samples::FileError&) {
-        if (opened) {
-            // The store now holds part of the new file under the old counts: forget it.
-            ShowNoSamples();
-        }
-        throw;
-    }
-    if (samples::SampleCount == 0) {
-        ShowNoSamples();
-        ShowNotice(this, QStringLiteral("A(z) „%1” fájl egyetlen mintát sem tartalmaz.").arg(path));
-        return;
-    }
+    setWindowTitle(MainCaption() + QStringLiteral(" [") + path + QStringLiteral("]"));
     training::ShowFirstSample(*this);
     Label3->setText(QString::number(samples::UsedCount));
-    EnableSampleControls(true);
+    EnableSampleControls();
     SpinEdit1->SetMaxValue(samples::MaxSamples);
     SpinEdit2->SetMaxValue(samples::MaxSamples);
     SpinEdit2->SetMinValue(1);
@@ -68,6 +94,11 @@ void TForm1::SpeedButton9Click()
     SpinEdit2->SetValue(samples::UsedCount - samples::TrainCount);
     SpinEdit1->SetMaxValue(samples::TrainCount);
     SpinEdit2->SetMaxValue(samples::UsedCount - samples::TrainCount);
+    // "Training samples only" stays only while there is one: when the training count
+    // shown did not change, its handler did not turn the mode as it does for a count of 0.
+    if (BrowseMode == 2 && samples::TrainCount == 0) {
+        SetBrowseMode(3);
+    }
     if (outcome.LooksBinary()) {
         ShowNotice(this, QStringLiteral("A(z) „%1” fájl nem mintaadatbázisnak látszik: %2. A minták szabályai "
                                         "szerint %3 mintát olvastam be belőle, de ezek valószínűleg értelmetlenek.")
@@ -85,37 +116,12 @@ void TForm1::SpeedButton9Click()
     }
 }
 
-void TForm1::ShowNoSamples()
-{
-    samples::SampleCount = 0;
-    samples::TrainCount = 0;
-    samples::UsedCount = 0;
-    samples::Samples[1] = samples::SampleRecord{};
-    samples::CurrentSample = 1;
-    samples::LoadCurrentSample();
-    RedrawNetworkView();
-    Label3->setText(QStringLiteral("0"));
-    EnableSampleControls(false);
-    // Both ranges first, so that neither editor's handler can count a sample that is not there.
-    for (SpinEdit* spin : {SpinEdit1, SpinEdit2}) {
-        spin->SetMinValue(0);
-        spin->SetMaxValue(0);
-    }
-    // The editors' handlers would turn "training only" into "test only" and back, as
-    // each group empties; with no sample at all neither mode is better, so the user's
-    // choice stays for the next file.
-    const std::uint8_t mode = BrowseMode;
-    SpinEdit1->SetValue(0);
-    SpinEdit2->SetValue(0);
-    SetBrowseMode(mode);
-}
-
-void TForm1::EnableSampleControls(bool enabled)
+void TForm1::EnableSampleControls()
 {
     for (QWidget* control : std::initializer_list<QWidget*>{SpeedButton2, SpeedButton4, SpinEdit1, SpinEdit2}) {
-        control->setEnabled(enabled);
+        control->setEnabled(true);
     }
-    EnableStartButton(enabled);
+    EnableStartButton(true);
 }
 
 }  // namespace ui

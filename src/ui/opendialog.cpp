@@ -1,12 +1,20 @@
 // The open dialog: Qt's own file dialog (the same on every desktop), in Hungarian
 // whatever the system's locale, writing nothing to disk.
+#include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFileSystemModel>
+#include <QGridLayout>
 #include <QHeaderView>
 #include <QIdentityProxyModel>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QSettings>
 #include <QTreeView>
+#include <algorithm>
 
+#include "ui/filenames.h"
 #include "ui/hungarian.h"
 #include "ui/mainwindow.h"
 #include "ui/samplefolder.h"
@@ -15,7 +23,8 @@ namespace ui {
 namespace {
 
 // Qt's folder model writes sizes and dates in the system's locale (under the C locale
-// "0 bytes", "16 Dec 2026"); these columns are written again in the dialog's locale.
+// "0 bytes", "16 Dec 2026") and a folder's type in English; these columns are written
+// again in the dialog's language.
 class LocalisedColumns : public QIdentityProxyModel {
 public:
     LocalisedColumns(const QLocale& locale, QObject* parent) : QIdentityProxyModel(parent), locale_(locale) {}
@@ -30,6 +39,9 @@ public:
         switch (index.column()) {
         case kSizeColumn:
             return files->isDir(source) ? QString() : locale_.formattedDataSize(files->size(source));
+        case kTypeColumn:
+            // Qt's Hungarian translation leaves a folder's type in English.
+            return files->isDir(source) ? QStringLiteral("Mappa") : QIdentityProxyModel::data(index, role);
         case kDateColumn:
             return locale_.toString(files->lastModified(source), QLocale::ShortFormat);
         default:
@@ -39,15 +51,46 @@ public:
 
 private:
     static constexpr int kSizeColumn = 1;
+    static constexpr int kTypeColumn = 2;
     static constexpr int kDateColumn = 3;
     QLocale locale_;
 };
 
+// Qt's dialog, which takes also a file whose name Qt cannot hold, typed as the note
+// below the list writes it (see filenames.h): Qt itself would say it was not found.
+class FileDialog : public QFileDialog {
+public:
+    using QFileDialog::QFileDialog;
+
+protected:
+    void accept() override
+    {
+        const QStringList files = selectedFiles();
+        if (files.size() == 1 && !QFileInfo::exists(files[0]) && NamesAFile(files[0])) {
+            QDialog::accept();
+            return;
+        }
+        QFileDialog::accept();
+    }
+};
+
+// Names the files of folder that the list cannot show, so that they can be typed; hidden
+// when there are none.
+void ShowUnlisted(QLabel& note, const QString& folder)
+{
+    const QStringList names = UnlistedNames(folder);
+    note.setVisible(!names.isEmpty());
+    note.setText(QStringLiteral("A lista nem mutatja azokat a fájlokat, amelyek neve nem érvényes UTF-8 (más "
+                                "kódolású rendszeren kapták a nevüket). Így beírva megnyithatók: %1")
+                     .arg(names.join(QStringLiteral(", "))));
+}
+
 const QString kSampleFilter = QStringLiteral("Digital Character Database (*.dcd)");
+const QString kAllFilesName = QStringLiteral("Minden fájl");
 
 }  // namespace
 
-QString AllFilesFilter() { return QStringLiteral("Minden fájl (*)"); }
+QString AllFilesFilter() { return kAllFilesName + QStringLiteral(" (*)"); }
 
 QString ExecuteOpenDialog(QWidget* parent)
 {
@@ -55,7 +98,7 @@ QString ExecuteOpenDialog(QWidget* parent)
     // cannot be told not to; the program keeps no state on disk, so those settings go
     // where nothing can be written (a path below a device file can never be created).
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("/dev/null"));
-    QFileDialog dialog(parent);
+    FileDialog dialog(parent);
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setLocale(HungarianLocale());
     dialog.setProxyModel(new LocalisedColumns(dialog.locale(), &dialog));
@@ -64,12 +107,45 @@ QString ExecuteOpenDialog(QWidget* parent)
     // ".dcd" is added to a name without extension while sample databases are listed;
     // with every file listed, a name is taken as it is.
     dialog.setDefaultSuffix(QStringLiteral("dcd"));
-    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog](const QString& filter) {
-        dialog.setDefaultSuffix(filter == AllFilesFilter() ? QString() : QStringLiteral("dcd"));
-    });
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setDirectory(OpenDialogFolder());
+    auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    auto* buttons = dialog.findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+    QPushButton* open = buttons != nullptr ? buttons->button(QDialogButtonBox::Open) : nullptr;
+    // Qt's dialog enables its open button only for a name its folder list shows, and
+    // that list leaves out what the filter hid when it was read: a typed name of an
+    // existing file (not a folder) enables the button all the same.
+    const auto judgeTypedName = [&dialog, name, open] {
+        if (name == nullptr || open == nullptr || open->isEnabled() || name->text().isEmpty()) {
+            return;
+        }
+        const QStringList files = dialog.selectedFiles();
+        open->setEnabled(!files.isEmpty() && std::all_of(files.begin(), files.end(), NamesAFile));
+    };
+    if (name != nullptr) {
+        QObject::connect(name, &QLineEdit::textChanged, &dialog, judgeTypedName);
+    }
+    // The signal carries the filter as the list shows it, without its pattern.
+    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog, judgeTypedName](const QString& filter) {
+        const bool allFiles = filter == AllFilesFilter() || filter == kAllFilesName;
+        dialog.setDefaultSuffix(allFiles ? QString() : QStringLiteral("dcd"));
+        // Setting the mode has the dialog judge a typed name again, under the new suffix.
+        dialog.setFileMode(QFileDialog::ExistingFile);
+        judgeTypedName();
+    });
+    if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout())) {
+        auto* note = new QLabel(&dialog);
+        note->setObjectName(QStringLiteral("unlistedNote"));
+        note->setWordWrap(true);
+        note->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+        grid->addWidget(note, grid->rowCount(), 0, 1, grid->columnCount());
+        ShowUnlisted(*note, dialog.directory().absolutePath());
+        if (auto* files = qobject_cast<QFileSystemModel*>(dialog.proxyModel()->sourceModel())) {
+            QObject::connect(files, &QFileSystemModel::rootPathChanged, note,
+                             [note](const QString& folder) { ShowUnlisted(*note, folder); });
+        }
+    }
     // Wide enough, and its columns fitted to their contents, so that no size, type or
     // date is cut short.
     dialog.resize(760, 460);

@@ -49,6 +49,7 @@ void TForm1::SetRunControls(bool enabled)
         control->setEnabled(enabled);
     }
     EnableStartButton(enabled);
+    Image1->update();  // the cell cursor goes for the run and comes back after it
 }
 
 void TForm1::EnableStartButton(bool allowed)
@@ -56,7 +57,9 @@ void TForm1::EnableStartButton(bool allowed)
     const bool enabled = allowed && samples::TrainCount > 0;
     SpeedButton3->setEnabled(enabled);
     QString why;
-    if (samples::SampleCount == 0) {
+    if (runActive_) {
+        why = QStringLiteral("A tanulás már fut: leállítani a „Tanulás megállítása” gombbal (Esc vagy Shift+F5) lehet.");
+    } else if (samples::SampleCount == 0) {
         why = QStringLiteral("Nincs mit tanulni: előbb nyisson meg egy mintaadatbázist (Ctrl+O).");
     } else if (samples::TrainCount == 0) {
         why = samples::SampleCount == 1

@@ -1,11 +1,12 @@
 #include "ui/windowplacement.h"
 
+#include <QByteArray>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
 #include <algorithm>
 #include <cmath>
-#include <private/qhighdpiscaling_p.h>
+#include <vector>
 
 namespace ui {
 
@@ -17,41 +18,53 @@ double FittingScale(QSize availableDevicePixels, double screenScale, QSize windo
     return std::max(1.0, std::min(screenScale, fits));
 }
 
+QByteArray ScaleFactorSetting(double screenScale, double fitting, const QByteArray& current)
+{
+    if (fitting >= screenScale) {
+        return {};
+    }
+    bool ok = false;
+    const double global = current.toDouble(&ok);
+    return QByteArray::number((ok && global > 0 ? global : 1.0) * fitting / screenScale, 'g', 17);
+}
+
+void ChooseStartScale(int argc, char** argv)
+{
+    // The probe may take Qt's own options out of its copy of the arguments.
+    int probeArgc = argc;
+    std::vector<char*> probeArgv(argv, argv + argc);
+    probeArgv.push_back(nullptr);
+    QByteArray setting;
+    {
+        QGuiApplication probe(probeArgc, probeArgv.data());
+        const QScreen* screen = QGuiApplication::primaryScreen();
+        if (screen == nullptr) {
+            return;
+        }
+        const double scale = screen->devicePixelRatio();
+        const QSize available = screen->availableGeometry().size() * scale;
+        setting = ScaleFactorSetting(scale, FittingScale(available, scale, kWindowSize), qgetenv("QT_SCALE_FACTOR"));
+    }
+    if (!setting.isEmpty()) {
+        qputenv("QT_SCALE_FACTOR", setting);
+    }
+}
+
 QPoint FramePosition(const QRect& available, QSize frame)
 {
     return available.topLeft() + QPoint(std::max(0, (available.width() - frame.width()) / 2),
                                         std::max(0, (available.height() - frame.height()) / 2));
 }
 
-namespace {
-
-// The per-screen factor takes the place of the screen's own (from Xft.dpi or
-// QT_SCREEN_SCALE_FACTORS) and is multiplied by the global QT_SCALE_FACTOR, which Qt
-// does not tell: a known per-screen factor shows it.
-void SetScreenScale(QScreen* screen, double scale)
+void PlaceOnScreen(QWidget& window)
 {
-    QHighDpiScaling::setScreenFactor(screen, 2.0);
-    const double global = screen->devicePixelRatio() / 2.0;
-    QHighDpiScaling::setScreenFactor(screen, scale / global);
-}
-
-}  // namespace
-
-void FitToScreen(QWidget& window)
-{
-    QScreen* screen = window.screen();
+    const QScreen* screen = window.screen();
     if (screen == nullptr) {
         return;
     }
     const double scale = screen->devicePixelRatio();
-    const QSize available = screen->availableGeometry().size() * scale;
-    const double fitting = FittingScale(available, scale, window.size());
-    if (fitting < scale) {
-        SetScreenScale(screen, fitting);
-    }
-    const double now = screen->devicePixelRatio();
-    const QSize frame = window.size() + QSize(std::lround(kFrameAllowance.width() / now),
-                                              std::lround(kFrameAllowance.height() / now));
+    const QSize frame = window.size() + QSize(std::lround(kFrameAllowance.width() / scale),
+                                              std::lround(kFrameAllowance.height() / scale));
     window.move(FramePosition(screen->availableGeometry(), frame));
 }
 

@@ -4,14 +4,13 @@
 // 1366 x 768) it would reach past the screen's edges. Then the program takes the
 // largest scale at which the window and its frame fit the screen's available area,
 // never above the screen's own scale and never below 1 (the drawings' own size).
-// Qt fixes a screen's scale when the application starts (QT_SCALE_FACTOR, the X
-// resource Xft.dpi, QT_SCREEN_SCALE_FACTORS); the screen's size is known only once
-// the application has connected to the display, so the scale is changed there, before
-// the window is shown, through Qt's per-screen factor. That is a private Qt interface
-// (QHighDpiScaling, the one Qt's own tests use), built against the Qt the program is
-// built with; on Qt 6.4 with X11 it changes every window's scale on that screen, the
-// About box's too. The window is then centred in the available area, its frame's
-// top-left corner (the title bar) never above or left of it.
+// Qt fixes the scale when the application starts, so the scale is chosen before: a
+// short-lived first application object looks at the primary screen (its available
+// area, and its scale as Qt works it out from Xft.dpi, QT_SCREEN_SCALE_FACTORS,
+// QT_SCALE_FACTOR and the rest), and a lower scale is handed to the application proper
+// through Qt's documented QT_SCALE_FACTOR, which multiplies the scale Qt finds. The
+// window is then centred in the available area, its frame's top-left corner (the title
+// bar) never above or left of it.
 #pragma once
 
 #include <QPoint>
@@ -22,6 +21,9 @@ class QWidget;
 
 namespace ui {
 
+// The main window's fixed size in logical pixels: its client area and its menu bar.
+inline constexpr QSize kWindowSize{792, 573};
+
 // The room, in device pixels, that a window manager's frame (title bar and borders)
 // takes around a window: a generous guess, for the frame is known only once shown.
 inline constexpr QSize kFrameAllowance{16, 48};
@@ -31,12 +33,20 @@ inline constexpr QSize kFrameAllowance{16, 48};
 // the given size in device pixels.
 double FittingScale(QSize availableDevicePixels, double screenScale, QSize window);
 
+// The QT_SCALE_FACTOR that brings a screen of the given scale, found under the given
+// QT_SCALE_FACTOR (empty when unset), to the fitting scale; empty when the screen's
+// own scale fits.
+QByteArray ScaleFactorSetting(double screenScale, double fitting, const QByteArray& current);
+
+// Before the application object exists: sets QT_SCALE_FACTOR so that the main window
+// fits its screen (see above). argc and argv are the program's; they are not changed.
+void ChooseStartScale(int argc, char** argv);
+
 // The top-left corner of a frame of the given size centred in available (both in
 // logical pixels), moved right and down where the frame is larger than the area.
 QPoint FramePosition(const QRect& available, QSize frame);
 
-// Sets the scale of window's screen to the one the fixed-size window fits at, when
-// that is below the screen's, and moves the window to its place there.
-void FitToScreen(QWidget& window);
+// Moves the window to its place on its screen.
+void PlaceOnScreen(QWidget& window);
 
 }  // namespace ui

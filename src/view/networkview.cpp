@@ -248,12 +248,9 @@ void DrawInput(Canvas& image1)
     image1.Brush.Color = clWhite;
     image1.Font.Color = clBlack;
     const QString pad = QStringLiteral("    ");
-    // With no sample in use there is no sample to number and no digit to name: both
-    // fields stay white.
-    const bool none = samples::UsedCount == 0;
-    WriteField(image1, 30, none ? QString() : u'#' + QString::number(samples::CurrentSample) + pad,
-               QStringLiteral("#65535") + pad);
-    WriteField(image1, 50, none ? QString() : DigitText(CurrentDigit()) + pad, QStringLiteral("0") + pad);
+    // Before any file is read this is "#1" and the digit "0" of the empty slot 1.
+    WriteField(image1, 30, u'#' + QString::number(samples::CurrentSample) + pad, QStringLiteral("#65535") + pad);
+    WriteField(image1, 50, DigitText(CurrentDigit()) + pad, QStringLiteral("0") + pad);
 }
 
 void EraseEdges(Canvas& image1)

@@ -6,7 +6,6 @@
 #include <string>
 
 #include "model/evaluation.h"
-#include "model/exponential.h"
 #include "model/network.h"
 #include "model/random.h"
 #include "model/samples.h"
@@ -87,17 +86,13 @@ void ExpectSame(const Levels& a, const Levels& b, const char* group)
     EXPECT_TRUE(SameBits(a.Wrong, b.Wrong)) << group << " wrong";
 }
 
-// Every path of the evaluation: our exponential or the library's (should the start-up
-// check choose it), the weights as pairs of doubles or (when one does not fit) 80-bit.
+// Both paths of the evaluation: the weights as pairs of doubles or (when one does not
+// fit) 80-bit.
 struct Path {
-    bool OwnExponential;
     bool PairsFit;
 };
 
-class EvaluateSamples : public ::testing::TestWithParam<Path> {
-protected:
-    void TearDown() override { network::ChooseExponential(); }
-};
+class EvaluateSamples : public ::testing::TestWithParam<Path> {};
 
 TEST_P(EvaluateSamples, EqualsOnePlainPassBitForBit)
 {
@@ -120,13 +115,8 @@ TEST_P(EvaluateSamples, EqualsOnePlainPassBitForBit)
         samples::TrainCount = split.train;
         samples::UsedCount = split.used;
         samples::CurrentSample = 77;
-        network::UseLibraryExponential();
         const State plain = Capture(PlainEvaluation());
         samples::CurrentSample = 77;
-        network::ChooseExponential();
-        if (!path.OwnExponential) {
-            network::UseLibraryExponential();
-        }
         const State fast = Capture(evaluation::EvaluateSamples());
         ExpectSame(fast.levels.Training, plain.levels.Training, "training");
         ExpectSame(fast.levels.Test, plain.levels.Test, "test");
@@ -138,10 +128,9 @@ TEST_P(EvaluateSamples, EqualsOnePlainPassBitForBit)
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, EvaluateSamples,
-                         ::testing::Values(Path{true, true}, Path{true, false}, Path{false, true}, Path{false, false}),
+                         ::testing::Values(Path{true}, Path{false}),
                          [](const ::testing::TestParamInfo<Path>& info) {
-                             return std::string(info.param.OwnExponential ? "OwnExp" : "LibraryExp") +
-                                    (info.param.PairsFit ? "Pairs" : "Extended");
+                             return std::string(info.param.PairsFit ? "Pairs" : "Extended");
                          });
 
 }  // namespace

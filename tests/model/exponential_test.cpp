@@ -1,118 +1,373 @@
-// Our exponential against the C library's, bit for bit: millions of arguments over
-// every binade the network meets, the edges of the shortcuts, and the fallback to the
-// library when the start-up check finds a difference.
+// Our exponential against MPFR, bit for bit: the logistic function's range, every
+// binade, subnormal results, the overflow and underflow edges, the special values and
+// flags, the arguments nearest a rounding boundary, the exact path alone, the tables,
+// and independence of the rounding direction and the x87's precision.
 #include <gtest/gtest.h>
 
+#include <cfenv>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <fpu_control.h>
 #include <limits>
 #include <random>
+#include <vector>
 
 #include "model/exponential.h"
+#include "model/exponential_table.h"
+#include "model/mpfr_exp.h"
 
 namespace {
 
 using network::Exp;
 
+constexpr Extended kInf = std::numeric_limits<Extended>::infinity();
+constexpr int kErrorFlags = FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW;
+// Rounded to 64 bits: -16382 ln 2, where e^x leaves the normal numbers, and -16446 ln 2,
+// where it falls below half the smallest subnormal.
+constexpr Extended kSubnormalEdge = -0xb.16c8c671210eb3p+10L;
+constexpr Extended kHalfSmallestSubnormal = -0xb.21dfe7f09e2baaap+10L;
+
 bool SameBits(Extended a, Extended b) { return std::memcmp(&a, &b, 10) == 0; }
 
-// The library's result at run time: a constant argument would be folded by the
-// compiler, correctly rounded, where the library may be one ulp off.
-Extended Library(Extended x)
-{
-    volatile Extended argument = x;
-    return std::exp(argument);
-}
+Extended Next(Extended x) { return std::nextafter(x, kInf); }
+Extended Previous(Extended x) { return std::nextafter(x, -kInf); }
 
-// Our exponential itself, whatever the start-up check chose; beyond its range, Exp
-// (the library's).
-Extended Ours(Extended x) { return std::fabs(x) < network::detail::kOwnLimit ? network::detail::OwnExp(x) : Exp(x); }
+#ifdef __OPTIMIZE__
+constexpr int kScale = 1;
+#else
+constexpr int kScale = 10;  // sanitizer builds: the same spread, thinner
+#endif
 
-// Restores the start-up choice after a test that changes it.
-class ExponentialTest : public ::testing::Test {
-protected:
-    void TearDown() override { network::ChooseExponential(); }
+// Compares Exp with the oracle on arguments, counting the differences (the first few
+// reported) and any error flag raised on the way.
+class AgainstOracle {
+public:
+    void Check(Extended x)
+    {
+        std::feclearexcept(kErrorFlags);
+        const Extended ours = Exp(x);
+        flags_ |= std::fetestexcept(kErrorFlags);
+        ++checked_;
+        const Extended expected = oracle_(x);
+        if (!SameBits(ours, expected) && ++differences_ <= 5) {
+            ADD_FAILURE() << std::hexfloat << "e^" << x << ": " << ours << " against " << expected;
+        }
+    }
+    void ExpectAllEqual(bool errorFlagsAllowed = false) const
+    {
+        EXPECT_EQ(differences_, 0) << "of " << checked_;
+        if (!errorFlagsAllowed) {
+            EXPECT_EQ(flags_, 0) << "an error flag was raised";
+        }
+    }
+
+private:
+    oracle::MpfrExp oracle_;
+    long checked_ = 0;
+    long differences_ = 0;
+    int flags_ = 0;
 };
 
-TEST_F(ExponentialTest, StartUpCheckChoosesOursOnThisPlatform) { EXPECT_TRUE(network::OwnExponentialInUse()); }
-
-TEST_F(ExponentialTest, EqualsTheLibraryOnMillionsOfArgumentsOverEveryBinade)
+Extended RandomMantissa(std::mt19937_64& random)
 {
-#ifdef __OPTIMIZE__
-    constexpr int kPerBinade = 20000;
-#else
-    constexpr int kPerBinade = 1000;  // sanitizer builds: the same spread, thinner
-#endif
-    std::mt19937_64 random(2024);
-    long differences = 0;
-    long tried = 0;
-    // 2^-80 .. 2^10: below 2^-67 the result is 1 + x, above 708 the library's own.
-    for (int binade = -80; binade <= 10; ++binade) {
-        for (int n = 0; n < kPerBinade; ++n) {
-            const Extended mantissa = 1.0L + static_cast<Extended>(random() >> 1) * 0x1p-63L;
-            for (const Extended x : {std::ldexp(mantissa, binade), -std::ldexp(mantissa, binade)}) {
-                ++tried;
-                if (!SameBits(Ours(x), Library(x)) && ++differences <= 5) {
-                    ADD_FAILURE() << std::hexfloat << "x = " << x << ": " << Ours(x) << " against " << Library(x);
-                }
-            }
-        }
-    }
-    EXPECT_EQ(differences, 0) << "of " << tried;
+    return 1.0L + static_cast<Extended>(random() >> 1) * 0x1p-63L;
 }
 
-TEST_F(ExponentialTest, EqualsTheLibraryAtTheEdges)
+TEST(Exp, EqualsTheOracleOverTheLogisticFunctionsRange)
 {
-    constexpr Extended kInf = std::numeric_limits<Extended>::infinity();
-    const Extended edges[] = {
-        0.0L, 0x1p-67L, 0x1p-66L, 708.0L, 0.5L, 1.0L,  // where the shortcuts begin and end
-        std::numeric_limits<Extended>::denorm_min(), std::numeric_limits<Extended>::min(),
-        std::numeric_limits<Extended>::max(), 11356.0L, 11357.0L, 16384.0L, 32768.0L,
+    // The network's sums: mostly within a few units of 0, seldom beyond 64.
+    std::mt19937_64 random(2024);
+    AgainstOracle check;
+    for (int n = 0; n < 400000 / kScale; ++n) {
+        const Extended u = static_cast<Extended>(random()) * 0x1p-63L - 1.0L;  // [-1, 1)
+        check.Check(u);
+        check.Check(u * 8.0L);
+        check.Check(u * 64.0L);
+    }
+    check.ExpectAllEqual();
+}
+
+TEST(Exp, EqualsTheOracleInEveryBinade)
+{
+    // From below 2^-65 (where e^x rounds to 1) to 2^14 (beyond both edges).
+    std::mt19937_64 random(77);
+    AgainstOracle check;
+    for (int binade = -80; binade <= 14; ++binade) {
+        for (int n = 0; n < 6000 / kScale; ++n) {
+            const Extended x = std::ldexp(RandomMantissa(random), binade);
+            if (binade < 13) {
+                check.Check(x);
+            }
+            check.Check(-x);
+        }
+    }
+    check.ExpectAllEqual();
+}
+
+TEST(Exp, EqualsTheOracleForSubnormalAndHugeResults)
+{
+    std::mt19937_64 random(5);
+    AgainstOracle check;
+    for (int n = 0; n < 200000 / kScale; ++n) {
+        const Extended u = static_cast<Extended>(random()) * 0x1p-64L;  // [0, 1)
+        check.Check(-11355.0L - 45.0L * u);  // subnormal results, down to 0
+        check.Check(11340.0L + 16.5234L * u);  // up to the overflow edge
+    }
+    check.ExpectAllEqual();
+}
+
+// The edges, with their neighbours: where the main paths begin and end, where the
+// results turn subnormal, round to 0 and overflow.
+TEST(Exp, EqualsTheOracleAtTheEdges)
+{
+    std::vector<Extended> edges = {
+        0x1p-65L, 0x1p-64L, 0x1p14L, 0x1p13L, 1.0L, 0.5L,
+        std::numeric_limits<Extended>::min(), std::numeric_limits<Extended>::denorm_min(),
+        kSubnormalEdge, kHalfSmallestSubnormal,
+        -0xb.21b38b6aa03736cp+10L,  // -16445 ln 2: the smallest subnormal
         network::LargestExpArgument,
     };
-    auto check = [](Extended x) {
-        EXPECT_TRUE(SameBits(Ours(x), Library(x))) << std::hexfloat << "x = " << x;
-        EXPECT_TRUE(SameBits(Exp(x), Library(x))) << std::hexfloat << "x = " << x;
-    };
+    // x * 256 / ln 2 near a half: the choice of k is close.
+    for (int k = -2000; k <= 2000; k += 7) {
+        edges.push_back((k + 0.5L) * 0xb.17217f7d1cf79acp-12L);
+    }
+    AgainstOracle check;
     for (const Extended edge : edges) {
-        for (const Extended x : {std::nextafter(edge, 0.0L), edge, std::nextafter(edge, kInf)}) {
-            check(x);
-            check(-x);
+        for (const Extended x : {Previous(edge), edge, Next(edge)}) {
+            check.Check(x);
+            check.Check(-x);
         }
     }
-    // x * log2(e) close to a half: the rounding to the nearest integer decides i.
-    for (int k = -1020; k <= 1020; ++k) {
-        const Extended x = (k + 0.5L) * 0xb.17217f7d1cf79acp-4L;  // (k + 1/2) ln 2
-        for (const Extended y : {std::nextafter(x, -kInf), x, std::nextafter(x, kInf)}) {
-            check(y);
+    check.ExpectAllEqual(true);  // beyond the overflow edge the flag is due
+}
+
+TEST(Exp, OverflowsJustAboveTheLargestArgument)
+{
+    oracle::MpfrExp oracle;
+    const Extended edge = network::LargestExpArgument;
+    std::feclearexcept(FE_ALL_EXCEPT);
+    const Extended largest = Exp(edge);
+    EXPECT_TRUE(std::isfinite(largest));
+    EXPECT_TRUE(std::isfinite(oracle(edge)));
+    EXPECT_FALSE(std::fetestexcept(FE_OVERFLOW));
+
+    for (const Extended x : {Next(edge), 11357.0L, 16383.0L, 0x1p14L, 0x1p20L, std::numeric_limits<Extended>::max()}) {
+        std::feclearexcept(FE_ALL_EXCEPT);
+        EXPECT_EQ(Exp(x), kInf) << std::hexfloat << x;
+        EXPECT_TRUE(std::fetestexcept(FE_OVERFLOW)) << std::hexfloat << x;
+        EXPECT_FALSE(std::fetestexcept(FE_INVALID)) << std::hexfloat << x;
+    }
+    EXPECT_EQ(oracle(Next(edge)), kInf);
+}
+
+TEST(Exp, UnderflowsToSubnormalsAndZero)
+{
+    const struct {
+        Extended x;
+        bool subnormal;  // else 0
+    } cases[] = {
+        {-11356.0L, true}, {-11398.0L, true}, {-11399.4L, true},
+        {-11399.6L, false}, {-20000.0L, false}, {-std::numeric_limits<Extended>::max(), false},
+    };
+    for (const auto& c : cases) {
+        std::feclearexcept(FE_ALL_EXCEPT);
+        const Extended e = Exp(c.x);
+        EXPECT_EQ(e > 0.0L && e < std::numeric_limits<Extended>::min(), c.subnormal) << static_cast<double>(c.x);
+        EXPECT_EQ(e == 0.0L, !c.subnormal) << static_cast<double>(c.x);
+        EXPECT_FALSE(std::signbit(e));
+        EXPECT_TRUE(std::fetestexcept(FE_UNDERFLOW)) << static_cast<double>(c.x);
+        EXPECT_FALSE(std::fetestexcept(kErrorFlags)) << static_cast<double>(c.x);
+    }
+    std::feclearexcept(FE_ALL_EXCEPT);
+    EXPECT_GE(Exp(-11355.0L), std::numeric_limits<Extended>::min());
+    EXPECT_FALSE(std::fetestexcept(FE_UNDERFLOW));
+}
+
+TEST(Exp, SpecialValues)
+{
+    const Extended nan = std::numeric_limits<Extended>::quiet_NaN();
+    const struct {
+        Extended x;
+        Extended expected;
+    } cases[] = {
+        {0.0L, 1.0L},   {-0.0L, 1.0L},  {kInf, kInf}, {-kInf, 0.0L},
+        {0x1p-70L, 1.0L}, {-0x1p-70L, 1.0L},  // below 2^-65 every result is 1
+        {std::numeric_limits<Extended>::denorm_min(), 1.0L},
+        {-std::numeric_limits<Extended>::denorm_min(), 1.0L},
+    };
+    for (const auto& c : cases) {
+        std::feclearexcept(FE_ALL_EXCEPT);
+        EXPECT_TRUE(SameBits(Exp(c.x), c.expected)) << std::hexfloat << c.x;
+        EXPECT_FALSE(std::fetestexcept(kErrorFlags | FE_UNDERFLOW)) << std::hexfloat << c.x;
+    }
+    std::feclearexcept(FE_ALL_EXCEPT);
+    EXPECT_TRUE(std::isnan(Exp(nan)));
+    EXPECT_TRUE(std::isnan(Exp(-nan)));
+    EXPECT_FALSE(std::fetestexcept(FE_INVALID));
+    EXPECT_TRUE(std::isnan(Exp(std::numeric_limits<Extended>::signaling_NaN())));
+    EXPECT_TRUE(std::fetestexcept(FE_INVALID));
+    // An unnormal (exponent set, explicit bit clear), which the x87 refuses too.
+    std::feclearexcept(FE_ALL_EXCEPT);
+    EXPECT_TRUE(std::isnan(Exp(FromFields({0x4000000000000000, 0x3fff}))));
+    EXPECT_TRUE(std::fetestexcept(FE_INVALID));
+}
+
+// Arguments whose e^x lies nearest a midpoint of the extended grid (the distance in
+// ulps beside each), so near that the fast path's rounding test hands every one on.
+// Made near 0, where e^x = 1 + x + x^2/2 + ... and 1 + x is a midpoint for
+// x = (2j + 1) 2^-64 (-(2j + 1) 2^-65 below 1), so x^2/2 is the distance; and found by
+// `exp_check search` (bench/): the fast path alone on 3 billion arguments of the classes
+// above (the network's range, every binade, subnormal and huge results), the 66 it
+// handed on ranked by their distance from a midpoint with MPFR at 300 bits.
+const Extended kHardCases[] = {
+    -0x8p-68L,  // 2^-67.0
+    0x8p-67L,  // 2^-66.0
+    -0xcp-67L,  // 2^-63.8
+    0xcp-66L,  // 2^-62.8
+    -0xap-66L,  // 2^-62.4
+    -0xep-66L,  // 2^-61.4
+    0xap-65L,  // 2^-61.4
+    -0x9p-65L,  // 2^-60.7
+    0xep-65L,  // 2^-60.4
+    -0xbp-65L,  // 2^-60.1
+    0x9p-64L,  // 2^-59.7
+    -0xdp-65L,  // 2^-59.6
+    -0xfp-65L,  // 2^-59.2
+    0xbp-64L,  // 2^-59.1
+    0xdp-64L,  // 2^-58.6
+    0xfp-64L,  // 2^-58.2
+    0xb.16fd1910d47f063p+10L,  // 2^-31.1
+    -0xa.e3053fad2b7683bp-30L,  // 2^-30.4
+    0xb.171531932574c8ap+10L,  // 2^-30.2
+    0xb.16dcac8ecc11f39p+10L,  // 2^-30.0
+    0xa.dffffffe4f528cep-61L,  // 2^-29.2
+    0xb.15d6bb5b9446363p+10L,  // 2^-29.2
+    0xb.171f80216e98f47p+10L,  // 2^-29.2
+    -0xc.8cd919b579f86p-8L,  // 2^-29.0
+    -0xd.f75d4d4ce6b8544p-12L,  // 2^-28.7
+    0xb.169f620e429892dp+10L,  // 2^-28.7
+    0xb.16e4acb892d34fep+10L,  // 2^-28.6
+    0xb.173cc63aee3e5cdp+10L,  // 2^-28.5
+    -0xb.2ad03c94769f2dap+2L,  // 2^-28.5
+    -0xa.09d0ee0649aa38p-6L,  // 2^-28.4
+    0x8.68588075417d67p-5L,  // 2^-28.3
+    0xb.15a04f5b6015889p+10L,  // 2^-28.2
+    0xb.16e88aa1a9c9f5p+10L,  // 2^-28.2
+    0xb.16d1d20b57f6535p+10L,  // 2^-28.1
+    -0xe.ea1fa4c5f439458p+0L,  // 2^-28.0
+    0xb.16866e90eabb277p+10L,  // 2^-27.9
+    0xb.15c3a799e439febp+10L,  // 2^-27.8
+    -0xe.c17d69e9263a2d8p+2L,  // 2^-27.8
+    0xb.16d58a020716fcbp+10L,  // 2^-27.6
+    -0xc.296c000000b397p-51L,  // 2^-27.6
+    0xb.1635712cbe3312bp+10L,  // 2^-27.4
+    0xb.171343fe2a0a987p+10L,  // 2^-27.3
+    0xd.ed62c7bdee0cae3p+9L,  // 2^-27.3
+    0x8.06c6cf25018bfd6p+2L,  // 2^-27.3
+    -0x8.7693b608ac69e6ap-4L,  // 2^-27.2
+    -0x8.150eb0eea50d818p+1L,  // 2^-27.2
+    -0xe.33c5238d94c5c8p+0L,  // 2^-27.2
+    0xb.16ef9bc74b593f8p+10L,  // 2^-27.1
+    -0x8.ca10000003c77bbp-53L,  // 2^-27.1
+};
+
+TEST(Exp, HardCasesNeedTheExactPathAndMatchTheOracle)
+{
+    oracle::MpfrExp oracle;
+    for (const Extended x : kHardCases) {
+        EXPECT_FALSE(network::detail::FastExp(x).has_value()) << std::hexfloat << x;
+        EXPECT_TRUE(SameBits(Exp(x), oracle(x))) << std::hexfloat << x;
+    }
+}
+
+TEST(ExactExp, MatchesTheOracleAlone)
+{
+    oracle::MpfrExp oracle;
+    std::vector<Extended> arguments(std::begin(kHardCases), std::end(kHardCases));
+    std::mt19937_64 random(99);
+    for (int binade = -65; binade <= 13; ++binade) {
+        for (int n = 0; n < 100 / kScale; ++n) {
+            const Extended x = std::ldexp(RandomMantissa(random), binade);
+            arguments.push_back(x);
+            arguments.push_back(-x);
         }
     }
-    EXPECT_TRUE(network::OwnExponentialInUse());
-    EXPECT_EQ(Exp(kInf), kInf);
-    EXPECT_EQ(Exp(-kInf), 0.0L);
-    EXPECT_TRUE(std::isnan(Exp(std::numeric_limits<Extended>::quiet_NaN())));
-}
-
-// A stand-in for another C library: one ulp above std::exp everywhere.
-Extended OneUlpHigher(Extended x) { return std::nextafter(Library(x), std::numeric_limits<Extended>::infinity()); }
-
-TEST_F(ExponentialTest, AnyDifferenceAtStartUpMeansTheLibraryForEveryArgument)
-{
-    EXPECT_FALSE(network::ChooseExponential(OneUlpHigher));
-    EXPECT_FALSE(network::OwnExponentialInUse());
-    for (const Extended x : {-700.5L, -1.25L, 0x1p-70L, 0.0L, 3.0L, 800.0L}) {
-        EXPECT_TRUE(SameBits(Exp(x), OneUlpHigher(x))) << std::hexfloat << "x = " << x;
+    for (const Extended edge : {network::LargestExpArgument, kSubnormalEdge, kHalfSmallestSubnormal}) {
+        arguments.insert(arguments.end(), {Previous(edge), edge, Next(edge)});
     }
-    EXPECT_TRUE(network::ChooseExponential());
-    EXPECT_TRUE(SameBits(Exp(-1.25L), Library(-1.25L)));
+    for (const Extended x : arguments) {
+        const Extended exact = network::detail::ExactExp(x);
+        ASSERT_TRUE(SameBits(exact, oracle(x))) << std::hexfloat << "e^" << x << ": " << exact;
+        if (const auto fast = network::detail::FastExp(x)) {
+            ASSERT_TRUE(SameBits(*fast, exact)) << std::hexfloat << x;
+        }
+    }
 }
 
-TEST_F(ExponentialTest, LibraryCanBeForced)
+TEST(ExpTables, EqualMpfr)
 {
-    network::UseLibraryExponential(OneUlpHigher);
-    EXPECT_FALSE(network::OwnExponentialInUse());
-    EXPECT_TRUE(SameBits(Exp(2.5L), OneUlpHigher(2.5L)));
+    mpfr_t v;
+    mpfr_init2(v, 300);
+    mpz_t z;
+    mpz_init(z);
+    auto words = [&](const std::uint64_t(&entry)[2]) {
+        mpfr_get_z(z, v, MPFR_RNDN);  // to the nearest integer
+        mpz_t high, low;
+        mpz_init(high);
+        mpz_init(low);
+        mpz_tdiv_q_2exp(high, z, 64);
+        mpz_tdiv_r_2exp(low, z, 64);
+        const bool same = mpz_get_ui(high) == entry[0] && mpz_get_ui(low) == entry[1] && mpz_sizeinbase(high, 2) <= 64;
+        mpz_clear(high);
+        mpz_clear(low);
+        return same;
+    };
+    mpfr_set_emin(mpfr_get_emin_min());
+    mpfr_set_emax(mpfr_get_emax_max());
+    for (int j = 0; j < 256; ++j) {
+        mpfr_set_si_2exp(v, j, -8, MPFR_RNDN);
+        mpfr_exp2(v, v, MPFR_RNDN);
+        mpfr_mul_2ui(v, v, 127, MPFR_RNDN);
+        EXPECT_TRUE(words(network::detail::kTwoToJ[j])) << "2^(" << j << "/256)";
+    }
+    mpfr_const_log2(v, MPFR_RNDN);
+    mpfr_mul_2ui(v, v, 126, MPFR_RNDN);
+    EXPECT_TRUE(words(network::detail::kLn2Scaled)) << "ln 2";
+    mpz_clear(z);
+    mpfr_clear(v);
+}
+
+// Nothing of the result depends on the rounding direction or on the x87's precision
+// control: the same bits in every setting.
+TEST(Exp, SameBitsInEveryRoundingDirectionAndPrecision)
+{
+    std::mt19937_64 random(3);
+    std::vector<Extended> arguments(std::begin(kHardCases), std::end(kHardCases));
+    for (int n = 0; n < 20000 / kScale; ++n) {
+        const Extended x = std::ldexp(RandomMantissa(random), static_cast<int>(random() % 80) - 66);
+        arguments.push_back((random() & 1) ? x : -x);
+    }
+    std::vector<Extended> expected;
+    for (const Extended x : arguments) {
+        expected.push_back(Exp(x));
+    }
+    fpu_control_t saved;
+    _FPU_GETCW(saved);
+    const fpu_control_t doublePrecision = (saved & ~_FPU_EXTENDED) | _FPU_DOUBLE;
+    for (const int direction : {FE_UPWARD, FE_DOWNWARD, FE_TOWARDZERO}) {
+        std::fesetround(direction);
+        _FPU_SETCW(doublePrecision);
+        std::vector<Extended> results;
+        for (const Extended x : arguments) {
+            results.push_back(Exp(x));
+        }
+        _FPU_SETCW(saved);
+        std::fesetround(FE_TONEAREST);
+        for (std::size_t i = 0; i < arguments.size(); ++i) {
+            ASSERT_TRUE(SameBits(results[i], expected[i])) << std::hexfloat << arguments[i] << ", rounding " << direction;
+        }
+    }
 }
 
 }  // namespace

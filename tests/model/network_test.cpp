@@ -39,15 +39,14 @@ TEST(Sigmoid, SaturatesWithoutRaisingAnError)
 
 TEST(Sigmoid, CutsOffExactlyWhereTheExponentialOverflows)
 {
-    // The edge comes from the largest extended value, not from a typed-in constant.
-    EXPECT_NEAR(static_cast<double>(LargestExpArgument), 11356.5234, 1e-4);
+    // The exponential's tests check that the edge is exact.
     volatile Extended edge = -LargestExpArgument;  // e^(-edge) is the largest finite power
     const Extended below = std::nextafter(edge, -HUGE_VALL);
 
     fpcheck::Clear();
     const Extended atEdge = Sigmoid(edge);
     EXPECT_FALSE(fpcheck::Raised());
-    EXPECT_EQ(atEdge, 1.0L / (std::exp(-edge) + 1.0L));
+    EXPECT_EQ(atEdge, 1.0L / (Exp(-edge) + 1.0L));
     EXPECT_GT(atEdge, 0.0L);
     EXPECT_LT(atEdge, std::numeric_limits<Extended>::min());  // subnormal, yet not 0
 
@@ -56,7 +55,7 @@ TEST(Sigmoid, CutsOffExactlyWhereTheExponentialOverflows)
     EXPECT_FALSE(fpcheck::Raised());
     // and the formula itself would overflow there
     fpcheck::Clear();
-    EXPECT_TRUE(std::isinf(std::exp(-below)));
+    EXPECT_TRUE(std::isinf(Exp(-below)));
     EXPECT_TRUE(fpcheck::Raised());
     fpcheck::Clear();
 }
@@ -64,7 +63,7 @@ TEST(Sigmoid, CutsOffExactlyWhereTheExponentialOverflows)
 TEST(Sigmoid, IsTheLogisticFunctionInExtendedPrecision)
 {
     volatile Extended x = 1.25L;  // computed at run time, like the program does
-    EXPECT_EQ(Sigmoid(x), 1.0L / (std::exp(-x) + 1.0L));
+    EXPECT_EQ(Sigmoid(x), 1.0L / (Exp(-x) + 1.0L));
 }
 
 TEST(TargetValue, OneOnlyForTheDigitsOwnOutput)
@@ -85,14 +84,14 @@ void ReferenceForwardPass(Extended hidden[], Extended outputs[])
         for (int k = 1; k <= InputCount; ++k) {
             sum = InputWeights[h][k] * Inputs[k] + sum;
         }
-        hidden[h] = 1.0L / (std::exp(-sum) + 1.0L);
+        hidden[h] = 1.0L / (Exp(-sum) + 1.0L);
     }
     for (int o = 1; o <= OutputCount; ++o) {
         Extended sum = 0.0L;
         for (int h = 1; h <= HiddenCount; ++h) {
             sum = OutputWeights[o][h] * hidden[h] + sum;
         }
-        outputs[o] = 1.0L / (std::exp(-sum) + 1.0L);
+        outputs[o] = 1.0L / (Exp(-sum) + 1.0L);
     }
 }
 

@@ -11,7 +11,6 @@
 #endif
 #include <limits>
 
-#include "model/exponential.h"
 #include "model/network.h"
 #include "model/pairweights.h"
 #include "model/random.h"
@@ -86,22 +85,18 @@ TEST(PairRange, MinusZeroIsRefused)  // the pair would give it back as +0
 }
 
 #ifdef SZ_X87_CONTROL_WORD
-// Another platform, simulated: an x87 that rounds to double precision. Both start-up
-// checks must find out, so that the run takes the 80-bit weights and std::exp.
-TEST(StartUpChecks, FailOnAnX87RoundingToDoublePrecision)
+// Another platform, simulated: an x87 that rounds to double precision. The start-up
+// check must find out, so that the run takes the 80-bit weights.
+TEST(StartUpCheck, FailsOnAnX87RoundingToDoublePrecision)
 {
     EXPECT_TRUE(PairsExact());
-    EXPECT_TRUE(ChooseExponential());
     fpu_control_t saved;
     _FPU_GETCW(saved);
     const fpu_control_t doublePrecision = (saved & ~_FPU_EXTENDED) | _FPU_DOUBLE;
     _FPU_SETCW(doublePrecision);
     const bool pairsExact = PairsExact();
-    const bool ownExponential = ChooseExponential();
     _FPU_SETCW(saved);
     EXPECT_FALSE(pairsExact);
-    EXPECT_FALSE(ownExponential);
-    EXPECT_TRUE(ChooseExponential());
 }
 #endif
 

@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "model/exponential.h"
 #include "model/network.h"
 #include "model/random.h"
 #include "model/samples.h"
@@ -103,24 +102,16 @@ INSTANTIATE_TEST_SUITE_P(Limits, HitTest,
                          CaseName());
 
 // The step's paths: the weights as pairs of doubles or (when a weight or a change would
-// not stay exact as a pair) the 80-bit weights; our exponential or the library's.
+// not stay exact as a pair) the 80-bit weights.
 struct ExactCase {
     const char* Name;
     bool NetworkDrawn;
-    bool OwnExponential;  // else the library's, as the start-up check may choose
     Extended Rate = 0.35L;
     Extended OddWeight = 0.0L;  // if not 0: one input and one output weight take it
     bool ZeroWeights = false;   // every weight starts at 0
 };
 
-class ExactStep : public TrainingTest, public ::testing::WithParamInterface<ExactCase> {
-protected:
-    void TearDown() override
-    {
-        network::ChooseExponential();
-        TrainingTest::TearDown();
-    }
-};
+class ExactStep : public TrainingTest, public ::testing::WithParamInterface<ExactCase> {};
 
 TEST_P(ExactStep, ThousandsOfStepsMatchThePlainOrderBitForBit)
 {
@@ -144,15 +135,11 @@ TEST_P(ExactStep, ThousandsOfStepsMatchThePlainOrderBitForBit)
     FakeHost host;
     host.NetworkDown = c.NetworkDrawn;
     host.StopAfter = kSteps;
-    if (!c.OwnExponential) {
-        network::UseLibraryExponential();
-    }
     rng::RandSeed(7);
     Run(host);
     const Weights fast = Weights::Current();
 
     initial.Restore();
-    network::UseLibraryExponential();  // the reference in every respect
     rng::RandSeed(7);
     for (int step = 1; step <= kSteps; ++step) {
         PlainStep(static_cast<Word>(rng::Random(samples::TrainCount) + 1));
@@ -166,15 +153,14 @@ TEST_P(ExactStep, ThousandsOfStepsMatchThePlainOrderBitForBit)
 
 INSTANTIATE_TEST_SUITE_P(
     Paths, ExactStep,
-    ::testing::Values(ExactCase{"Pairs", false, true}, ExactCase{"PairsDrawn", true, true},
-                      ExactCase{"LibraryExp", false, false}, ExactCase{"LibraryExpDrawn", true, false},
+    ::testing::Values(ExactCase{"Pairs", false}, ExactCase{"PairsDrawn", true},
                       // weights the pairs cannot hold from the start
-                      ExactCase{"WeightBelowTheFloor", false, true, 0.35L, 0x1.8p-1040L},
-                      ExactCase{"MinusZeroWeight", true, true, 0.35L, -0.0L * 1},
-                      ExactCase{"HugeWeight", false, true, 0.35L, 0x1p1001L},
+                      ExactCase{"WeightBelowTheFloor", false, 0.35L, 0x1.8p-1040L},
+                      ExactCase{"MinusZeroWeight", true, 0.35L, -0.0L * 1},
+                      ExactCase{"HugeWeight", false, 0.35L, 0x1p1001L},
                       // changes the pairs cannot hold: too small, too large
-                      ExactCase{"TinyChanges", false, true, 0x1p-1020L, 0.0L, true},
-                      ExactCase{"HugeChanges", false, true, 0x1p990L}),
+                      ExactCase{"TinyChanges", false, 0x1p-1020L, 0.0L, true},
+                      ExactCase{"HugeChanges", false, 0x1p990L}),
     [](const ::testing::TestParamInfo<ExactCase>& info) { return std::string(info.param.Name); });
 
 // Records, whenever the host draws, whether the network's weights are those of the

@@ -181,6 +181,35 @@ TEST_F(KeyboardTest, F10OpensTheMenuBar)
     EXPECT_EQ(form->menuBar()->activeAction(), form->menuBar()->actions().value(0));
 }
 
+// Esc on an open menu closes it and leaves the menu bar, the focus back where it was,
+// so that the next Esc stops a run at once; opened from a parameter field or during a run.
+TEST_F(KeyboardTest, EscOnAMenuLeavesTheMenuBarSoTheNextEscStopsARun)
+{
+    Open(WriteSamples(10));
+    training::ErrorMinimum = 101;  // only the stop key ends the run
+    const auto escapeMenu = [this] {
+        Key(Qt::Key_F10);
+        QWidget* menu = QApplication::activePopupWidget();
+        ASSERT_NE(menu, nullptr);
+        QTest::keyClick(menu, Qt::Key_Escape);
+        ASSERT_TRUE(QTest::qWaitFor([this] { return form->focusWidget() != form->menuBar(); }, 1000));
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+        EXPECT_EQ(form->menuBar()->activeAction(), nullptr);
+        // The offscreen platform leaves no window active once a popup has closed.
+        form->activateWindow();
+        ASSERT_TRUE(QTest::qWaitFor([this] { return form->isActiveWindow(); }, 1000));
+    };
+    form->Edit3->setFocus();
+    escapeMenu();
+    EXPECT_TRUE(form->Edit3->hasFocus());
+    Key(Qt::Key_F5);
+    ASSERT_TRUE(form->RunActive());
+    escapeMenu();
+    EXPECT_TRUE(form->Image1->hasFocus());
+    Key(Qt::Key_Escape);
+    EXPECT_TRUE(QTest::qWaitFor([this] { return !form->RunActive(); }, 20000));
+}
+
 // However a run ends, the focus goes back where it was, or to the network view when
 // that control cannot take it; during the run it waits on the view, never nowhere.
 TEST_F(KeyboardTest, TheFocusComesBackAfterARun)

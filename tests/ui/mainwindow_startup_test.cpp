@@ -11,6 +11,7 @@
 #include <QMenuBar>
 #include <QStatusBar>
 #include <QTimer>
+#include <QToolTip>
 
 #include "ui/aboutbox.h"
 #include "ui/imagewidget.h"
@@ -226,6 +227,9 @@ TEST_F(WindowTest, TheAboutBoxIsModalAndClosesOnAClickOnItsPicture)
     EXPECT_TRUE(shown);
     EXPECT_FALSE(about.isVisible());
     EXPECT_EQ(about.windowTitle(), "Névjegy");
+    // A modal box cannot be minimised, only closed.
+    EXPECT_FALSE(about.windowFlags() & Qt::WindowMinimizeButtonHint);
+    EXPECT_TRUE(about.windowFlags() & Qt::WindowCloseButtonHint);
     // The picture as before, the text below it.
     EXPECT_EQ(about.width(), 621);
     EXPECT_EQ(about.Image1->geometry(), QRect(-5, 0, 626, 396));
@@ -261,6 +265,29 @@ TEST_F(WindowTest, EnterAndEscCloseTheAboutBox)
     }
 }
 
+// A window manager that minimises the modal box all the same (openbox keeps its
+// minimise button whatever the hints say, and would hide both windows) closes it
+// instead; it shows again, not minimised, next time.
+TEST_F(WindowTest, MinimisingTheAboutBoxClosesIt)
+{
+    ui::TForm2 about(form.get());
+    for (int i = 0; i < 2; ++i) {
+        bool shownNormal = false;
+        QTimer::singleShot(0, [&] {
+            shownNormal = about.isVisible() && !about.isMinimized();
+            about.setWindowState(about.windowState() | Qt::WindowMinimized);
+        });
+        QTimer closeAnyway;  // a box that stayed open fails below rather than hangs
+        closeAnyway.setSingleShot(true);
+        QObject::connect(&closeAnyway, &QTimer::timeout, &about, &QDialog::accept);
+        closeAnyway.start(2000);
+        EXPECT_EQ(about.exec(), QDialog::Rejected) << i;
+        EXPECT_TRUE(shownNormal) << i;
+        EXPECT_FALSE(about.isVisible()) << i;
+        EXPECT_FALSE(form->isMinimized()) << i;
+    }
+}
+
 // Name, version, licence and the credit that the sample database's licence asks for,
 // as text a user can select and copy, and that a screen reader reads.
 TEST_F(WindowTest, TheAboutBoxTellsWhatTheProgramIs)
@@ -273,7 +300,7 @@ TEST_F(WindowTest, TheAboutBoxTellsWhatTheProgramIs)
                            "E. Alpaydin és C. Kaynak",
                            "Optical Recognition of Handwritten Digits",
                            "UCI Machine Learning Repository",
-                           "CC BY 4.0",
+                           "Licenc: CC BY 4.0",
                            "https://creativecommons.org/licenses/by/4.0/",
                            "átalakítva"};
     for (const char* part : parts) {
@@ -295,6 +322,25 @@ TEST_F(WindowTest, TheAboutBoxTellsWhatTheProgramIs)
     EXPECT_EQ(label->role(), QAccessible::StaticText);
     EXPECT_EQ(label->text(QAccessible::Name), text);
     EXPECT_EQ(QAccessible::queryAccessibleInterface(about.Button1)->text(QAccessible::Name), "Bezárás");
+}
+
+// No tooltip line is wider than a third of the screen's narrowest width we meet
+// (1024 pixels): shown at the pointer, a tooltip stays within the window, also the
+// view's list of keys and the start button's reasons.
+TEST_F(WindowTest, TooltipLinesAreShort)
+{
+    Open(WriteSamples(1));  // the start button's longest reason
+    const QFontMetrics metrics(QToolTip::font());
+    int widest = 0;
+    for (const QWidget* widget : form->findChildren<QWidget*>()) {
+        for (const QString& line : widget->toolTip().split(u'\n')) {
+            EXPECT_LE(metrics.horizontalAdvance(line), 400) << widget->objectName().toStdString() << ": "
+                                                             << line.toStdString();
+            widest = std::max(widest, metrics.horizontalAdvance(line));
+        }
+    }
+    EXPECT_GT(widest, 100);  // the tooltips were there to measure
+    EXPECT_EQ(form->Image1->toolTip().count(u'\n'), 4);
 }
 
 TEST_F(WindowTest, ExitClosesTheWindow)

@@ -1,6 +1,7 @@
 // The open command through its dialog seam: the counts and editors after a good file,
-// a file of one sample, an empty file, a file beyond the store, a cancelled dialog, an
-// unreadable file, a second open, and the browse mode's effect on the current sample.
+// a file of one sample, a file beyond the store, a cancelled dialog, files that are
+// refused or fail, a second open, and the browse mode's effect on the current sample.
+#include <QDir>
 #include <QLabel>
 #include <functional>
 #include <sys/stat.h>
@@ -35,12 +36,6 @@ bool SampleControlsEnabled(const ui::TForm1& form)
 {
     return form.SpeedButton2->isEnabled() && form.SpeedButton3->isEnabled() && form.SpeedButton4->isEnabled() &&
            form.SpinEdit1->isEnabled() && form.SpinEdit2->isEnabled();
-}
-
-bool SampleControlsDisabled(const ui::TForm1& form)
-{
-    return !form.SpeedButton2->isEnabled() && !form.SpeedButton3->isEnabled() && !form.SpeedButton4->isEnabled() &&
-           !form.SpinEdit1->isEnabled() && !form.SpinEdit2->isEnabled();
 }
 
 TEST_F(WindowTest, OpeningSevenSamplesSplitsThemThreeAndFour)
@@ -88,7 +83,7 @@ TEST_F(WindowTest, TheStartButtonNeedsATrainingSampleAndSaysSo)
         {"training count 0", [&] { form->SpinEdit1->SetValue(0); }, false, "a „Tanulóminta:” mezőben"},
         {"training count 2", [&] { form->SpinEdit1->SetValue(2); }, true, nullptr},
         {"one sample", [&] { Open(WriteSamples(1)); }, false, "a fájl egyetlen mintája tesztminta"},
-        {"an empty file", [&] { Open(WriteSamples(0)); }, false, "előbb nyisson meg egy mintaadatbázist"},
+        {"an empty file, refused", [&] { Open(WriteSamples(0)); }, false, "a fájl egyetlen mintája tesztminta"},
         {"seven again", [&] { Open(WriteSamples(7)); }, true, nullptr},
     };
     for (const auto& c : cases) {
@@ -106,30 +101,6 @@ TEST_F(WindowTest, TheStartButtonNeedsATrainingSampleAndSaysSo)
     Open(WriteSamples(1));
     QTest::keyClick(form.get(), Qt::Key_F5);
     EXPECT_FALSE(form->RunActive());
-}
-
-// A path that names no regular file (typed into the dialog) is refused at once with a
-// message that says what it is; the window never waits on it and keeps its samples.
-TEST_F(WindowTest, APipeOrADeviceIsRefusedWithoutWaiting)
-{
-    Open(WriteSamples(7));
-    const QString fifo = dir.filePath(QStringLiteral("cső.dcd"));
-    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
-    const struct {
-        QString path;
-        const char* kind;
-    } cases[] = {{fifo, "csővezeték"}, {QStringLiteral("/dev/zero"), "karakteres eszköz"}};
-    for (const auto& c : cases) {
-        messages.clear();
-        Open(c.path);  // a reader that waited on the pipe would hang here
-        ASSERT_EQ(messages.size(), 1u) << c.kind;
-        EXPECT_TRUE(messages[0].contains(c.path)) << messages[0].toStdString();
-        EXPECT_TRUE(messages[0].contains(QString::fromUtf8(c.kind))) << messages[0].toStdString();
-        EXPECT_TRUE(messages[0].contains("nem közönséges fájl")) << messages[0].toStdString();
-        EXPECT_EQ(samples::SampleCount, 7);
-        EXPECT_EQ(form->Label3->text(), "7");
-        EXPECT_TRUE(SampleControlsEnabled(*form));
-    }
 }
 
 // A binary file is read by the reader's rules, and the user is told that it does not
@@ -157,42 +128,6 @@ TEST_F(WindowTest, ABinaryFileIsReadButToldAsSuch)
     EXPECT_TRUE(messages.empty());
 }
 
-TEST_F(WindowTest, AnEmptyFileLeavesNoSamplesAndSaysSo)
-{
-    Open(WriteSamples(7));
-    const QString empty = WriteSamples(0);
-    messages.clear();
-    Open(empty);
-    ASSERT_EQ(messages.size(), 1u);
-    EXPECT_TRUE(messages[0].contains("egyetlen mintát sem")) << messages[0].toStdString();
-    EXPECT_EQ(samples::SampleCount, 0);
-    EXPECT_EQ(samples::TrainCount, 0);
-    EXPECT_EQ(samples::UsedCount, 0);
-    EXPECT_EQ(samples::CurrentSample, 1);
-    EXPECT_EQ(form->Label3->text(), "0");
-    EXPECT_TRUE(SampleControlsDisabled(*form));
-    EXPECT_EQ(form->SpinEdit1->Text(), "0");
-    EXPECT_EQ(form->SpinEdit2->Text(), "0");
-    EXPECT_TRUE(std::all_of(std::begin(network::Inputs) + 1, std::end(network::Inputs),
-                            [](Extended x) { return x == 0.0L; }));
-    form->SpeedButton5->click();  // no test samples: refused
-    EXPECT_TRUE(form->SpeedButton10->Down());
-}
-
-TEST_F(WindowTest, AnEmptyFileKeepsTheBrowseModeTheUserChose)
-{
-    const QString full = WriteSamples(7);
-    const QString empty = WriteSamples(0);
-    for (ui::SpeedButton* button : {form->SpeedButton8, form->SpeedButton5, form->SpeedButton10}) {
-        Open(full);
-        button->click();
-        const std::uint8_t mode = ui::BrowseMode;
-        Open(empty);
-        EXPECT_EQ(ui::BrowseMode, mode);
-        EXPECT_TRUE(button->Down()) << button->objectName().toStdString();
-    }
-}
-
 TEST_F(WindowTest, AFileBeyondTheStoreIsReadUpTo10000SamplesAndSaysSo)
 {
     Open(WriteSamples(samples::MaxSamples + 1));
@@ -215,35 +150,88 @@ TEST_F(WindowTest, CancellingTheDialogChangesNothing)
     EXPECT_TRUE(messages.empty());
 }
 
-TEST_F(WindowTest, AnUnreadableFileShowsTheErrorAndKeepsTheSamples)
+// A file that is refused or fails, before or after it was opened, costs nothing: the
+// samples, the trained network, the graph, the bars, the drawings, the caption and the
+// controls stay as they were, and a message says why.
+TEST_F(WindowTest, ARefusedOrFailedFileKeepsEverything)
 {
-    Open(WriteSamples(7));
+    const QString fifo = dir.filePath(QStringLiteral("cső.dcd"));
+    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const struct {
+        QString path;
+        const char* said;
+    } cases[] = {
+        {dir.filePath("nincs ilyen.dcd"), "Nincs ilyen fájl"},
+        {fifo, "nem közönséges fájl, hanem névvel ellátott csővezeték"},  // never waited on
+        {QStringLiteral("/dev/zero"), "nem közönséges fájl, hanem karakteres eszköz"},
+        {dir.filePath("mappa.dcd"), "Ez mappa, nem fájl."},
+        {QStringLiteral("/proc/self/mem"), "nem olvasható be"},  // opens, but its first byte cannot be read
+        {WriteSamples(0), "egyetlen mintát sem"},
+    };
+    ASSERT_TRUE(QDir(dir.path()).mkdir("mappa.dcd"));
+    const QString path = WriteSamples(7);
+    Open(path);
+    form->Image1->OnClick();  // the network on the view, the start-up picture gone
+    form->SpeedButton4->click();
+    form->SpeedButton4->click();
+    view::RatioColumn = 5;
+    training::GraphX = 40;
+    const std::vector<Extended> weights = Weights();
+    const QImage view = form->Image1Canvas().Image();
+    const QImage graph = form->Image2Canvas().Image();
     const QString caption = form->windowTitle();
-    const std::vector<Extended> before = Weights();
-    Open(dir.filePath("nincs ilyen.dcd"));
-    ASSERT_EQ(messages.size(), 1u);
-    EXPECT_TRUE(messages[0].contains("nincs ilyen.dcd")) << messages[0].toStdString();
-    EXPECT_EQ(form->windowTitle(), caption);
-    EXPECT_EQ(samples::SampleCount, 7);
-    EXPECT_EQ(samples::UsedCount, 7);
-    EXPECT_EQ(form->Label3->text(), "7");
-    EXPECT_NE(Weights(), before);  // the steps before the reading took effect
-    EXPECT_TRUE(SampleControlsEnabled(*form));
+    for (const auto& c : cases) {
+        messages.clear();
+        Open(c.path);
+        ASSERT_EQ(messages.size(), 1u) << c.path.toStdString();
+        EXPECT_TRUE(messages[0].contains(c.path)) << messages[0].toStdString();
+        EXPECT_TRUE(messages[0].contains(QString::fromUtf8(c.said))) << messages[0].toStdString();
+        EXPECT_EQ(Weights(), weights) << c.path.toStdString();
+        EXPECT_EQ(form->Image1Canvas().Image(), view) << c.path.toStdString();
+        EXPECT_EQ(form->Image2Canvas().Image(), graph) << c.path.toStdString();
+        EXPECT_EQ(view::RatioColumn, 5);
+        EXPECT_EQ(training::GraphX, 40);
+        EXPECT_EQ(form->windowTitle(), caption);
+        EXPECT_EQ(samples::SampleCount, 7);
+        EXPECT_EQ(samples::TrainCount, 3);
+        EXPECT_EQ(samples::UsedCount, 7);
+        EXPECT_EQ(samples::CurrentSample, 3);
+        EXPECT_TRUE(InputsHold(3));
+        EXPECT_EQ(form->Label3->text(), "7");
+        EXPECT_TRUE(SampleControlsEnabled(*form));
+    }
+    // Every sample is still the file's own, none partly overwritten.
+    for (int n = 1; n <= 7; ++n) {
+        samples::CurrentSample = static_cast<Word>(n);
+        samples::LoadCurrentSample();
+        EXPECT_TRUE(InputsHold(n)) << n;
+        EXPECT_EQ(samples::Samples[n].Digit, digitcode::CodeOf(n % 10)) << n;
+    }
 }
 
-TEST_F(WindowTest, AReadErrorAfterTheFileOpenedLeavesNoSamplesRatherThanAMixture)
+// "Training samples only" is left when the file opened has no training sample, also
+// when the training count shown (0) did not change and its handler did not run.
+TEST_F(WindowTest, TrainingOnlyIsLeftWhenTheNewFileHasNoTrainingSample)
 {
+    const QString one = WriteSamples(1);
+    Open(one);
+    form->SpeedButton5->click();
+    form->SpinEdit1DblClick(form->SpinEdit1);  // from "test only" a double-click turns on "training only" even so
+    ASSERT_EQ(ui::BrowseMode, 2);
+    Open(one);
+    EXPECT_EQ(ui::BrowseMode, 3);
+    EXPECT_TRUE(form->SpeedButton5->Down());
+    EXPECT_FALSE(form->SpeedButton8->Down());
+    // Training only on seven samples, an empty file refused (the mode stays, with its
+    // samples), then the one-sample file.
     Open(WriteSamples(7));
-    // Opens like any file, but reading its first byte fails (address 0 is not mapped).
-    Open(QStringLiteral("/proc/self/mem"));
-    ASSERT_EQ(messages.size(), 1u);
-    EXPECT_TRUE(messages[0].contains("/proc/self/mem")) << messages[0].toStdString();
-    EXPECT_EQ(form->windowTitle(), ui::MainCaption() + " [/proc/self/mem]");
-    EXPECT_EQ(samples::SampleCount, 0);
-    EXPECT_EQ(samples::TrainCount, 0);
-    EXPECT_EQ(samples::UsedCount, 0);
-    EXPECT_EQ(form->Label3->text(), "0");
-    EXPECT_TRUE(SampleControlsDisabled(*form));
+    form->SpeedButton8->click();
+    Open(WriteSamples(0));
+    EXPECT_EQ(ui::BrowseMode, 2);
+    EXPECT_TRUE(form->SpeedButton8->Down());
+    Open(one);
+    EXPECT_EQ(ui::BrowseMode, 3);
+    EXPECT_TRUE(form->SpeedButton5->Down());
 }
 
 TEST_F(WindowTest, OpeningAgainRestartsTheNetworkAndTheStatistics)

@@ -3,12 +3,15 @@
 // Hungarian whatever the locale.
 #include <QApplication>
 #include <QDialog>
+#include <QDir>
 #include <QDirIterator>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
 
 #include <QAbstractProxyModel>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QDialogButtonBox>
 #include <QFileSystemModel>
 #include <QPushButton>
@@ -53,6 +56,53 @@ namespace {
 
 using uitest::WindowTest;
 
+// Picks "Minden fájl" in the dialog's list of filters with the keyboard, as a user would.
+void ChooseAllFiles(QFileDialog& dialog)
+{
+    auto* filters = dialog.findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+    ASSERT_NE(filters, nullptr);
+    filters->setFocus();
+    QTest::keyClick(filters, Qt::Key_Down);
+    ASSERT_EQ(filters->currentText(), "Minden fájl");
+}
+
+// A name typed without an extension gets ".dcd" while sample databases are listed, and
+// is taken as it is while every file is, whether the name or the filter came first;
+// the open button follows.
+TEST_F(WindowTest, EveryFileTakesATypedNameAsItIs)
+{
+    QFile file(dir.filePath(QStringLiteral("noext")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(uitest::SampleText(3));
+    file.close();
+    ui::RememberOpenedFile(file.fileName());
+    for (const bool filterFirst : {false, true}) {
+        QString chosen;
+        uitest::OpenDialogDriver driver([&](QFileDialog& dialog) {
+            auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            auto* buttons = dialog.findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+            ASSERT_TRUE(name && buttons);
+            QPushButton* open = buttons->button(QDialogButtonBox::Open);
+            if (filterFirst) {
+                ChooseAllFiles(dialog);
+                name->setFocus();
+                QTest::keyClicks(name, "noext");
+            } else {
+                name->setFocus();
+                QTest::keyClicks(name, "noext");
+                EXPECT_FALSE(open->isEnabled());  // "noext.dcd" is not there
+                ChooseAllFiles(dialog);
+            }
+            EXPECT_TRUE(open->isEnabled()) << filterFirst;
+            EXPECT_EQ(name->text(), "noext");
+            open->click();
+        });
+        chosen = ui::ExecuteOpenDialog(form.get());
+        EXPECT_TRUE(driver.Handled());
+        EXPECT_EQ(chosen, file.fileName()) << filterFirst;
+    }
+}
+
 // The dialog speaks Hungarian under any locale (the test runs under whatever the
 // machine has, the C locale on a bare one): Qt's own texts, sizes and dates; it offers
 // every file beside the sample databases; it is Qt's own dialog in the window's font.
@@ -66,6 +116,8 @@ TEST_F(WindowTest, TheOpenDialogIsHungarianAndOffersEveryFile)
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(QByteArray(size, 'x'));
     }
+    const QString folder = dir.filePath(QStringLiteral("almappa"));
+    ASSERT_TRUE(QDir().mkdir(folder));
     ui::RememberOpenedFile(empty);  // the dialog starts in that folder
     form->OpenDialog1 = [this] { return ui::ExecuteOpenDialog(form.get()); };
     uitest::OpenDialogDriver driver([&](QFileDialog& dialog) {
@@ -78,8 +130,7 @@ TEST_F(WindowTest, TheOpenDialogIsHungarianAndOffersEveryFile)
         EXPECT_EQ(buttons->button(QDialogButtonBox::Open)->text(), "Megnyitás");
         EXPECT_EQ(buttons->button(QDialogButtonBox::Cancel)->text(), "Mégse");
 
-        dialog.selectNameFilter(ui::AllFilesFilter());
-        emit dialog.filterSelected(ui::AllFilesFilter());
+        ChooseAllFiles(dialog);
         EXPECT_TRUE(dialog.defaultSuffix().isEmpty());  // "más" is taken as it is
         QAbstractProxyModel* columns = dialog.proxyModel();
         ASSERT_NE(columns, nullptr);
@@ -89,13 +140,21 @@ TEST_F(WindowTest, TheOpenDialogIsHungarianAndOffersEveryFile)
         const struct {
             QString path;
             QString size;
-        } cases[] = {{empty, QStringLiteral("0 bájt")}, {other, hungarian.formattedDataSize(1500)}};
+            QString type;  // empty: not looked at
+        } cases[] = {{empty, QStringLiteral("0 bájt"), {}},
+                     {other, hungarian.formattedDataSize(1500), {}},
+                     {folder, QString(), QStringLiteral("Mappa")}};
         for (const auto& c : cases) {
             // The folder is read on a thread of the model's own: its rows come later.
             const auto shown = [&](int column) { return columns->mapFromSource(files->index(c.path, column)).data(); };
-            EXPECT_TRUE(QTest::qWaitFor([&] { return shown(1).toString() == c.size; }, 5000))
-                << shown(1).toString().toStdString();
-            EXPECT_EQ(shown(3).toString(), hungarian.toString(QFileInfo(c.path).lastModified(), QLocale::ShortFormat));
+            EXPECT_TRUE(QTest::qWaitFor([&] { return shown(3).toString() ==
+                                                     hungarian.toString(QFileInfo(c.path).lastModified(),
+                                                                        QLocale::ShortFormat); }, 5000))
+                << shown(3).toString().toStdString();
+            EXPECT_EQ(shown(1).toString(), c.size);
+            if (!c.type.isEmpty()) {
+                EXPECT_EQ(shown(2).toString(), c.type);
+            }
         }
         EXPECT_EQ(hungarian.formattedDataSize(1500), "1,46 KiB");  // the Hungarian decimal comma
         uitest::ChooseFile(dialog, other);

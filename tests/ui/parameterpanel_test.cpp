@@ -1,7 +1,9 @@
 // The parameter fields as the user types: every edit stores, Edit2 redraws the
 // network, bad text leaves the variable and the text alone and says why, and the
 // decimal comma of a Hungarian locale works beside the point.
+#include <QApplication>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QStatusBar>
 
 #include "ui/imagewidget.h"
@@ -144,6 +146,33 @@ TEST_F(WindowTest, AFieldRaisesItsMessageOnceWhenItsTextBecomesImpossible)
         Type(field, QString::fromLatin1(typed));
         EXPECT_EQ(messages.size(), 2 * boxes) << typed << ": impossible again, said again";
         Type(field, "1");
+    }
+}
+
+// The message of a text that is no number takes no keystroke: the box neither waits nor
+// takes the focus (the offscreen platform hands every new window the focus all the same,
+// so the test looks at what asks the window system for that), every key typed lands in
+// the field, and a correction closes the box.
+TEST_F(WindowTest, TheConversionMessageTakesNoKeystroke)
+{
+    ui::SetErrorSink({});  // the real box
+    const struct {
+        QLineEdit* field;
+        const char* typed;
+    } cases[] = {{form->Edit3, "abc"}, {form->Edit5, "99999999999"}, {form->Edit1, "0.3x5"}};
+    const auto boxes = [this] { return form->findChildren<QMessageBox*>(); };
+    for (const auto& [field, typed] : cases) {
+        Type(field, QString::fromLatin1(typed));
+        EXPECT_EQ(field->text(), typed);
+        ASSERT_EQ(boxes().size(), 1) << typed;
+        const QMessageBox* box = boxes()[0];
+        EXPECT_TRUE(box->isVisible()) << typed;
+        EXPECT_EQ(box->windowModality(), Qt::NonModal) << typed;
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << typed;
+        EXPECT_TRUE(box->testAttribute(Qt::WA_ShowWithoutActivating)) << typed;
+        EXPECT_TRUE(box->text().contains(typed[0] == '9' ? "nem érvényes egész szám" : "nem érvényes")) << typed;
+        Type(field, "1");
+        EXPECT_TRUE(QTest::qWaitFor([&] { return boxes().isEmpty(); }, 1000)) << typed;  // closed and gone
     }
 }
 

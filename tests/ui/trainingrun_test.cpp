@@ -35,13 +35,20 @@ TEST_F(TrainingRunTest, ARunDisablesWhatItOwnsAndGivesItBackWithABeep)
 {
     training::ErrorMinimum = 101;  // only the stop button ends this run
     const std::uint64_t graphBefore = form->Image2Canvas().Changes();
+    const QRect cursor = form->Image1->CursorRect();
+    ASSERT_FALSE(cursor.isNull());
     form->SpeedButton3->click();
+    // The run refuses every edit: no cell cursor, and the keys do not move it.
+    EXPECT_TRUE(form->Image1->CursorRect().isNull());
+    QTest::keyClick(form->Image1, Qt::Key_Right);
     EXPECT_TRUE(form->RunActive());
     EXPECT_TRUE(training::TrainingActive);
     EXPECT_EQ(RunControls(), std::vector<bool>(8, false));
     EXPECT_TRUE(form->SpeedButton6->isEnabled());
     EXPECT_TRUE(form->SpeedButton7->isEnabled());
-
+    // The disabled start button says why, and how to stop.
+    EXPECT_TRUE(form->SpeedButton3->toolTip().contains("A tanulás már fut")) << form->SpeedButton3->toolTip().toStdString();
+    EXPECT_TRUE(form->SpeedButton3->toolTip().contains("Esc")) << form->SpeedButton3->toolTip().toStdString();
 
     // Let the worker fill the ring and draw graph columns before the stop.
     ASSERT_TRUE(QTest::qWaitFor([&] { return form->Image2Canvas().Changes() > graphBefore; }, 20000));
@@ -50,6 +57,8 @@ TEST_F(TrainingRunTest, ARunDisablesWhatItOwnsAndGivesItBackWithABeep)
     ASSERT_TRUE(WaitForEnd());
     EXPECT_FALSE(training::TrainingActive);
     EXPECT_EQ(RunControls(), std::vector<bool>(8, true));
+    EXPECT_EQ(form->SpeedButton3->toolTip(), "Tanulás (F5)");
+    EXPECT_EQ(form->Image1->CursorRect(), cursor);
     EXPECT_EQ(beeps, 1);
     EXPECT_TRUE(messages.empty());
     EXPECT_EQ(samples::CurrentSample, 1);

@@ -28,6 +28,23 @@ namespace uitest {
 // differs from its neighbours; its digit is n mod 10 (the code 10 for 0).
 inline bool CellSet(int n, int k) { return (k + n) % 3 == 0; }
 
+// The text of a sample database of count test samples.
+inline QByteArray SampleText(int count)
+{
+    QByteArray text;
+    for (int n = 1; n <= count; ++n) {
+        text += static_cast<char>('0' + n % 10);
+        text += "\r\n";
+        for (int k = 1; k <= samples::CellCount; ++k) {
+            text += CellSet(n, k) ? '#' : '.';
+            if (k % 6 == 0) {
+                text += "\r\n";
+            }
+        }
+    }
+    return text;
+}
+
 class WindowTest : public testing::Test {
 protected:
     void SetUp() override
@@ -51,21 +68,10 @@ protected:
     // A sample database of count test samples in the temporary folder.
     QString WriteSamples(int count)
     {
-        QByteArray text;
-        for (int n = 1; n <= count; ++n) {
-            text += static_cast<char>('0' + n % 10);
-            text += "\r\n";
-            for (int k = 1; k <= samples::CellCount; ++k) {
-                text += CellSet(n, k) ? '#' : '.';
-                if (k % 6 == 0) {
-                    text += "\r\n";
-                }
-            }
-        }
         const QString path = dir.filePath(QStringLiteral("minták %1.dcd").arg(count));
         QFile file(path);
         EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(text);
+        file.write(SampleText(count));
         return path;
     }
 

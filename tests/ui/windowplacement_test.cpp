@@ -5,8 +5,7 @@
 
 namespace {
 
-// The main window's fixed size in logical pixels.
-constexpr QSize kWindow(792, 572);
+constexpr QSize kWindow = ui::kWindowSize;
 
 }  // namespace
 

@@ -320,9 +320,9 @@ TEST_F(NetworkView, AShorterSampleNumberLeavesNoStalePixels)
     }
 }
 
-// With no sample in use (none read, or the last file held none) there is no sample
-// number and no digit: both fields are white, also over texts drawn there before.
-TEST_F(NetworkView, WithoutSamplesNoNumberAndNoDigitAreWritten)
+// Before any file is read (no sample in use, the empty slot 1 current) the view says
+// "#1" and the digit "0", over whatever longer texts stood there before.
+TEST_F(NetworkView, WithoutSamplesTheNumberIsOneAndTheDigitZero)
 {
     samples::CurrentSample = 1797;
     samples::Samples[1797].Digit = 8;
@@ -331,15 +331,11 @@ TEST_F(NetworkView, WithoutSamplesNoNumberAndNoDigitAreWritten)
     samples::CurrentSample = 1;
     samples::Samples[1].Digit = 0;
     view::DrawInput(image1);
-    Canvas expected(626, 396);
-    expected.Font.Bold = true;
-    const int width = expected.TextWidth("#65535    ");
-    const int height = expected.TextHeight();
-    for (int y = 30; y < 50 + height; ++y) {
-        for (int x = 30; x < 30 + width; ++x) {
-            ASSERT_EQ(image1.Pixel(x, y), kWhite) << x << ", " << y;
-        }
-    }
+    Canvas fresh(626, 396);
+    fresh.Font.Bold = true;
+    fresh.TextOut(30, 30, QStringLiteral("#1    "));
+    fresh.TextOut(30, 50, QStringLiteral("0    "));
+    EXPECT_EQ(image1.Image().copy(0, 0, 320, 90), fresh.Image().copy(0, 0, 320, 90));
 }
 
 // Weights whose every line has a level, so a fresh drawing shows them all.

@@ -1,0 +1,77 @@
+// The main window fits small screens at large scales, with public means only: the
+// program's start-up, run as a process on an offscreen screen of a given size and
+// scale, takes the largest quarter-step scale at which the window and a frame fit; and
+// at a fractional scale the view's one-pixel outlines stay black, without grey.
+#include <QFile>
+#include <QProcess>
+#include <QRect>
+#include <QSize>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <gtest/gtest.h>
+
+#include "ui/windowplacement.h"
+
+namespace {
+
+TEST(WindowFit, TheWindowFitsSmallScaledScreens)
+{
+    const struct {
+        int width, height, dpi;
+        const char* environment;  // a scale set by the user, "" for none
+        double scale;             // the scale the window gets
+    } screens[] = {
+        {1366, 768, 144, "", 1.25},                     // 150 %: 1188 x 858 would not fit
+        {1366, 768, 168, "", 1.25},                     // 175 %
+        {1366, 768, 96, "QT_SCALE_FACTOR=1.5", 1.25},   // the user's own factor, lowered
+        {1366, 768, 96, "QT_SCREEN_SCALE_FACTORS=1.75", 1.25},
+        {1920, 1080, 144, "", 1.5},                     // fits at the screen's scale
+        {1920, 1080, 168, "", 1.75},
+        {1280, 1024, 96, "", 1.0},
+        {1024, 600, 96, "", 1.0},                       // too small even at 1: never below
+    };
+    QTemporaryDir dir;
+    for (const auto& s : screens) {
+        const QString config = dir.filePath(QStringLiteral("screen-%1.json").arg(&s - screens));
+        QFile file(config);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        QTextStream(&file) << QStringLiteral(R"({"screens": [{"name": "fit", "width": %1, "height": %2, )"
+                                             R"("logicalDpi": %3, "logicalBaseDpi": 96}]})")
+                                  .arg(s.width)
+                                  .arg(s.height)
+                                  .arg(s.dpi);
+        file.close();
+        QProcess child;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen:configfile=") + config);
+        for (const char* name : {"QT_SCALE_FACTOR", "QT_SCREEN_SCALE_FACTORS"}) {
+            environment.remove(QString::fromLatin1(name));
+        }
+        if (*s.environment != '\0') {
+            const QString setting = QString::fromLatin1(s.environment);
+            environment.insert(setting.section(u'=', 0, 0), setting.section(u'=', 1));
+        }
+        child.setProcessEnvironment(environment);
+        child.start(QStringLiteral(SZ_WINDOW_FIT_CHILD), {});
+        ASSERT_TRUE(child.waitForFinished(20000));
+        const QString line = QString::fromLocal8Bit(child.readAllStandardOutput()).trimmed();
+        const QString what = QStringLiteral("%1 x %2 at %3 dpi %4: ").arg(s.width).arg(s.height).arg(s.dpi).arg(
+                                 QString::fromLatin1(s.environment)) + line;
+        ASSERT_EQ(child.exitCode(), 0) << what.toStdString() << child.readAllStandardError().toStdString();
+        const QStringList f = line.split(u' ');
+        ASSERT_EQ(f.size(), 17) << what.toStdString();
+        EXPECT_DOUBLE_EQ(f[1].toDouble(), s.scale) << what.toStdString();
+        EXPECT_EQ(QSize(f[13].toInt(), f[14].toInt()), ui::kWindowSize) << what.toStdString();
+        const QRect available(f[3].toInt(), f[4].toInt(), f[5].toInt(), f[6].toInt());
+        const QRect frame(f[8].toInt(), f[9].toInt(), f[10].toInt(), f[11].toInt());
+        if (s.width >= 1280) {
+            EXPECT_TRUE(available.contains(frame)) << what.toStdString();
+        }
+        EXPECT_EQ(f[16].toInt(), 0) << what.toStdString();  // every outline pixel black, never grey
+        // Where nothing fits, the title bar still stays on the screen.
+        EXPECT_GE(frame.x(), available.x()) << what.toStdString();
+        EXPECT_GE(frame.y(), available.y()) << what.toStdString();
+    }
+}
+
+}  // namespace
