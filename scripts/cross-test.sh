@@ -34,3 +34,16 @@ windows)
 esac
 cmake --build "$build" -j "$jobs"
 ctest --test-dir "$build" --output-on-failure -j "$jobs"
+
+if [ "$target" = arm64 ]; then
+    # The arm64 trainer's dump is byte for byte the x86-64 one's.
+    cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+    cmake --build build -j "$jobs" --target szamjegy-trainer
+    dumps=$(mktemp -d)
+    trap 'rm -rf "$dumps"' EXIT
+    run=(data/optdigits-7x6.dcd --seed 7 --steps 3000 --rate 0.5)
+    build/tools/trainer/szamjegy-trainer "${run[@]}" --dump "$dumps/x86-64" >/dev/null
+    qemu-aarch64 "$build/tools/trainer/szamjegy-trainer" "${run[@]}" --dump "$dumps/arm64" >/dev/null
+    cmp "$dumps/x86-64" "$dumps/arm64"
+    echo "The arm64 trainer's dump equals the x86-64 one's."
+fi
