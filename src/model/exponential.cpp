@@ -1,20 +1,19 @@
 #include "model/exponential.h"
 
+#if SZ_X87_LONG_DOUBLE
+
 #include <cfenv>
-#include <cstring>
 #include <limits>
 
 namespace network {
 
-Extended LibraryExp(Extended x) { return std::exp(x); }
+long double LibraryExp(long double x) { return std::exp(x); }
 
 namespace detail {
 ExpChoice expChoice;
 }
 
 namespace {
-
-bool SameBits(Extended a, Extended b) { return std::memcmp(&a, &b, 10) == 0; }
 
 // The fixed arguments of the start-up check: every binade from 2^-68 to 2^9 in both
 // signs (the network's sums live there), with mantissas from a fixed sequence, and the
@@ -31,31 +30,31 @@ void ForEachCheckArgument(Visit visit)
     };
     for (int binade = -68; binade <= 9; ++binade) {
         for (int n = 0; n < 24; ++n) {
-            const Extended mantissa = 1.0L + static_cast<Extended>(next() >> 1) * 0x1p-63L;
-            const Extended x = std::ldexp(mantissa, binade);
+            const long double mantissa = 1.0L + static_cast<long double>(next() >> 1) * 0x1p-63L;
+            const long double x = std::ldexp(mantissa, binade);
             visit(x);
             visit(-x);
         }
     }
-    for (const Extended edge : {0x1p-67L, detail::kOwnLimit, 0.5L, 1.0L, 0.0L}) {
-        for (const Extended x : {std::nextafter(edge, 0.0L), edge, std::nextafter(edge, 2 * detail::kOwnLimit)}) {
+    for (const long double edge : {0x1p-67L, detail::kOwnLimit, 0.5L, 1.0L, 0.0L}) {
+        for (const long double x : {std::nextafter(edge, 0.0L), edge, std::nextafter(edge, 2 * detail::kOwnLimit)}) {
             visit(x);
             visit(-x);
         }
     }
 }
 
-Extended FindLargestExpArgument()
+long double FindLargestExpArgument()
 {
     std::fenv_t environment;
     std::feholdexcept(&environment);  // the probes overflow; nothing of it may remain
-    auto finite = [](Extended x) { return std::isfinite(std::exp(x)); };
-    Extended x = std::log(std::numeric_limits<Extended>::max());
+    auto finite = [](long double x) { return std::isfinite(std::exp(x)); };
+    long double x = std::log(std::numeric_limits<long double>::max());
     while (!finite(x)) {
         x = std::nextafter(x, 0.0L);
     }
-    while (finite(std::nextafter(x, std::numeric_limits<Extended>::infinity()))) {
-        x = std::nextafter(x, std::numeric_limits<Extended>::infinity());
+    while (finite(std::nextafter(x, std::numeric_limits<long double>::infinity()))) {
+        x = std::nextafter(x, std::numeric_limits<long double>::infinity());
     }
     std::fesetenv(&environment);
     return x;
@@ -63,13 +62,13 @@ Extended FindLargestExpArgument()
 
 }  // namespace
 
-const Extended LargestExpArgument = FindLargestExpArgument();
+const long double LargestExpArgument = FindLargestExpArgument();
 
 bool ChooseExponential(ExpFunction library)
 {
     bool agree = true;
-    ForEachCheckArgument([&](Extended x) {
-        if (std::fabs(x) < detail::kOwnLimit && !SameBits(detail::OwnExp(x), library(x))) {
+    ForEachCheckArgument([&](long double x) {
+        if (std::fabs(x) < detail::kOwnLimit && !SameBits(Extended(detail::OwnExp(x)), Extended(library(x)))) {
             agree = false;
         }
     });
@@ -91,3 +90,5 @@ const bool chosenAtStart = ChooseExponential();
 }
 
 }  // namespace network
+
+#endif

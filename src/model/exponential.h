@@ -32,10 +32,12 @@
 
 namespace network {
 
-using ExpFunction = Extended (*)(Extended);
+#if SZ_X87_LONG_DOUBLE
+
+using ExpFunction = long double (*)(long double);
 
 // std::exp on long double.
-Extended LibraryExp(Extended x);
+long double LibraryExp(long double x);
 
 // Compares our exponential bit for bit with `library` on the fixed arguments of the
 // start-up check; uses ours from then on only when every result agrees, otherwise
@@ -49,7 +51,7 @@ bool OwnExponentialInUse();
 // The largest argument whose library exponential is finite: e^x overflows for every
 // x above it. Found at start-up from ln of the largest extended value, moved to the
 // exact edge of the library's results.
-extern const Extended LargestExpArgument;
+extern const long double LargestExpArgument;
 
 namespace detail {
 
@@ -61,41 +63,41 @@ extern ExpChoice expChoice;
 
 // Below this magnitude our shortcuts are exact: |x * log2(e)| < 1022, so 2^i is a
 // normal double and the result a normal extended value.
-inline constexpr Extended kOwnLimit = 708.0L;
+inline constexpr long double kOwnLimit = 708.0L;
 
-inline Extended F2xm1(Extended f)
+inline long double F2xm1(long double f)
 {
     asm("f2xm1" : "+t"(f));
     return f;
 }
 
 // The integer nearest to v, ties to even, for |v| < 2^62.
-inline Extended NearestInteger(Extended v)
+inline long double NearestInteger(long double v)
 {
-    constexpr Extended kShift = 0x1.8p63L;
+    constexpr long double kShift = 0x1.8p63L;
     return (v + kShift) - kShift;
 }
 
 // The core of our exponential, for 2^-67 <= |x| < kOwnLimit.
-inline Extended OwnExpCore(Extended x)
+inline long double OwnExpCore(long double x)
 {
-    constexpr Extended kLog2E = 0xb.8aa3b295c17f0bcp-3L;  // log2(e) rounded to 64 bits
-    constexpr Extended kC0 = 0xb.8aap-3L;                   // its leading 16 bits
-    constexpr Extended kC1 = 0xe.ca5705fc2eefa2p-21L;       // log2(e) - kC0
-    const Extended t = x * kLog2E;
-    const Extended i = NearestInteger(t);
-    const Extended xi = NearestInteger(x);
-    Extended f = kC0 * xi - i;
+    constexpr long double kLog2E = 0xb.8aa3b295c17f0bcp-3L;  // log2(e) rounded to 64 bits
+    constexpr long double kC0 = 0xb.8aap-3L;                   // its leading 16 bits
+    constexpr long double kC1 = 0xe.ca5705fc2eefa2p-21L;       // log2(e) - kC0
+    const long double t = x * kLog2E;
+    const long double i = NearestInteger(t);
+    const long double xi = NearestInteger(x);
+    long double f = kC0 * xi - i;
     f = f + kC0 * (x - xi);
     f = f + kC1 * x;
-    const Extended twoToF = F2xm1(f) + 1.0L;
+    const long double twoToF = F2xm1(f) + 1.0L;
     const auto exponent = static_cast<std::int64_t>(static_cast<double>(i));
     const double twoToI = std::bit_cast<double>(static_cast<std::uint64_t>(exponent + 1023) << 52);
     return twoToF * twoToI;
 }
 
 // Our exponential, for |x| < kOwnLimit.
-inline Extended OwnExp(Extended x)
+inline long double OwnExp(long double x)
 {
     if (std::fabs(x) < 0x1p-67L) {
         return 1.0L + x;
@@ -106,12 +108,24 @@ inline Extended OwnExp(Extended x)
 }  // namespace detail
 
 // e^x: ours where it is known to agree with the library, the library's elsewhere.
-inline Extended Exp(Extended x)
+inline long double Exp(long double x)
 {
     if (detail::expChoice.Own.load(std::memory_order_relaxed) && std::fabs(x) < detail::kOwnLimit) {
         return detail::OwnExp(x);
     }
     return detail::expChoice.Library.load(std::memory_order_relaxed)(x);
 }
+
+#endif
+
+#if SZ_SOFT_EXTENDED
+// The software type's e^x. Until our exponential runs on integer and double arithmetic
+// alone, it goes through the x87's above (defined in exponential_bridge.cpp, on x86-64
+// only): THE ONE PLACE TO REPLACE when that exponential arrives.
+Extended Exp(Extended x);
+#if !SZ_X87_LONG_DOUBLE
+extern const Extended LargestExpArgument;
+#endif
+#endif
 
 }  // namespace network

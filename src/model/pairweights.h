@@ -49,14 +49,19 @@ struct PairWeights {
     void Store() const;
 };
 
-// Stores w into the pair p: the x87 rounds w to double straight into place, then
-// stores the difference. (Written out so that the compiler does not gather the two
-// halves in a vector register, a detour through memory that costs several times more.)
+// Stores w into the pair p: w rounded to double, then the difference (exact). On the
+// x87 written out so that the compiler does not gather the two halves in a vector
+// register, a detour through memory that costs several times more.
 inline void SetPair(WeightPair& p, Extended w)
 {
+#if SZ_SOFT_EXTENDED
+    p.Hi = static_cast<double>(w);
+    p.Lo = static_cast<double>(w - p.Hi);
+#else
     asm("fstl %0" : "=m"(p.Hi) : "t"(w));
     const Extended lo = w - p.Hi;
     asm("fstpl %0" : "=m"(p.Lo) : "t"(lo) : "st");
+#endif
 }
 
 inline Extended FromPair(const WeightPair& p) { return static_cast<Extended>(p.Hi) + p.Lo; }

@@ -94,11 +94,9 @@ Unpacked Normalised(Soft x)
     return u;
 }
 
-// Rounds mantissa + fraction / 2^64 (mantissa with its leading bit set), times
-// 2^(exponent - kBias - 63), to the format: to nearest even, once, at the subnormal
-// position where the value is below the normal range. The fraction word holds the next
-// bit on top and, below it, any non-zero bit further down.
-Soft Round(bool negative, int exponent, std::uint64_t mantissa, std::uint64_t fraction)
+}  // namespace
+
+SoftExtended SoftExtended::Rounded(bool negative, int exponent, std::uint64_t mantissa, std::uint64_t fraction)
 {
     if (exponent <= 0) {
         const int shift = 1 - exponent;
@@ -132,9 +130,11 @@ Soft Round(bool negative, int exponent, std::uint64_t mantissa, std::uint64_t fr
     return Soft::FromBits(mantissa, SignWord(negative) | static_cast<std::uint16_t>(exponent));
 }
 
+namespace {
+
 Soft Round(bool negative, int exponent, U128 value)
 {
-    return Round(negative, exponent, static_cast<std::uint64_t>(value >> 64), static_cast<std::uint64_t>(value));
+    return Soft::Rounded(negative, exponent, static_cast<std::uint64_t>(value >> 64), static_cast<std::uint64_t>(value));
 }
 
 }  // namespace
@@ -266,7 +266,7 @@ SoftExtended SoftExtended::Divide(SoftExtended a, SoftExtended b)
         const std::uint64_t rest = y.Mantissa - remainder;  // 2 * remainder against y.Mantissa
         fraction = remainder == 0 ? 0 : remainder >= rest ? (kHalf | (remainder != rest)) : 1;
     }
-    return Round(negative, exponent, mantissa, fraction);
+    return Rounded(negative, exponent, mantissa, fraction);
 }
 
 SoftExtended SoftExtended::Scale(SoftExtended x, int n)
@@ -278,7 +278,54 @@ SoftExtended SoftExtended::Scale(SoftExtended x, int n)
     const Unpacked u = Normalised(x);
     const int limit = 4 * kMaxExponent;  // far enough to overflow or vanish either way
     const int exponent = u.Exponent + (n > limit ? limit : n < -limit ? -limit : n);
-    return Round(u.Negative, exponent, u.Mantissa, 0);
+    return Rounded(u.Negative, exponent, u.Mantissa, 0);
+}
+
+SoftExtended SoftExtended::Frexp(SoftExtended x, int* exponent)
+{
+    *exponent = 0;
+    if (Special(x) || IsZero(x)) {
+        return x;
+    }
+    const Unpacked u = Normalised(x);
+    *exponent = u.Exponent - (kBias - 1);
+    return FromBits(u.Mantissa, SignWord(u.Negative) | (kBias - 1));
+}
+
+SoftExtended SoftExtended::NextAfter(SoftExtended x, SoftExtended toward)
+{
+    if (IsNaNValue(x) || IsNaNValue(toward)) {
+        return x + toward;
+    }
+    if (x == toward) {
+        return toward;
+    }
+    if (IsZero(x)) {
+        return FromBits(1, SignWord(toward.SignBit()));
+    }
+    std::uint64_t m = x.Mantissa();
+    int e = x.Exponent();
+    if ((toward > x) != x.SignBit()) {  // away from 0
+        if (++m == 0) {
+            m = kLeadingBit;
+            ++e;
+        } else if (e == 0 && m == kLeadingBit) {
+            e = 1;
+        }
+        if (e == kMaxExponent) {
+            std::feraiseexcept(FE_OVERFLOW | FE_INEXACT);
+            return Infinity(x.SignBit());
+        }
+    } else if (e == kMaxExponent) {
+        m = ~std::uint64_t{0};
+        e = kMaxExponent - 1;
+    } else if (m == kLeadingBit && e > 0) {
+        m = e == 1 ? kLeadingBit - 1 : ~std::uint64_t{0};
+        --e;
+    } else {
+        --m;
+    }
+    return FromBits(m, SignWord(x.SignBit()) | static_cast<std::uint16_t>(e));
 }
 
 SoftExtended::Order SoftExtended::Compare(SoftExtended a, SoftExtended b, bool signaling)

@@ -106,14 +106,25 @@ public:
     static SoftExtended Add(SoftExtended a, SoftExtended b, bool subtract);
     static SoftExtended Multiply(SoftExtended a, SoftExtended b);
     static SoftExtended Divide(SoftExtended a, SoftExtended b);
+    // (mantissa + fraction / 2^64) * 2^(exponent - kBias - 63), mantissa with its leading
+    // bit set, rounded to the format: to nearest even, once, at the subnormal position
+    // below the normal range; overflow gives infinity and raises overflow. The fraction
+    // word holds the next bit on top and, below it, any non-zero bit further down.
+    static SoftExtended Rounded(bool negative, int exponent, std::uint64_t mantissa, std::uint64_t fraction);
     // x * 2^n rounded once, as glibc's ldexpl gives it.
     static SoftExtended Scale(SoftExtended x, int n);
+    // As frexpl: x = result * 2^exponent, |result| in [0.5, 1), for finite x not 0.
+    static SoftExtended Frexp(SoftExtended x, int* exponent);
+    // As nextafterl: the neighbour of x toward `toward`.
+    static SoftExtended NextAfter(SoftExtended x, SoftExtended toward);
 
     constexpr bool SignBit() const { return (signExponent_ & 0x8000) != 0; }
     constexpr int Exponent() const { return signExponent_ & kMaxExponent; }
-    constexpr bool IsNaN() const { return Exponent() == kMaxExponent && (mantissa_ << 1) != 0; }
+    // As the x87 classifies (x != x, |x| <= max): the encodings it refuses (exponent not 0,
+    // leading bit 0) count as NaN.
     constexpr bool IsInf() const { return Exponent() == kMaxExponent && mantissa_ == kLeadingBit; }
-    constexpr bool IsFinite() const { return Exponent() != kMaxExponent; }
+    constexpr bool IsFinite() const { return Exponent() != kMaxExponent && (Exponent() == 0 || (mantissa_ & kLeadingBit) != 0); }
+    constexpr bool IsNaN() const { return !IsFinite() && !IsInf(); }
 
 private:
     static constexpr SoftExtended FromMagnitude(bool negative, std::uint64_t m)

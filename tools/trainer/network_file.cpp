@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "model/extendedtext.h"
 #include "model/network.h"
 #include "model/random.h"
 #include "model/training.h"
@@ -28,9 +29,9 @@ std::string Shape()
 std::string WeightText(Extended value)
 {
     char hex[64], decimal[64];
-    const bool negative = std::signbit(value);
-    char* hexEnd = std::to_chars(hex, hex + sizeof hex, std::fabs(value), std::chars_format::hex).ptr;
-    char* decimalEnd = std::to_chars(decimal, decimal + sizeof decimal, value).ptr;
+    const bool negative = SignBit(value);
+    char* hexEnd = ToChars(hex, hex + sizeof hex, Abs(value), std::chars_format::hex).ptr;
+    char* decimalEnd = ToChars(decimal, decimal + sizeof decimal, value).ptr;
     return (negative ? "-0x" : "0x") + std::string(hex, hexEnd) + " " + std::string(decimal, decimalEnd);
 }
 
@@ -68,7 +69,7 @@ bool HexWeight(std::string_view text, Extended& value)
     text.remove_prefix(2);
     Extended magnitude = 0.0L;
     const auto [end, error] =
-        std::from_chars(text.data(), text.data() + text.size(), magnitude, std::chars_format::hex);
+        FromChars(text.data(), text.data() + text.size(), magnitude, std::chars_format::hex);
     if (text.empty() || text.starts_with('-') || error != std::errc{} || end != text.data() + text.size()) {
         return false;
     }
@@ -175,7 +176,7 @@ void LoadNetworkText(const std::string& text, const std::string& path)
         if (!HexWeight(words[3], into)) {
             refuse("the weight '" + std::string(words[3]) + "' is not a hexadecimal float such as -0x8.3p-10");
         }
-        if (!std::isfinite(into)) {
+        if (!IsFinite(into)) {
             refuse("the weight '" + std::string(words[3]) + "' is not a finite number");
         }
     };

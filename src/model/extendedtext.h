@@ -1,0 +1,48 @@
+// Extended values as text and back, as std::to_chars and std::from_chars give them for
+// the x87's long double (libstdc++ with glibc), on the hardware and the software type
+// alike: the trainer's saved networks, the parameter fields and the network view read
+// and write the same characters on every machine.
+//
+// The software type covers the forms the program uses, byte for byte as the x87's:
+// the shortest round-trip decimal (ToChars without a format, or fixed or scientific),
+// hexadecimal (leading digit from the top four mantissa bits, "8p-3" for 1), fixed with
+// a precision; reading decimal (general, fixed, scientific) and hexadecimal, correctly
+// rounded for any number of digits, inf/infinity/nan[(chars)] in any case. Out of range
+// (an overflow, or a result that is subnormal or 0 and not exact) is reported as
+// result_out_of_range with the value untouched. Other formats and precisions give
+// invalid_argument.
+#pragma once
+
+#include <charconv>
+
+#include "model/types.h"
+
+#if SZ_SOFT_EXTENDED
+
+std::to_chars_result ToChars(char* first, char* last, Extended value);
+std::to_chars_result ToChars(char* first, char* last, Extended value, std::chars_format format);
+std::to_chars_result ToChars(char* first, char* last, Extended value, std::chars_format format, int precision);
+std::from_chars_result FromChars(const char* first, const char* last, Extended& value,
+                                 std::chars_format format = std::chars_format::general);
+
+#else
+
+inline std::to_chars_result ToChars(char* first, char* last, Extended value)
+{
+    return std::to_chars(first, last, value);
+}
+inline std::to_chars_result ToChars(char* first, char* last, Extended value, std::chars_format format)
+{
+    return std::to_chars(first, last, value, format);
+}
+inline std::to_chars_result ToChars(char* first, char* last, Extended value, std::chars_format format, int precision)
+{
+    return std::to_chars(first, last, value, format, precision);
+}
+inline std::from_chars_result FromChars(const char* first, const char* last, Extended& value,
+                                        std::chars_format format = std::chars_format::general)
+{
+    return std::from_chars(first, last, value, format);
+}
+
+#endif
