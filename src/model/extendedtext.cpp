@@ -1,7 +1,5 @@
 #include "model/extendedtext.h"
 
-#if SZ_SOFT_EXTENDED
-
 #include <algorithm>
 #include <cfenv>
 #include <cmath>
@@ -245,7 +243,7 @@ struct Parts {
     int Exponent2;
 };
 
-Parts PartsOf(Extended x)
+Parts PartsOf(SoftExtended x)
 {
     const int e = x.Exponent() == 0 ? 1 : x.Exponent();
     return {x.SignBit(), x.Mantissa(), e - kBias - 63};
@@ -255,7 +253,7 @@ enum class Parsed { Ok, OutOfRange };
 
 // The value nearest to f (ties to even). Out of range when it overflows, or when it is
 // subnormal or 0 and not exact, as glibc's strtold reports it.
-Parsed Nearest(Fraction f, Extended& value)
+Parsed Nearest(Fraction f, SoftExtended& value)
 {
     if (f.Numerator.IsZero()) {
         value = SoftExtended::FromBits(0, f.Negative ? 0x8000 : 0);
@@ -325,7 +323,7 @@ bool StartsWith(const char* p, const char* last, const char* word)
 
 // "inf", "infinity", "nan" or "nan(chars)" at p; glibc's reading of the chars as a
 // payload (strtoull, base 0) included.
-bool SpecialWord(const char* p, const char* last, bool negative, Extended& value, const char*& end, bool& outOfRange)
+bool SpecialWord(const char* p, const char* last, bool negative, SoftExtended& value, const char*& end, bool& outOfRange)
 {
     const std::uint16_t sign = negative ? 0x8000 : 0;
     if (StartsWith(p, last, "inf")) {
@@ -383,7 +381,9 @@ constexpr int kMaxDigits = 12000;
 
 }  // namespace
 
-std::from_chars_result FromChars(const char* first, const char* last, Extended& value, std::chars_format format)
+namespace softtext {
+
+std::from_chars_result FromChars(const char* first, const char* last, SoftExtended& value, std::chars_format format)
 {
     const bool hex = format == std::chars_format::hex;
     const bool exponentAllowed = hex || (format & std::chars_format::scientific) == std::chars_format::scientific;
@@ -395,7 +395,7 @@ std::from_chars_result FromChars(const char* first, const char* last, Extended& 
     }
     const char* end = nullptr;
     bool outOfRange = false;
-    Extended special;
+    SoftExtended special;
     if (SpecialWord(p, last, negative, special, end, outOfRange)) {
         if (outOfRange) {
             return {end, std::errc::result_out_of_range};
@@ -481,13 +481,15 @@ std::from_chars_result FromChars(const char* first, const char* last, Extended& 
             f.Denominator = Big::PowerOfTen(static_cast<int>(-decimal));
         }
     }
-    Extended result;
+    SoftExtended result;
     if (Nearest(f, result) == Parsed::OutOfRange) {
         return {p, std::errc::result_out_of_range};
     }
     value = result;
     return {p, std::errc{}};
 }
+
+}  // namespace softtext
 
 namespace {
 
@@ -501,7 +503,7 @@ std::to_chars_result Put(char* first, char* last, const std::string& text)
 }
 
 // "inf", "-inf", "nan", "-nan", or empty for a finite value.
-std::string SpecialText(Extended x)
+std::string SpecialText(SoftExtended x)
 {
     if (x.IsFinite()) {
         return "";
@@ -546,20 +548,35 @@ std::string ShortestDigits(Parts x, int& exponent)
         }
         return u;
     };
-    // The decimal exponent of x: 10^k <= x < 10^(k + 1).
-    int k = static_cast<int>(std::floor((63 + x.Exponent2) * 0.30102999566398120)) - 1;
+    // The decimal exponent of x: 10^k <= x < 10^(k + 1); the estimate is off by 1 at most.
+    int k = static_cast<int>(std::floor(std::log10(static_cast<double>(x.Mantissa)) + x.Exponent2 * 0.30102999566398120));
     while (Compare(scaled(centre, k + 1), unit(k + 1)) >= 0) {
         ++k;
     }
     while (Compare(scaled(centre, k), unit(k)) < 0) {
         --k;
     }
-    for (int n = 1;; ++n) {
-        const int digitExponent = k - n + 1;  // of the last digit
-        const Big u = unit(digitExponent);
-        Big lowQuotient = scaled(low, digitExponent);
+    // From one digit on, one more each round: the last digit's exponent j goes down by 1,
+    // which divides the unit by 10 while it holds a power of 10, and multiplies the
+    // scaled values by 10 after that.
+    int j = k;
+    Big u = unit(j);
+    Big lowScaled = scaled(low, j);
+    Big centreScaled = scaled(centre, j);
+    Big highScaled = scaled(high, j);
+    for (;; --j) {
+        if (j < k) {
+            if (j >= 0) {
+                u.DivideSmall(10);
+            } else {
+                lowScaled.MultiplyAdd(10, 0);
+                centreScaled.MultiplyAdd(10, 0);
+                highScaled.MultiplyAdd(10, 0);
+            }
+        }
+        Big lowQuotient = lowScaled;
         const Big lowRest = lowQuotient.DivideBy(u);
-        Big highQuotient = scaled(high, digitExponent);
+        Big highQuotient = highScaled;
         const Big highRest = highQuotient.DivideBy(u);
         // Candidates c with low <= c u <= high (strictly, unless inclusive).
         Big smallest = lowQuotient;
@@ -576,13 +593,12 @@ std::string ShortestDigits(Parts x, int& exponent)
         if (Compare(smallest, largest) > 0) {
             continue;
         }
-        Big nearest = scaled(centre, digitExponent);
-        const Big rest = nearest.DivideBy(u);
-        Big twice = rest;
+        // The candidate nearest to x, ties to even.
+        Big nearest = centreScaled;
+        Big twice = nearest.DivideBy(u);
         twice <<= 1;
         const int half = Compare(twice, u);
-        const bool odd = !nearest.IsZero() && nearest.Bit(0);
-        if (half > 0 || (half == 0 && odd)) {
+        if (half > 0 || (half == 0 && nearest.Bit(0))) {
             nearest += Big(1);
         }
         if (Compare(nearest, smallest) < 0) {
@@ -591,7 +607,7 @@ std::string ShortestDigits(Parts x, int& exponent)
             nearest = largest;
         }
         std::string digits = nearest.Decimal();
-        exponent = digitExponent + static_cast<int>(digits.size()) - 1;
+        exponent = j + static_cast<int>(digits.size()) - 1;
         while (digits.size() > 1 && digits.back() == '0') {
             digits.pop_back();
         }
@@ -624,7 +640,7 @@ std::string Fixed(const std::string& digits, int exponent)
            digits.substr(static_cast<std::size_t>(exponent + 1));
 }
 
-std::string Hex(Extended x)
+std::string Hex(SoftExtended x)
 {
     static constexpr char kHexDigits[] = "0123456789abcdef";
     const bool zero = x.Exponent() == 0 && x.Mantissa() == 0;
@@ -646,7 +662,7 @@ std::string Hex(Extended x)
 }
 
 // x rounded to `precision` decimals, ties to even, as printf's %.*Lf writes it.
-std::string FixedPrecision(Extended x, int precision)
+std::string FixedPrecision(SoftExtended x, int precision)
 {
     const Parts parts = PartsOf(x);
     Big scaled(x.Mantissa());
@@ -676,9 +692,9 @@ std::string FixedPrecision(Extended x, int precision)
     return text;
 }
 
-bool IsZeroValue(Extended x) { return x.Exponent() == 0 && x.Mantissa() == 0; }
+bool IsZeroValue(SoftExtended x) { return x.Exponent() == 0 && x.Mantissa() == 0; }
 
-std::string ShortestText(Extended x, std::chars_format format)
+std::string ShortestText(SoftExtended x, std::chars_format format)
 {
     if (IsZeroValue(x)) {
         const std::string sign = x.SignBit() ? "-" : "";
@@ -693,7 +709,7 @@ std::string ShortestText(Extended x, std::chars_format format)
     }
     // Where the digits end before the point the value is a whole number: written exactly.
     const bool whole = static_cast<int>(digits.size()) <= exponent + 1;
-    const std::string fixed = whole ? FixedPrecision(Abs(x), 0) : Fixed(digits, exponent);
+    const std::string fixed = whole ? FixedPrecision(SoftExtended::FromBits(x.Mantissa(), x.SignExponent() & 0x7fff), 0) : Fixed(digits, exponent);
     if (format == std::chars_format::fixed) {
         return sign + fixed;
     }
@@ -702,13 +718,15 @@ std::string ShortestText(Extended x, std::chars_format format)
 
 }  // namespace
 
-std::to_chars_result ToChars(char* first, char* last, Extended value)
+namespace softtext {
+
+std::to_chars_result ToChars(char* first, char* last, SoftExtended value)
 {
     const std::string special = SpecialText(value);
     return Put(first, last, special.empty() ? ShortestText(value, std::chars_format{}) : special);
 }
 
-std::to_chars_result ToChars(char* first, char* last, Extended value, std::chars_format format)
+std::to_chars_result ToChars(char* first, char* last, SoftExtended value, std::chars_format format)
 {
     const std::string special = SpecialText(value);
     if (!special.empty()) {
@@ -723,7 +741,7 @@ std::to_chars_result ToChars(char* first, char* last, Extended value, std::chars
     return {first, std::errc::invalid_argument};
 }
 
-std::to_chars_result ToChars(char* first, char* last, Extended value, std::chars_format format, int precision)
+std::to_chars_result ToChars(char* first, char* last, SoftExtended value, std::chars_format format, int precision)
 {
     const std::string special = SpecialText(value);
     if (!special.empty()) {
@@ -735,4 +753,4 @@ std::to_chars_result ToChars(char* first, char* last, Extended value, std::chars
     return {first, std::errc::invalid_argument};
 }
 
-#endif
+}  // namespace softtext

@@ -15,15 +15,23 @@
 
 #include <charconv>
 
+#include "model/softextended.h"
 #include "model/types.h"
+
+// The software type's texts, also where it is not Extended (its tests compare them
+// with the x87's).
+namespace softtext {
+std::to_chars_result ToChars(char* first, char* last, SoftExtended value);
+std::to_chars_result ToChars(char* first, char* last, SoftExtended value, std::chars_format format);
+std::to_chars_result ToChars(char* first, char* last, SoftExtended value, std::chars_format format, int precision);
+std::from_chars_result FromChars(const char* first, const char* last, SoftExtended& value,
+                                 std::chars_format format = std::chars_format::general);
+}  // namespace softtext
 
 #if SZ_SOFT_EXTENDED
 
-std::to_chars_result ToChars(char* first, char* last, Extended value);
-std::to_chars_result ToChars(char* first, char* last, Extended value, std::chars_format format);
-std::to_chars_result ToChars(char* first, char* last, Extended value, std::chars_format format, int precision);
-std::from_chars_result FromChars(const char* first, const char* last, Extended& value,
-                                 std::chars_format format = std::chars_format::general);
+using softtext::FromChars;
+using softtext::ToChars;
 
 #else
 

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstring>
 #include <limits>
 
 #include "model/exponential.h"
@@ -15,6 +14,16 @@
 namespace {
 
 using namespace network;
+
+// The C library's e^x, through the x87's long double for either extended type.
+Extended LibraryExpOf(Extended x) { return Extended(std::exp(static_cast<long double>(x))); }
+
+// x as the program meets it, computed at run time: the compiler cannot fold it.
+Extended AtRunTime(Extended x)
+{
+    asm volatile("" : "+m"(x));
+    return x;
+}
 
 TEST(Sigmoid, HalfAtZero) { EXPECT_EQ(Sigmoid(0.0L), 0.5L); }
 
@@ -41,13 +50,13 @@ TEST(Sigmoid, CutsOffExactlyWhereTheExponentialOverflows)
 {
     // The edge comes from the largest extended value, not from a typed-in constant.
     EXPECT_NEAR(static_cast<double>(LargestExpArgument), 11356.5234, 1e-4);
-    volatile Extended edge = -LargestExpArgument;  // e^(-edge) is the largest finite power
-    const Extended below = std::nextafter(edge, -HUGE_VALL);
+    const Extended edge = AtRunTime(-LargestExpArgument);  // e^(-edge) is the largest finite power
+    const Extended below = NextAfter(edge, -HUGE_VALL);
 
     fpcheck::Clear();
     const Extended atEdge = Sigmoid(edge);
     EXPECT_FALSE(fpcheck::Raised());
-    EXPECT_EQ(atEdge, 1.0L / (std::exp(-edge) + 1.0L));
+    EXPECT_EQ(atEdge, 1.0L / (LibraryExpOf(-edge) + 1.0L));
     EXPECT_GT(atEdge, 0.0L);
     EXPECT_LT(atEdge, std::numeric_limits<Extended>::min());  // subnormal, yet not 0
 
@@ -56,15 +65,15 @@ TEST(Sigmoid, CutsOffExactlyWhereTheExponentialOverflows)
     EXPECT_FALSE(fpcheck::Raised());
     // and the formula itself would overflow there
     fpcheck::Clear();
-    EXPECT_TRUE(std::isinf(std::exp(-below)));
+    EXPECT_TRUE(IsInf(LibraryExpOf(-below)));
     EXPECT_TRUE(fpcheck::Raised());
     fpcheck::Clear();
 }
 
 TEST(Sigmoid, IsTheLogisticFunctionInExtendedPrecision)
 {
-    volatile Extended x = 1.25L;  // computed at run time, like the program does
-    EXPECT_EQ(Sigmoid(x), 1.0L / (std::exp(-x) + 1.0L));
+    const Extended x = AtRunTime(1.25L);
+    EXPECT_EQ(Sigmoid(x), 1.0L / (LibraryExpOf(-x) + 1.0L));
 }
 
 TEST(TargetValue, OneOnlyForTheDigitsOwnOutput)
@@ -85,14 +94,14 @@ void ReferenceForwardPass(Extended hidden[], Extended outputs[])
         for (int k = 1; k <= InputCount; ++k) {
             sum = InputWeights[h][k] * Inputs[k] + sum;
         }
-        hidden[h] = 1.0L / (std::exp(-sum) + 1.0L);
+        hidden[h] = 1.0L / (LibraryExpOf(-sum) + 1.0L);
     }
     for (int o = 1; o <= OutputCount; ++o) {
         Extended sum = 0.0L;
         for (int h = 1; h <= HiddenCount; ++h) {
             sum = OutputWeights[o][h] * hidden[h] + sum;
         }
-        outputs[o] = 1.0L / (std::exp(-sum) + 1.0L);
+        outputs[o] = 1.0L / (LibraryExpOf(-sum) + 1.0L);
     }
 }
 
@@ -122,10 +131,10 @@ TEST(CalculateNeuralNetwork, MatchesThePlainOrderBitForBit)
         ReferenceForwardPass(hidden, outputs);
         CalculateNeuralNetwork();
         for (int h = 1; h <= HiddenCount; ++h) {
-            ASSERT_EQ(std::memcmp(&Hidden[h], &hidden[h], 10), 0) << "round " << round << ", hidden " << h;
+            ASSERT_TRUE(SameBits(Hidden[h], hidden[h])) << "round " << round << ", hidden " << h;
         }
         for (int o = 1; o <= OutputCount; ++o) {
-            ASSERT_EQ(std::memcmp(&Outputs[o], &outputs[o], 10), 0) << "round " << round << ", output " << o;
+            ASSERT_TRUE(SameBits(Outputs[o], outputs[o])) << "round " << round << ", output " << o;
         }
     }
 }
@@ -157,7 +166,7 @@ TEST(RandomizeWeights, EveryWeightLiesOnTheGrid)
     auto check = [](Extended w) {
         ASSERT_GE(w, -0.09999L);
         ASSERT_LE(w, 0.09999L);
-        const long steps = std::lround(w * 100000.0L);
+        const long steps = std::lround(static_cast<double>(w * 100000.0L));
         ASSERT_EQ(w, static_cast<Extended>(steps) / 100000.0L) << "weight " << static_cast<double>(w);
     };
     for (int h = 1; h <= HiddenCount; ++h) {
