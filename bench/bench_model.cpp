@@ -6,7 +6,6 @@
 
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <random>
 #include <string>
@@ -62,29 +61,32 @@ void BM_LoadPairs(benchmark::State& state)
 }
 BENCHMARK(BM_LoadPairs);
 
+// The x87's exponential, which the software type reaches through a bridge.
+#if SZ_X87_LONG_DOUBLE
+
 // Arguments as the network's sums give them: mostly within a few units of 0.
-void ExpArguments(Extended (&arguments)[1024])
+void ExpArguments(long double (&arguments)[1024])
 {
     std::mt19937_64 random(5);
-    for (Extended& x : arguments) {
-        x = std::ldexp(static_cast<Extended>(random() >> 11) * 0x1p-53L - 0.5L, static_cast<int>(random() % 8));
+    for (long double& x : arguments) {
+        x = std::ldexp(static_cast<long double>(random() >> 11) * 0x1p-53L - 0.5L, static_cast<int>(random() % 8));
     }
 }
 
 template <typename Exponential>
 void BM_Exp(benchmark::State& state, Exponential exponential)
 {
-    Extended arguments[1024];
+    long double arguments[1024];
     ExpArguments(arguments);
     for (auto _ : state) {
-        for (const Extended x : arguments) {
+        for (const long double x : arguments) {
             benchmark::DoNotOptimize(exponential(x));
         }
     }
     state.SetItemsProcessed(state.iterations() * 1024);
 }
-BENCHMARK_CAPTURE(BM_Exp, own, [](Extended x) { return network::Exp(x); });
-BENCHMARK_CAPTURE(BM_Exp, library, [](Extended x) { return std::exp(x); });
+BENCHMARK_CAPTURE(BM_Exp, own, [](long double x) { return network::Exp(x); });
+BENCHMARK_CAPTURE(BM_Exp, library, [](long double x) { return std::exp(x); });
 
 // Our exponential against std::exp on 64 million arguments: every binade from 2^-80 to
 // 2^10 in both signs, with random mantissas. Returns the number of differences.
@@ -96,13 +98,13 @@ long LongExpCheck()
     for (int round = 0; round < 350; ++round) {
         for (int binade = -80; binade <= 10; ++binade) {
             for (int n = 0; n < 1000; ++n) {
-                const Extended mantissa = 1.0L + static_cast<Extended>(random() >> 1) * 0x1p-63L;
-                for (const Extended x : {std::ldexp(mantissa, binade), -std::ldexp(mantissa, binade)}) {
-                    volatile Extended argument = x;
-                    const Extended own = network::Exp(argument);
-                    const Extended library = std::exp(argument);
+                const long double mantissa = 1.0L + static_cast<long double>(random() >> 1) * 0x1p-63L;
+                for (const long double x : {std::ldexp(mantissa, binade), -std::ldexp(mantissa, binade)}) {
+                    volatile long double argument = x;
+                    const long double own = network::Exp(argument);
+                    const long double library = std::exp(argument);
                     ++tried;
-                    if (std::memcmp(&own, &library, 10) != 0 && ++differences <= 5) {
+                    if (!SameBits(Extended(own), Extended(library)) && ++differences <= 5) {
                         std::printf("differs at %La: %La against %La\n", x, own, library);
                     }
                 }
@@ -113,6 +115,8 @@ long LongExpCheck()
                 network::OwnExponentialInUse() ? "in use" : "NOT in use", differences, tried);
     return differences;
 }
+
+#endif
 
 // The generated database of 10000 samples, written once.
 std::string TenThousandSampleFile()
@@ -138,7 +142,11 @@ BENCHMARK(BM_ReadSampleFile)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
+#if SZ_X87_LONG_DOUBLE
     const long differences = LongExpCheck();
+#else
+    const long differences = 0;
+#endif
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return differences == 0 ? 0 : 1;

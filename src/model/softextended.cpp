@@ -281,6 +281,29 @@ SoftExtended SoftExtended::Scale(SoftExtended x, int n)
     return Rounded(u.Negative, exponent, u.Mantissa, 0);
 }
 
+SoftExtended SoftExtended::NearestInteger(SoftExtended x)
+{
+    if (Special(x) || IsZero(x)) {
+        Soft result;
+        return NaNResult(x, x, result) ? result : x;
+    }
+    const int e = (x.Exponent() == 0 ? 1 : x.Exponent()) - kBias;  // of the mantissa's bit 63
+    if (e >= 63) {
+        return x;
+    }
+    if (e < -1) {
+        return Zero(x.SignBit());
+    }
+    const int shift = 63 - e;  // 1 to 64
+    std::uint64_t integer = shift == 64 ? 0 : x.Mantissa() >> shift;
+    const std::uint64_t fraction = x.Mantissa() << (64 - shift);
+    if (fraction > kHalf || (fraction == kHalf && (integer & 1) != 0)) {
+        ++integer;
+    }
+    const Soft magnitude = Soft(integer);
+    return x.SignBit() ? -magnitude : magnitude;
+}
+
 SoftExtended SoftExtended::Frexp(SoftExtended x, int* exponent)
 {
     *exponent = 0;

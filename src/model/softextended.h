@@ -113,6 +113,8 @@ public:
     static SoftExtended Rounded(bool negative, int exponent, std::uint64_t mantissa, std::uint64_t fraction);
     // x * 2^n rounded once, as glibc's ldexpl gives it.
     static SoftExtended Scale(SoftExtended x, int n);
+    // As nearbyintl: x rounded to an integer, ties to even, the sign kept.
+    static SoftExtended NearestInteger(SoftExtended x);
     // As frexpl: x = result * 2^exponent, |result| in [0.5, 1), for finite x not 0.
     static SoftExtended Frexp(SoftExtended x, int* exponent);
     // As nextafterl: the neighbour of x toward `toward`.

@@ -54,6 +54,7 @@ inline bool IsInf(Extended x) { return x.IsInf(); }
 inline bool IsFinite(Extended x) { return x.IsFinite(); }
 inline Extended Ldexp(Extended x, int n) { return SoftExtended::Scale(x, n); }
 inline Extended Frexp(Extended x, int* exponent) { return SoftExtended::Frexp(x, exponent); }
+inline Extended NearbyInt(Extended x) { return SoftExtended::NearestInteger(x); }
 inline Extended NextAfter(Extended x, Extended toward) { return SoftExtended::NextAfter(x, toward); }
 
 #else
@@ -80,6 +81,7 @@ inline bool IsInf(Extended x) { return std::isinf(x); }
 inline bool IsFinite(Extended x) { return std::isfinite(x); }
 inline Extended Ldexp(Extended x, int n) { return std::ldexp(x, n); }
 inline Extended Frexp(Extended x, int* exponent) { return std::frexp(x, exponent); }
+inline Extended NearbyInt(Extended x) { return std::nearbyint(x); }
 inline Extended NextAfter(Extended x, Extended toward) { return std::nextafter(x, toward); }
 
 #endif

@@ -37,7 +37,7 @@ int ClampLevel(Extended y)
     if (y <= -255.0L) {
         return -255;
     }
-    return static_cast<int>(std::nearbyint(y));
+    return static_cast<int>(NearbyInt(y));
 }
 
 // The digit code of the current sample: 1..10, or 0 while its slot has none.
@@ -57,7 +57,7 @@ TColor OutputColour(int o, int v) { return o == CurrentDigit() ? TargetColour(v)
 
 // The bar length p: 100 * output rounded half to even, kept within the box's 0..100
 // also for values no sigmoid gives (NaN counts as 0).
-int BarLength(Extended output) { return static_cast<int>(std::nearbyint(ClampPercent(100.0L * output))); }
+int BarLength(Extended output) { return static_cast<int>(NearbyInt(ClampPercent(100.0L * output))); }
 
 // The first part of the drawing: the lines, the output boxes and the bars (under the
 // caller's lock).

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cfenv>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -78,11 +79,13 @@ inline Operand AnyBits(Random& r, const Operand* near = nullptr)
 
 constexpr int kFlags = FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW;
 
-enum class Operation { Add, Subtract, Multiply, Divide, Compare, ToDouble, FromDouble, ToInteger, FromInteger };
+enum class Operation { Add, Subtract, Multiply, Divide, Compare, ToDouble, FromDouble, ToInteger, FromInteger, Round, Scale };
+inline constexpr int kOperationCount = static_cast<int>(Operation::Scale) + 1;
+
 inline const char* Name(Operation o)
 {
-    constexpr const char* kNames[] = {"+", "-", "*", "/", "compare", "to double", "from double", "to integer",
-                                      "from integer"};
+    constexpr const char* kNames[] = {"+",          "-",           "*",          "/",           "compare", "to double",
+                                      "from double", "to integer", "from integer", "nearbyint", "ldexp"};
     return kNames[static_cast<int>(o)];
 }
 
@@ -124,6 +127,7 @@ inline void Run(Operation op, Operand a, Operand b, Outcome& hard, Outcome& soft
     volatile double d = 0.0;
     std::memcpy(const_cast<double*>(&d), &a.Mantissa, 8);
     const auto integer = static_cast<std::int64_t>(a.Mantissa >> (b.Mantissa & 63));
+    const int scale = static_cast<int>(b.Mantissa % 80001) - 40000;
     std::feclearexcept(FE_ALL_EXCEPT);
     switch (op) {
     case Operation::Add: hard = Bits(ha + hb, 0); break;
@@ -142,6 +146,8 @@ inline void Run(Operation op, Operand a, Operand b, Outcome& hard, Outcome& soft
     case Operation::FromInteger:
         hard = Bits(static_cast<long double>(integer) + static_cast<long double>(static_cast<std::uint64_t>(b.Mantissa)), 0);
         break;
+    case Operation::Round: hard = Bits(std::nearbyint(ha), 0); break;
+    case Operation::Scale: hard = Bits(std::ldexp(ha, scale), 0); break;
     }
     hard.Flags = std::fetestexcept(kFlags);
     std::feclearexcept(FE_ALL_EXCEPT);
@@ -162,6 +168,8 @@ inline void Run(Operation op, Operand a, Operand b, Outcome& hard, Outcome& soft
     case Operation::FromInteger:
         soft = Bits(SoftExtended(integer) + SoftExtended(static_cast<std::uint64_t>(b.Mantissa)), 0);
         break;
+    case Operation::Round: soft = Bits(SoftExtended::NearestInteger(sa), 0); break;
+    case Operation::Scale: soft = Bits(SoftExtended::Scale(sa, scale), 0); break;
     }
     soft.Flags = std::fetestexcept(kFlags);
     std::feclearexcept(FE_ALL_EXCEPT);
@@ -176,8 +184,8 @@ inline long Campaign(Operation op, bool network, long count, std::uint64_t seed,
     for (long i = 0; i < count; ++i) {
         const Operand a = network ? NetworkSized(r) : AnyBits(r);
         const Operand b = network ? NetworkSized(r) : AnyBits(r, &a);
-        Outcome hard;
-        Outcome soft;
+        Outcome hard{};
+        Outcome soft{};
         Run(op, a, b, hard, soft);
         if (!(hard == soft) && ++differences <= show) {
             std::printf("%s: %04x %016llx, %04x %016llx: x87 %04llx %016llx flags %d, soft %04llx %016llx flags %d\n",

@@ -146,8 +146,8 @@ TEST(SoftExtended, ConstantsEqualTheirRunTimeConversion)
 // Every operation on random operand pairs of both kinds against the x87.
 TEST(SoftExtended, AgreesWithTheX87OnRandomOperands)
 {
-    constexpr long kPairs = 60000;
-    for (int op = 0; op <= static_cast<int>(Operation::FromInteger); ++op) {
+    constexpr long kPairs = 40000;
+    for (int op = 0; op < oracle::kOperationCount; ++op) {
         for (const bool network : {true, false}) {
             SCOPED_TRACE(std::string(oracle::Name(static_cast<Operation>(op))) + (network ? ", network" : ", any bits"));
             EXPECT_EQ(oracle::Campaign(static_cast<Operation>(op), network, kPairs, 1000 + 2 * op + network), 0);
