@@ -511,6 +511,28 @@ std::string SpecialText(SoftExtended x)
     return std::string(x.SignBit() ? "-" : "") + (x.IsNaN() ? "nan" : "inf");
 }
 
+// The decimal exponent of x (finite, not 0): 10^k <= |x| < 10^(k + 1).
+int DecimalExponent(Parts x)
+{
+    // |x| against 10^k: m * 2^max(e2,0) * 10^max(-k,0) against 2^max(-e2,0) * 10^max(k,0).
+    const auto atLeast = [&x](int k) {
+        Big value(x.Mantissa);
+        Big power(1);
+        (x.Exponent2 > 0 ? value : power) <<= x.Exponent2 > 0 ? x.Exponent2 : -x.Exponent2;
+        (k < 0 ? value : power) *= Big::PowerOfTen(k < 0 ? -k : k);
+        return Compare(value, power) >= 0;
+    };
+    // The estimate is off by 1 at most.
+    int k = static_cast<int>(std::floor(std::log10(static_cast<double>(x.Mantissa)) + x.Exponent2 * 0.30102999566398120));
+    while (atLeast(k + 1)) {
+        ++k;
+    }
+    while (!atLeast(k)) {
+        --k;
+    }
+    return k;
+}
+
 // The shortest decimal digits that read back as x (finite, not 0), and the decimal
 // exponent of the first: x ~ d.ddd * 10^exponent. Of several, the nearest to x, ties
 // to an even last digit: what Ryu gives.
@@ -548,14 +570,7 @@ std::string ShortestDigits(Parts x, int& exponent)
         }
         return u;
     };
-    // The decimal exponent of x: 10^k <= x < 10^(k + 1); the estimate is off by 1 at most.
-    int k = static_cast<int>(std::floor(std::log10(static_cast<double>(x.Mantissa)) + x.Exponent2 * 0.30102999566398120));
-    while (Compare(scaled(centre, k + 1), unit(k + 1)) >= 0) {
-        ++k;
-    }
-    while (Compare(scaled(centre, k), unit(k)) < 0) {
-        --k;
-    }
+    const int k = DecimalExponent(x);
     // From one digit on, one more each round: the last digit's exponent j goes down by 1,
     // which divides the unit by 10 while it holds a power of 10, and multiplies the
     // scaled values by 10 after that.
@@ -694,6 +709,63 @@ std::string FixedPrecision(SoftExtended x, int precision)
 
 bool IsZeroValue(SoftExtended x) { return x.Exponent() == 0 && x.Mantissa() == 0; }
 
+// x (finite, not 0) rounded to `significant` digits, ties to even, and the decimal
+// exponent of the first.
+std::string RoundedDigits(SoftExtended x, int significant, int& exponent)
+{
+    const Parts parts = PartsOf(x);
+    exponent = DecimalExponent(parts);
+    const int shift = significant - 1 - exponent;  // |x| * 10^shift has `significant` digits before the point
+    Big scaled(parts.Mantissa);
+    Big unit(1);
+    (parts.Exponent2 > 0 ? scaled : unit) <<= parts.Exponent2 > 0 ? parts.Exponent2 : -parts.Exponent2;
+    (shift > 0 ? scaled : unit) *= Big::PowerOfTen(shift > 0 ? shift : -shift);
+    Big twice = scaled.DivideBy(unit);
+    twice <<= 1;
+    const int half = Compare(twice, unit);
+    if (half > 0 || (half == 0 && scaled.Bit(0))) {
+        scaled += Big(1);
+    }
+    std::string digits = scaled.Decimal();
+    if (static_cast<int>(digits.size()) > significant) {  // rounded up to the next power of 10
+        digits.pop_back();
+        ++exponent;
+    }
+    return digits;
+}
+
+// As printf's %.*Le.
+std::string ScientificPrecision(SoftExtended x, int precision)
+{
+    int exponent = 0;
+    std::string digits = IsZeroValue(x) ? std::string(1, '0') : RoundedDigits(x, precision + 1, exponent);
+    digits.append(static_cast<std::size_t>(precision + 1) - digits.size(), '0');
+    return std::string(x.SignBit() ? "-" : "").append(Scientific(digits, exponent));
+}
+
+// As printf's %.*Lg: fixed or scientific by the exponent, without trailing zeros.
+std::string GeneralPrecision(SoftExtended x, int precision)
+{
+    const int p = precision == 0 ? 1 : precision;
+    int exponent = 0;
+    if (!IsZeroValue(x)) {
+        RoundedDigits(x, p, exponent);
+    }
+    std::string text = p > exponent && exponent >= -4 ? FixedPrecision(x, p - 1 - exponent)
+                                                       : ScientificPrecision(x, p - 1);
+    const std::size_t e = std::min(text.find('e'), text.size());
+    std::size_t end = e;
+    if (text.find('.') < e) {
+        while (text[end - 1] == '0') {
+            --end;
+        }
+        if (text[end - 1] == '.') {
+            --end;
+        }
+    }
+    return text.erase(end, e - end);
+}
+
 std::string ShortestText(SoftExtended x, std::chars_format format)
 {
     if (IsZeroValue(x)) {
@@ -747,10 +819,39 @@ std::to_chars_result ToChars(char* first, char* last, SoftExtended value, std::c
     if (!special.empty()) {
         return Put(first, last, special);
     }
-    if (format == std::chars_format::fixed && precision >= 0) {
-        return Put(first, last, FixedPrecision(value, precision));
+    if (precision < 0) {
+        return {first, std::errc::invalid_argument};
     }
-    return {first, std::errc::invalid_argument};
+    switch (format) {
+    case std::chars_format::fixed: return Put(first, last, FixedPrecision(value, precision));
+    case std::chars_format::scientific: return Put(first, last, ScientificPrecision(value, precision));
+    case std::chars_format::general: return Put(first, last, GeneralPrecision(value, precision));
+    default: return {first, std::errc::invalid_argument};
+    }
 }
 
 }  // namespace softtext
+
+namespace {
+
+std::string Written(Extended x, std::chars_format format, int precision)
+{
+    std::vector<char> text(5000 + static_cast<std::size_t>(precision));
+    return {text.data(), ToChars(text.data(), text.data() + text.size(), x, format, precision).ptr};
+}
+
+}  // namespace
+
+std::string HexText(Extended x)
+{
+    char text[64];
+    if (!IsFinite(x)) {
+        return {text, ToChars(text, text + sizeof text, x, std::chars_format::hex).ptr};
+    }
+    const char* end = ToChars(text, text + sizeof text, Abs(x), std::chars_format::hex).ptr;
+    return std::string(SignBit(x) ? "-0x" : "0x").append(text, static_cast<std::size_t>(end - text));
+}
+
+std::string FixedText(Extended x, int precision) { return Written(x, std::chars_format::fixed, precision); }
+
+std::string GeneralText(Extended x, int precision) { return Written(x, std::chars_format::general, precision); }

@@ -5,8 +5,8 @@
 //
 // The software type covers the forms the program uses, byte for byte as the x87's:
 // the shortest round-trip decimal (ToChars without a format, or fixed or scientific),
-// hexadecimal (leading digit from the top four mantissa bits, "8p-3" for 1), fixed with
-// a precision; reading decimal (general, fixed, scientific) and hexadecimal, correctly
+// hexadecimal (leading digit from the top four mantissa bits, "8p-3" for 1), fixed,
+// scientific and general with a precision; reading decimal (general, fixed, scientific) and hexadecimal, correctly
 // rounded for any number of digits, inf/infinity/nan[(chars)] in any case. Out of range
 // (an overflow, or a result that is subnormal or 0 and not exact) is reported as
 // result_out_of_range with the value untouched. Other formats and precisions give
@@ -14,6 +14,7 @@
 #pragma once
 
 #include <charconv>
+#include <string>
 
 #include "model/softextended.h"
 #include "model/types.h"
@@ -54,3 +55,9 @@ inline std::from_chars_result FromChars(const char* first, const char* last, Ext
 }
 
 #endif
+
+// What printf writes for x in the C locale with %La ("0x8.3126e978d4fdf3bp-10"),
+// %.<precision>Lf and %.<precision>Lg.
+std::string HexText(Extended x);
+std::string FixedText(Extended x, int precision);
+std::string GeneralText(Extended x, int precision = 6);

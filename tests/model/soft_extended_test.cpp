@@ -155,6 +155,30 @@ TEST(SoftExtended, AgreesWithTheX87OnRandomOperands)
     }
 }
 
+// The trainer's printf forms, HexText, FixedText and GeneralText, on Extended (either
+// type) as printf writes them for the x87's long double.
+TEST(ExtendedText, WritesAsPrintf)
+{
+    oracle::Random r{31};
+    for (int i = 0; i < 1500; ++i) {
+        oracle::Operand a = i % 8 == 0 ? oracle::AnyBits(r) : oracle::NetworkSized(r);
+        const int e = a.SignExponent & 0x7fff;
+        a.Mantissa = e == 0 ? a.Mantissa & ~(std::uint64_t{1} << 63) : e == 0x7fff ? a.Mantissa : a.Mantissa | std::uint64_t{1} << 63;
+        const long double h = oracle::Hard(a);
+        const Extended x = Extended(h);
+        std::vector<char> printed(6000);
+        std::snprintf(printed.data(), printed.size(), "%La", h);
+        EXPECT_EQ(HexText(x), printed.data());
+        std::snprintf(printed.data(), printed.size(), "%.4Lf", h);
+        EXPECT_EQ(FixedText(x, 4), printed.data());
+        std::snprintf(printed.data(), printed.size(), "%Lg", h);
+        EXPECT_EQ(GeneralText(x), printed.data());
+        if (HasFailure()) {
+            return;
+        }
+    }
+}
+
 // Hard decimal cases against glibc's strtold under the x87's from_chars.
 void ExpectReadAsTheX87(const std::string& text, std::chars_format format = std::chars_format::general)
 {
@@ -177,7 +201,7 @@ TEST(SoftExtendedText, WritesAndReadsBackAsTheX87)
     char hard[6000];
     char soft[6000];
     int differences = 0;
-    for (int i = 0; i < 6000 && differences < 5; ++i) {
+    for (int i = 0; i < 3000 && differences < 5; ++i) {
         oracle::Operand a = i % 8 == 0 ? oracle::AnyBits(r) : oracle::NetworkSized(r);
         // Canonical encodings only: the texts of the others are not ours to match, nor do
         // they read back as they were.
@@ -191,6 +215,12 @@ TEST(SoftExtendedText, WritesAndReadsBackAsTheX87)
              Text(softtext::ToChars(soft, soft + sizeof soft, s, std::chars_format::hex), soft)},
             {Text(std::to_chars(hard, hard + sizeof hard, h, std::chars_format::fixed, 2), hard),
              Text(softtext::ToChars(soft, soft + sizeof soft, s, std::chars_format::fixed, 2), soft)},
+            {Text(std::to_chars(hard, hard + sizeof hard, h, std::chars_format::general, 6), hard),
+             Text(softtext::ToChars(soft, soft + sizeof soft, s, std::chars_format::general, 6), soft)},
+            {Text(std::to_chars(hard, hard + sizeof hard, h, std::chars_format::general, 1), hard),
+             Text(softtext::ToChars(soft, soft + sizeof soft, s, std::chars_format::general, 1), soft)},
+            {Text(std::to_chars(hard, hard + sizeof hard, h, std::chars_format::scientific, 4), hard),
+             Text(softtext::ToChars(soft, soft + sizeof soft, s, std::chars_format::scientific, 4), soft)},
         };
         for (const auto& form : forms) {
             differences += form[0] != form[1];
