@@ -417,7 +417,7 @@ SoftExtended::operator double() const
         fraction = u.Mantissa << (64 - shift);
     } else {
         mantissa = 0;
-        fraction = shift == 64 ? u.Mantissa : (u.Mantissa >> (shift - 64)) | 1;
+        fraction = shift == 64 ? u.Mantissa : shift < 128 ? (u.Mantissa >> (shift - 64)) | 1 : 1;
     }
     if (fraction > kHalf || (fraction == kHalf && (mantissa & 1) != 0)) {
         ++mantissa;
