@@ -29,6 +29,11 @@ inline constexpr Extended kPairLimit = 0x1p1000L;
 inline constexpr int kPairFloorExponent = -1011;
 inline constexpr Extended kPairFloor = 0x1p-1011L;
 
+// Pairs pay where an 80-bit load or store is slow: on the x87. The software type reads
+// its fields at no cost, and a pair would cost it an addition per weight read, so its
+// steps and evaluations keep to the 80-bit weights (the same bits either way).
+inline constexpr bool kPairsPay = !SZ_SOFT_EXTENDED;
+
 // Whether pairs give weights back bit for bit on this machine: the x87 must add at its
 // full 64-bit precision. Checked once at start-up on a few fixed weights; Load refuses
 // every weight when the check failed, so the 80-bit weights are used throughout.

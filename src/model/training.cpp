@@ -112,7 +112,7 @@ network::WeightPair SavedInputPairs[InputCount + 1][HiddenCount + 1];
 void HoldWeights()
 {
     constexpr int kRetryInterval = 256;
-    if (WorkingHeld || LoadRetryIn-- > 0) {
+    if (!network::kPairsPay || WorkingHeld || LoadRetryIn-- > 0) {
         return;
     }
     WorkingHeld = Working.Load();
