@@ -30,15 +30,10 @@ Soft Invalid()
     return DefaultNaN();
 }
 
-// Exponent 0x7fff, or a leading bit that does not match the exponent where the x87
-// refuses it (unnormals, pseudo-infinities, pseudo-NaNs): everything that is not a
-// finite value the arithmetic takes as it is.
-bool Special(Soft x) { return x.Exponent() == kMaxExponent || (x.Exponent() != 0 && (x.Mantissa() & kLeadingBit) == 0); }
 bool Unsupported(Soft x) { return x.Exponent() != 0 && (x.Mantissa() & kLeadingBit) == 0; }
 bool IsNaNValue(Soft x) { return x.Exponent() == kMaxExponent && (x.Mantissa() & kLeadingBit) != 0 && (x.Mantissa() << 1) != 0; }
 bool IsSignalingNaN(Soft x) { return IsNaNValue(x) && (x.Mantissa() & kQuietBit) == 0; }
 bool IsInfinite(Soft x) { return x.Exponent() == kMaxExponent && x.Mantissa() == kLeadingBit; }
-bool IsZero(Soft x) { return x.Exponent() == 0 && x.Mantissa() == 0; }
 Soft Quiet(Soft x) { return Soft::FromBits(x.Mantissa() | kQuietBit, x.SignExponent()); }
 
 // The result of an operation with a NaN or an unsupported operand, if there is one.
@@ -71,11 +66,6 @@ bool NaNResult(Soft a, Soft b, Soft& result)
 }
 
 int LeadingZeros(std::uint64_t x) { return x == 0 ? 64 : __builtin_clzll(x); }
-int LeadingZeros(U128 x)
-{
-    const auto high = static_cast<std::uint64_t>(x >> 64);
-    return high != 0 ? LeadingZeros(high) : 64 + LeadingZeros(static_cast<std::uint64_t>(x));
-}
 
 // A finite non-zero value as mantissa * 2^(exponent - kBias - 63) with the leading bit
 // set; subnormal (and pseudo-denormal) inputs are normalised, so exponent may be < 1.
@@ -96,140 +86,64 @@ Unpacked Normalised(Soft x)
 
 }  // namespace
 
-SoftExtended SoftExtended::Rounded(bool negative, int exponent, std::uint64_t mantissa, std::uint64_t fraction)
+SoftExtended SoftExtended::RoundedOutOfRange(bool negative, int exponent, std::uint64_t mantissa, std::uint64_t fraction)
 {
-    if (exponent <= 0) {
-        const int shift = 1 - exponent;
-        if (shift < 64) {
-            fraction = mantissa << (64 - shift) | (fraction != 0);
-            mantissa >>= shift;
-        } else if (shift < 128) {
-            const int s = shift - 64;
-            const std::uint64_t lower = s == 0 ? 0 : mantissa << (64 - s);
-            fraction = (s == 0 ? mantissa : mantissa >> s) | ((lower | fraction) != 0);
-            mantissa = 0;
-        } else {
-            fraction = 1;
-            mantissa = 0;
-        }
-        if (fraction > kHalf || (fraction == kHalf && (mantissa & 1) != 0)) {
-            ++mantissa;  // reaching the leading bit makes it the smallest normal value
-        }
-        return Soft::FromBits(mantissa, SignWord(negative) | static_cast<std::uint16_t>(mantissa >> 63));
-    }
-    if (fraction > kHalf || (fraction == kHalf && (mantissa & 1) != 0)) {
-        if (++mantissa == 0) {
-            mantissa = kLeadingBit;
-            ++exponent;
-        }
-    }
-    if (exponent >= kMaxExponent) {
+    if (exponent > 0) {  // rounded already, and beyond the largest exponent
         std::feraiseexcept(FE_OVERFLOW | FE_INEXACT);
         return Infinity(negative);
     }
-    return Soft::FromBits(mantissa, SignWord(negative) | static_cast<std::uint16_t>(exponent));
+    const int shift = 1 - exponent;
+    if (shift < 64) {
+        fraction = mantissa << (64 - shift) | (fraction != 0);
+        mantissa >>= shift;
+    } else if (shift < 128) {
+        const int s = shift - 64;
+        const std::uint64_t lower = s == 0 ? 0 : mantissa << (64 - s);
+        fraction = (s == 0 ? mantissa : mantissa >> s) | ((lower | fraction) != 0);
+        mantissa = 0;
+    } else {
+        fraction = 1;
+        mantissa = 0;
+    }
+    if (fraction > kHalf || (fraction == kHalf && (mantissa & 1) != 0)) {
+        ++mantissa;  // reaching the leading bit makes it the smallest normal value
+    }
+    return Soft::FromBits(mantissa, SignWord(negative) | static_cast<std::uint16_t>(mantissa >> 63));
 }
-
-namespace {
-
-Soft Round(bool negative, int exponent, U128 value)
-{
-    return Soft::Rounded(negative, exponent, static_cast<std::uint64_t>(value >> 64), static_cast<std::uint64_t>(value));
-}
-
-}  // namespace
 
 void SoftExtended::RaiseInvalid() { std::feraiseexcept(FE_INVALID); }
 
-SoftExtended SoftExtended::Add(SoftExtended a, SoftExtended b, bool subtract)
+SoftExtended SoftExtended::AddSpecial(SoftExtended a, SoftExtended b, bool subtract)
 {
-    if (Special(a) || Special(b)) [[unlikely]] {
-        Soft result;
-        if (NaNResult(a, b, result)) {
-            return result;  // a NaN keeps its sign, also when subtracted
-        }
-        if (subtract) {
-            b = -b;
-        }
-        if (IsInfinite(a) && IsInfinite(b) && a.SignBit() != b.SignBit()) {
-            return Invalid();
-        }
-        return IsInfinite(a) ? a : b;
+    Soft result;
+    if (NaNResult(a, b, result)) {
+        return result;  // a NaN keeps its sign, also when subtracted
     }
     if (subtract) {
         b = -b;
     }
-    // Effective exponents (subnormals share the smallest normal one); a the larger magnitude.
-    int ea = a.Exponent() == 0 ? 1 : a.Exponent();
-    int eb = b.Exponent() == 0 ? 1 : b.Exponent();
-    if (eb > ea || (eb == ea && b.Mantissa() > a.Mantissa())) {
-        std::swap(a, b);
-        std::swap(ea, eb);
+    if (IsInfinite(a) && IsInfinite(b) && a.SignBit() != b.SignBit()) {
+        return Invalid();
     }
-    const bool negative = a.SignBit();
-    const U128 x = static_cast<U128>(a.Mantissa()) << 64;
-    U128 y = static_cast<U128>(b.Mantissa()) << 64;
-    const int distance = ea - eb;
-    if (distance >= 128) {
-        y = y != 0;
-    } else if (distance > 0) {
-        const bool lost = (y << (128 - distance)) != 0;
-        y = (y >> distance) | lost;
-    }
-    U128 sum;
-    int exponent = ea;
-    if (a.SignBit() == b.SignBit()) {
-        sum = x + y;
-        if (sum < x) {  // carried out of the top bit
-            sum = (sum >> 1) | (sum & 1) | (static_cast<U128>(1) << 127);
-            ++exponent;
-        }
-    } else {
-        sum = x - y;
-    }
-    if (sum == 0) {
-        // An exact 0: -0 only as the sum of two -0 (round to nearest).
-        return Zero(a.SignBit() && b.SignBit());
-    }
-    const int shift = LeadingZeros(sum);
-    if (shift > 0) {
-        sum <<= shift;
-        exponent -= shift;
-    }
-    return Round(negative, exponent, sum);
+    return IsInfinite(a) ? a : b;
 }
 
-SoftExtended SoftExtended::Multiply(SoftExtended a, SoftExtended b)
+SoftExtended SoftExtended::MultiplySpecial(SoftExtended a, SoftExtended b)
 {
-    const bool negative = a.SignBit() != b.SignBit();
-    if (Special(a) || Special(b)) [[unlikely]] {
-        Soft result;
-        if (NaNResult(a, b, result)) {
-            return result;
-        }
-        if (IsZero(a) || IsZero(b)) {
-            return Invalid();  // infinity * 0
-        }
-        return Infinity(negative);
+    Soft result;
+    if (NaNResult(a, b, result)) {
+        return result;
     }
-    if (IsZero(a) || IsZero(b)) {
-        return Zero(negative);
+    if (a.IsZero() || b.IsZero()) {
+        return Invalid();  // infinity * 0
     }
-    const Unpacked x = Normalised(a);
-    const Unpacked y = Normalised(b);
-    U128 product = static_cast<U128>(x.Mantissa) * y.Mantissa;
-    int exponent = x.Exponent + y.Exponent - kBias + 1;
-    if ((product >> 127) == 0) {
-        product <<= 1;
-        --exponent;
-    }
-    return Round(negative, exponent, product);
+    return Infinity(a.SignBit() != b.SignBit());
 }
 
 SoftExtended SoftExtended::Divide(SoftExtended a, SoftExtended b)
 {
     const bool negative = a.SignBit() != b.SignBit();
-    if (Special(a) || Special(b)) [[unlikely]] {
+    if (!a.IsFinite() || !b.IsFinite()) [[unlikely]] {
         Soft result;
         if (NaNResult(a, b, result)) {
             return result;
@@ -239,14 +153,14 @@ SoftExtended SoftExtended::Divide(SoftExtended a, SoftExtended b)
         }
         return Zero(negative);  // finite / infinity
     }
-    if (IsZero(b)) {
-        if (IsZero(a)) {
+    if (b.IsZero()) {
+        if (a.IsZero()) {
             return Invalid();
         }
         std::feraiseexcept(FE_DIVBYZERO);
         return Infinity(negative);
     }
-    if (IsZero(a)) {
+    if (a.IsZero()) {
         return Zero(negative);
     }
     const Unpacked x = Normalised(a);
@@ -271,7 +185,7 @@ SoftExtended SoftExtended::Divide(SoftExtended a, SoftExtended b)
 
 SoftExtended SoftExtended::Scale(SoftExtended x, int n)
 {
-    if (Special(x) || IsZero(x)) {
+    if (!x.IsFinite() || x.IsZero()) {
         Soft result;
         return NaNResult(x, x, result) ? result : x;
     }
@@ -283,7 +197,7 @@ SoftExtended SoftExtended::Scale(SoftExtended x, int n)
 
 SoftExtended SoftExtended::NearestInteger(SoftExtended x)
 {
-    if (Special(x) || IsZero(x)) {
+    if (!x.IsFinite() || x.IsZero()) {
         Soft result;
         return NaNResult(x, x, result) ? result : x;
     }
@@ -307,7 +221,7 @@ SoftExtended SoftExtended::NearestInteger(SoftExtended x)
 SoftExtended SoftExtended::Frexp(SoftExtended x, int* exponent)
 {
     *exponent = 0;
-    if (Special(x) || IsZero(x)) {
+    if (!x.IsFinite() || x.IsZero()) {
         return x;
     }
     const Unpacked u = Normalised(x);
@@ -323,7 +237,7 @@ SoftExtended SoftExtended::NextAfter(SoftExtended x, SoftExtended toward)
     if (x == toward) {
         return toward;
     }
-    if (IsZero(x)) {
+    if (x.IsZero()) {
         return FromBits(1, SignWord(toward.SignBit()));
     }
     std::uint64_t m = x.Mantissa();
@@ -353,7 +267,7 @@ SoftExtended SoftExtended::NextAfter(SoftExtended x, SoftExtended toward)
 
 SoftExtended::Order SoftExtended::Compare(SoftExtended a, SoftExtended b, bool signaling)
 {
-    if (Special(a) || Special(b)) [[unlikely]] {
+    if (!a.IsFinite() || !b.IsFinite()) [[unlikely]] {
         const bool nan = IsNaNValue(a) || IsNaNValue(b);
         if (Unsupported(a) || Unsupported(b) || IsSignalingNaN(a) || IsSignalingNaN(b) || (nan && signaling)) {
             std::feraiseexcept(FE_INVALID);
@@ -363,7 +277,7 @@ SoftExtended::Order SoftExtended::Compare(SoftExtended a, SoftExtended b, bool s
             return Order::Unordered;
         }
     }
-    if (IsZero(a) && IsZero(b)) {
+    if (a.IsZero() && b.IsZero()) {
         return Order::Equal;
     }
     const int ea = a.Exponent() == 0 ? 1 : a.Exponent();
@@ -381,7 +295,7 @@ SoftExtended::Order SoftExtended::Compare(SoftExtended a, SoftExtended b, bool s
 
 SoftExtended::operator double() const
 {
-    if (Special(*this)) [[unlikely]] {
+    if (!IsFinite()) [[unlikely]] {
         if (Unsupported(*this)) {
             std::feraiseexcept(FE_INVALID);
             return std::bit_cast<double>(std::uint64_t{0xfff8000000000000u});
@@ -396,7 +310,7 @@ SoftExtended::operator double() const
         return std::bit_cast<double>(sign | 0x7ff8000000000000u | ((mantissa_ << 1) >> 12));
     }
     const std::uint64_t sign = static_cast<std::uint64_t>(SignBit()) << 63;
-    if (IsZero(*this)) {
+    if (IsZero()) {
         return std::bit_cast<double>(sign);
     }
     const Unpacked u = Normalised(*this);
@@ -441,7 +355,7 @@ SoftExtended::operator long double() const
     } else if constexpr (LDBL_MANT_DIG == DBL_MANT_DIG) {
         return static_cast<double>(*this);
     } else {
-        if (Special(*this)) {
+        if (!IsFinite()) {
             if (IsInfinite(*this)) {
                 return SignBit() ? -std::numeric_limits<long double>::infinity()
                                  : std::numeric_limits<long double>::infinity();
@@ -464,7 +378,7 @@ SoftExtended::operator long double() const
 std::int64_t SoftExtended::ToSigned(int bits) const
 {
     const std::int64_t smallest = bits >= 64 ? INT64_MIN : -(std::int64_t{1} << (bits - 1));
-    if (Special(*this)) {
+    if (!IsFinite()) {
         std::feraiseexcept(FE_INVALID);
         return smallest;
     }
@@ -487,7 +401,7 @@ std::int64_t SoftExtended::ToSigned(int bits) const
 
 std::uint64_t SoftExtended::ToUnsigned() const
 {
-    if (Special(*this) || SignBit()) {
+    if (!IsFinite() || SignBit()) {
         return static_cast<std::uint64_t>(ToSigned(64));
     }
     const int e = (Exponent() == 0 ? 1 : Exponent()) - kBias;

@@ -103,6 +103,8 @@ public:
         return o == Order::Greater || o == Order::Equal;
     }
 
+    // Inline below (a step of the network is mostly these); what is not a finite
+    // operation on finite values goes out of line.
     static SoftExtended Add(SoftExtended a, SoftExtended b, bool subtract);
     static SoftExtended Multiply(SoftExtended a, SoftExtended b);
     static SoftExtended Divide(SoftExtended a, SoftExtended b);
@@ -110,7 +112,21 @@ public:
     // bit set, rounded to the format: to nearest even, once, at the subnormal position
     // below the normal range; overflow gives infinity and raises overflow. The fraction
     // word holds the next bit on top and, below it, any non-zero bit further down.
-    static SoftExtended Rounded(bool negative, int exponent, std::uint64_t mantissa, std::uint64_t fraction);
+    static SoftExtended Rounded(bool negative, int exponent, std::uint64_t mantissa, std::uint64_t fraction)
+    {
+        if (exponent > 0) [[likely]] {
+            if (fraction > kLeadingBit || (fraction == kLeadingBit && (mantissa & 1) != 0)) {
+                if (++mantissa == 0) {
+                    mantissa = kLeadingBit;
+                    ++exponent;
+                }
+            }
+            if (exponent < kMaxExponent) [[likely]] {
+                return FromBits(mantissa, static_cast<std::uint16_t>((negative ? 0x8000 : 0) | exponent));
+            }
+        }
+        return RoundedOutOfRange(negative, exponent, mantissa, fraction);
+    }
     // x * 2^n rounded once, as glibc's ldexpl gives it.
     static SoftExtended Scale(SoftExtended x, int n);
     // As nearbyintl: x rounded to an integer, ties to even, the sign kept.
@@ -127,6 +143,7 @@ public:
     constexpr bool IsInf() const { return Exponent() == kMaxExponent && mantissa_ == kLeadingBit; }
     constexpr bool IsFinite() const { return Exponent() != kMaxExponent && (Exponent() == 0 || (mantissa_ & kLeadingBit) != 0); }
     constexpr bool IsNaN() const { return !IsFinite() && !IsInf(); }
+    constexpr bool IsZero() const { return Exponent() == 0 && mantissa_ == 0; }
 
 private:
     static constexpr SoftExtended FromMagnitude(bool negative, std::uint64_t m)
@@ -244,6 +261,21 @@ private:
         return FromBits(m, static_cast<std::uint16_t>(sign | (e + kBias)));
     }
 
+    __extension__ typedef unsigned __int128 Wide;
+
+    static int LeadingZeros(Wide x)
+    {
+        const auto high = static_cast<std::uint64_t>(x >> 64);
+        return high != 0 ? __builtin_clzll(high) : 64 + __builtin_clzll(static_cast<std::uint64_t>(x));
+    }
+    static SoftExtended Rounded(bool negative, int exponent, Wide value)
+    {
+        return Rounded(negative, exponent, static_cast<std::uint64_t>(value >> 64), static_cast<std::uint64_t>(value));
+    }
+    // Rounded's subnormal results and overflow.
+    static SoftExtended RoundedOutOfRange(bool negative, int exponent, std::uint64_t mantissa, std::uint64_t fraction);
+    static SoftExtended AddSpecial(SoftExtended a, SoftExtended b, bool subtract);
+    static SoftExtended MultiplySpecial(SoftExtended a, SoftExtended b);
     static void RaiseInvalid();
     std::int64_t ToSigned(int bits) const;
     std::uint64_t ToUnsigned() const;
@@ -251,6 +283,76 @@ private:
     std::uint64_t mantissa_ = 0;
     std::uint16_t signExponent_ = 0;
 };
+
+inline SoftExtended SoftExtended::Add(SoftExtended a, SoftExtended b, bool subtract)
+{
+    if (!a.IsFinite() || !b.IsFinite()) [[unlikely]] {
+        return AddSpecial(a, b, subtract);
+    }
+    if (subtract) {
+        b = -b;
+    }
+    // Effective exponents (subnormals share the smallest normal one); a the larger magnitude.
+    int ea = a.Exponent() == 0 ? 1 : a.Exponent();
+    int eb = b.Exponent() == 0 ? 1 : b.Exponent();
+    if (eb > ea || (eb == ea && b.mantissa_ > a.mantissa_)) {
+        const SoftExtended t = a;
+        a = b;
+        b = t;
+        const int e = ea;
+        ea = eb;
+        eb = e;
+    }
+    const Wide x = static_cast<Wide>(a.mantissa_) << 64;
+    Wide y = static_cast<Wide>(b.mantissa_) << 64;
+    const int distance = ea - eb;
+    if (distance >= 128) {
+        y = y != 0;
+    } else if (distance > 0) {
+        const bool lost = (y << (128 - distance)) != 0;
+        y = (y >> distance) | lost;
+    }
+    Wide sum;
+    int exponent = ea;
+    if (a.SignBit() == b.SignBit()) {
+        sum = x + y;
+        if (sum < x) {  // carried out of the top bit
+            sum = (sum >> 1) | (sum & 1) | (static_cast<Wide>(1) << 127);
+            ++exponent;
+        }
+    } else {
+        sum = x - y;
+    }
+    if (sum == 0) {
+        // An exact 0: -0 only as the sum of two -0 (round to nearest).
+        return FromBits(0, a.SignBit() && b.SignBit() ? 0x8000 : 0);
+    }
+    const int shift = LeadingZeros(sum);
+    return Rounded(a.SignBit(), exponent - shift, sum << shift);
+}
+
+inline SoftExtended SoftExtended::Multiply(SoftExtended a, SoftExtended b)
+{
+    if (!a.IsFinite() || !b.IsFinite()) [[unlikely]] {
+        return MultiplySpecial(a, b);
+    }
+    const bool negative = a.SignBit() != b.SignBit();
+    if (a.IsZero() || b.IsZero()) {
+        return FromBits(0, negative ? 0x8000 : 0);
+    }
+    // Subnormal operands normalised, their exponents below 1.
+    const int za = __builtin_clzll(a.mantissa_);
+    const int zb = __builtin_clzll(b.mantissa_);
+    const int ea = (a.Exponent() == 0 ? 1 : a.Exponent()) - za;
+    const int eb = (b.Exponent() == 0 ? 1 : b.Exponent()) - zb;
+    Wide product = static_cast<Wide>(a.mantissa_ << za) * (b.mantissa_ << zb);
+    int exponent = ea + eb - kBias + 1;
+    if ((product >> 127) == 0) {
+        product <<= 1;
+        --exponent;
+    }
+    return Rounded(negative, exponent, product);
+}
 
 template <>
 class std::numeric_limits<SoftExtended> {
