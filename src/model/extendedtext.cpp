@@ -228,6 +228,18 @@ private:
     std::vector<std::uint32_t> limbs_;
 };
 
+// numerator / denominator rounded to an integer, ties to even.
+Big NearestQuotient(Big numerator, const Big& denominator)
+{
+    Big twice = numerator.DivideBy(denominator);
+    twice <<= 1;
+    const int half = Compare(twice, denominator);
+    if (half > 0 || (half == 0 && numerator.Bit(0))) {
+        numerator += Big(1);
+    }
+    return numerator;
+}
+
 // A finite value as an exact fraction: value = Numerator * 2^Binary / Denominator.
 struct Fraction {
     bool Negative;
@@ -609,13 +621,7 @@ std::string ShortestDigits(Parts x, int& exponent)
             continue;
         }
         // The candidate nearest to x, ties to even.
-        Big nearest = centreScaled;
-        Big twice = nearest.DivideBy(u);
-        twice <<= 1;
-        const int half = Compare(twice, u);
-        if (half > 0 || (half == 0 && nearest.Bit(0))) {
-            nearest += Big(1);
-        }
+        Big nearest = NearestQuotient(centreScaled, u);
         if (Compare(nearest, smallest) < 0) {
             nearest = smallest;
         } else if (Compare(nearest, largest) > 0) {
@@ -658,7 +664,7 @@ std::string Fixed(const std::string& digits, int exponent)
 std::string Hex(SoftExtended x)
 {
     static constexpr char kHexDigits[] = "0123456789abcdef";
-    const bool zero = x.Exponent() == 0 && x.Mantissa() == 0;
+    const bool zero = x.IsZero();
     std::string text(x.SignBit() ? "-" : "");
     const std::uint64_t m = x.Mantissa();
     text += kHexDigits[m >> 60];
@@ -682,18 +688,9 @@ std::string FixedPrecision(SoftExtended x, int precision)
     const Parts parts = PartsOf(x);
     Big scaled(x.Mantissa());
     scaled *= Big::PowerOfTen(precision);
-    if (parts.Exponent2 >= 0) {
-        scaled <<= parts.Exponent2;
-    } else {
-        Big unit(1);
-        unit <<= -parts.Exponent2;
-        Big twice = scaled.DivideBy(unit);
-        twice <<= 1;
-        const int half = Compare(twice, unit);
-        if (half > 0 || (half == 0 && scaled.Bit(0))) {
-            scaled += Big(1);
-        }
-    }
+    Big unit(1);
+    (parts.Exponent2 > 0 ? scaled : unit) <<= parts.Exponent2 > 0 ? parts.Exponent2 : -parts.Exponent2;
+    scaled = NearestQuotient(scaled, unit);
     std::string digits = scaled.Decimal();
     const auto decimals = static_cast<std::size_t>(precision);
     if (digits.size() <= decimals) {
@@ -707,8 +704,6 @@ std::string FixedPrecision(SoftExtended x, int precision)
     return text;
 }
 
-bool IsZeroValue(SoftExtended x) { return x.Exponent() == 0 && x.Mantissa() == 0; }
-
 // x (finite, not 0) rounded to `significant` digits, ties to even, and the decimal
 // exponent of the first.
 std::string RoundedDigits(SoftExtended x, int significant, int& exponent)
@@ -720,13 +715,7 @@ std::string RoundedDigits(SoftExtended x, int significant, int& exponent)
     Big unit(1);
     (parts.Exponent2 > 0 ? scaled : unit) <<= parts.Exponent2 > 0 ? parts.Exponent2 : -parts.Exponent2;
     (shift > 0 ? scaled : unit) *= Big::PowerOfTen(shift > 0 ? shift : -shift);
-    Big twice = scaled.DivideBy(unit);
-    twice <<= 1;
-    const int half = Compare(twice, unit);
-    if (half > 0 || (half == 0 && scaled.Bit(0))) {
-        scaled += Big(1);
-    }
-    std::string digits = scaled.Decimal();
+    std::string digits = NearestQuotient(scaled, unit).Decimal();
     if (static_cast<int>(digits.size()) > significant) {  // rounded up to the next power of 10
         digits.pop_back();
         ++exponent;
@@ -738,7 +727,7 @@ std::string RoundedDigits(SoftExtended x, int significant, int& exponent)
 std::string ScientificPrecision(SoftExtended x, int precision)
 {
     int exponent = 0;
-    std::string digits = IsZeroValue(x) ? std::string(1, '0') : RoundedDigits(x, precision + 1, exponent);
+    std::string digits = x.IsZero() ? std::string(1, '0') : RoundedDigits(x, precision + 1, exponent);
     digits.append(static_cast<std::size_t>(precision + 1) - digits.size(), '0');
     return std::string(x.SignBit() ? "-" : "").append(Scientific(digits, exponent));
 }
@@ -748,7 +737,7 @@ std::string GeneralPrecision(SoftExtended x, int precision)
 {
     const int p = precision == 0 ? 1 : precision;
     int exponent = 0;
-    if (!IsZeroValue(x)) {
+    if (!x.IsZero()) {
         RoundedDigits(x, p, exponent);
     }
     std::string text = p > exponent && exponent >= -4 ? FixedPrecision(x, p - 1 - exponent)
@@ -768,7 +757,7 @@ std::string GeneralPrecision(SoftExtended x, int precision)
 
 std::string ShortestText(SoftExtended x, std::chars_format format)
 {
-    if (IsZeroValue(x)) {
+    if (x.IsZero()) {
         const std::string sign = x.SignBit() ? "-" : "";
         return sign + (format == std::chars_format::scientific ? "0e+00" : "0");
     }
