@@ -14,6 +14,7 @@
 // Flags: invalid operation, division by zero and overflow are raised with feraiseexcept
 // where the x87 raises them (the error checks read these); inexact, underflow and the
 // x87's denormal-operand flag are not raised.
+// Needs GCC or Clang (unsigned __int128, __builtin_clzll).
 #pragma once
 
 #include <bit>
@@ -34,6 +35,7 @@ public:
     constexpr SoftExtended() = default;
     // Exact where the value fits the format (every double and every integer of up to 64
     // bits; a long double wherever it is the x87 format), otherwise rounded to nearest.
+    // A decimal literal is rounded to long double first: constants are written in hex.
     constexpr SoftExtended(long double x) { *this = FromLongDouble(x); }
     constexpr SoftExtended(double x) { *this = FromDouble(x); }
     template <std::integral I>
@@ -55,7 +57,6 @@ public:
     constexpr std::uint16_t SignExponent() const { return signExponent_; }
 
     explicit operator double() const;
-    explicit operator float() const { return static_cast<float>(static_cast<double>(*this)); }
     // Exact where long double holds every extended value (x87, binary128).
     explicit operator long double() const;
     // Truncates toward 0; NaN and values outside a signed type's range give its smallest

@@ -17,7 +17,7 @@
 #define SZ_X87_LONG_DOUBLE 0
 #endif
 #if !defined(SZ_SOFT_EXTENDED)
-#define SZ_SOFT_EXTENDED !SZ_X87_LONG_DOUBLE
+#define SZ_SOFT_EXTENDED (!SZ_X87_LONG_DOUBLE)
 #endif
 #if SZ_SOFT_EXTENDED
 #include "model/softextended.h"
