@@ -57,7 +57,8 @@ public:
     constexpr std::uint16_t SignExponent() const { return signExponent_; }
 
     explicit operator double() const;
-    // Exact where long double holds every extended value (x87, binary128).
+    // Exact where long double holds every extended value (x87, binary128; on binary128 a
+    // pseudo-denormal comes back as the normal encoding of its value).
     explicit operator long double() const;
     // Truncates toward 0; NaN and values outside a signed type's range give its smallest
     // value (the x87's integer indefinite) and raise invalid.
