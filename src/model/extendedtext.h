@@ -3,14 +3,14 @@
 // alike: the trainer's saved networks, the parameter fields and the network view read
 // and write the same characters on every machine.
 //
-// The software type covers the forms the program uses, byte for byte as the x87's:
-// the shortest round-trip decimal (ToChars without a format, or fixed or scientific),
-// hexadecimal (leading digit from the top four mantissa bits, "8p-3" for 1), fixed,
-// scientific and general with a precision; reading decimal (general, fixed, scientific) and hexadecimal, correctly
-// rounded for any number of digits, inf/infinity/nan[(chars)] in any case. Out of range
-// (an overflow, or a result that is subnormal or 0 and not exact) is reported as
-// result_out_of_range with the value untouched. Other formats and precisions give
-// invalid_argument.
+// The software type writes, byte for byte as the x87's: the shortest round-trip decimal
+// (without a format, or fixed or scientific), hexadecimal (leading digit from the top
+// four mantissa bits, "8p-3" for 1), fixed, scientific and general with a precision;
+// hexadecimal or general shortest with a precision give invalid_argument. It reads
+// decimal (general, fixed, scientific) and hexadecimal, correctly rounded for any number
+// of digits, and inf, infinity, nan, nan(chars) in any case (the chars as glibc's
+// payload). Out of range (an overflow, or a result that is subnormal or 0 and not
+// exact) is result_out_of_range with the value untouched, as glibc's strtold reports it.
 #pragma once
 
 #include <charconv>
