@@ -6,7 +6,7 @@
 // The software type writes, byte for byte as the x87's: the shortest round-trip decimal
 // (without a format, or fixed or scientific), hexadecimal (leading digit from the top
 // four mantissa bits, "8p-3" for 1), fixed, scientific and general with a precision;
-// hexadecimal or general shortest with a precision give invalid_argument. It reads
+// general without a precision and hexadecimal with one give invalid_argument. It reads
 // decimal (general, fixed, scientific) and hexadecimal, correctly rounded for any number
 // of digits, and inf, infinity, nan, nan(chars) in any case (the chars as glibc's
 // payload). Out of range (an overflow, or a result that is subnormal or 0 and not
