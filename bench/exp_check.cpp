@@ -25,7 +25,6 @@
 
 namespace {
 
-bool SameBits(Extended a, Extended b) { return std::memcmp(&a, &b, 10) == 0; }
 
 // The argument classes: the logistic function's range, every binade the main paths
 // take, subnormal results, and the overflow edge. One argument per call of next().
@@ -42,7 +41,7 @@ public:
         }
         case 1: {  // a random binade from 2^-66 to 2^13, random sign and mantissa
             const int binade = static_cast<int>(random_() % 80) - 66;
-            const Extended x = std::ldexp(Mantissa(), binade);
+            const Extended x = Ldexp(Mantissa(), binade);
             return (random_() & 1) ? x : -x;
         }
         case 2:  // subnormal results and the underflow edge
@@ -72,7 +71,7 @@ int Campaign(long millions)
         if (!SameBits(ours, oracle(x)) && ++differences <= 10) {
             std::printf("differs at %La: %La against %La\n", x, ours, oracle(x));
         }
-        if (std::fabs(x) >= 0x1p-65L && std::fabs(x) < 0x1p14L && !network::detail::FastExp(x)) {
+        if (Abs(x) >= 0x1p-65L && Abs(x) < 0x1p14L && !network::detail::FastExp(x)) {
             ++exact;
         }
     }
@@ -109,14 +108,14 @@ int Search(long millions)
     const long total = millions * 1000000;
     for (long n = 0; n < total; ++n) {
         const Extended x = arguments.Next(static_cast<int>(n));
-        if (std::fabs(x) >= 0x1p-65L && std::fabs(x) < 0x1p14L && !network::detail::FastExp(x)) {
+        if (Abs(x) >= 0x1p-65L && Abs(x) < 0x1p14L && !network::detail::FastExp(x)) {
             handedOn.push_back(x);
         }
     }
     // Near 0, e^x = 1 + x + x^2/2 + ...: where 1 + x is a midpoint, x^2/2 is the distance.
     for (int j = 0; j < 8; ++j) {
-        handedOn.push_back(std::ldexp(static_cast<Extended>(2 * j + 1), -64));
-        handedOn.push_back(-std::ldexp(static_cast<Extended>(2 * j + 1), -65));
+        handedOn.push_back(Ldexp(static_cast<Extended>(2 * j + 1), -64));
+        handedOn.push_back(-Ldexp(static_cast<Extended>(2 * j + 1), -65));
     }
     std::vector<std::pair<double, Extended>> ranked;
     for (const Extended x : handedOn) {

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs the whole test suite headless:
-# first the Release build, then the model once more under AddressSanitizer and
-# UndefinedBehaviorSanitizer, and once under ThreadSanitizer for the training worker.
+# first the Release build, then the model and the trainer with the software extended
+# type, then the model once more under AddressSanitizer and UndefinedBehaviorSanitizer,
+# and once under ThreadSanitizer for the training worker.
 # Ends non-zero on any failure or sanitizer report.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -12,6 +13,21 @@ jobs=$(nproc)
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build -j "$jobs"
 ctest --test-dir build --output-on-failure -j "$jobs"
+
+# The software extended type in place of the x87's long double (the type of machines
+# without the x87 format): the model's tests, and the trainer's dump and saved network
+# byte for byte those of the build above for the same seed and parameters.
+cmake -S . -B build-soft -G Ninja -DCMAKE_BUILD_TYPE=Release -DSZ_MODEL_ONLY=OFF -DSZ_SOFT_EXTENDED=ON >/dev/null
+cmake --build build-soft -j "$jobs" --target model_tests szamjegy-trainer
+build-soft/tests/model_tests --gtest_brief=1
+soft_runs=$(mktemp -d)
+trap 'rm -rf "$soft_runs"' EXIT
+for b in build build-soft; do
+  "$b/tools/trainer/szamjegy-trainer" data/optdigits-7x6.dcd --steps 20000 --seed 7 --rate 0.9 \
+      --dump "$soft_runs/$b.dump" --save "$soft_runs/$b.net" >/dev/null
+done
+cmp "$soft_runs/build.dump" "$soft_runs/build-soft.dump"
+cmp "$soft_runs/build.net" "$soft_runs/build-soft.net"
 
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSZ_MODEL_ONLY=ON \
       -DSZ_SANITIZE=address,undefined >/dev/null

@@ -70,7 +70,7 @@ constexpr int kTwoThreadsFrom = 512;
 
 void EvaluateAll(int count)
 {
-    pairsHeld = pairs.Load();
+    pairsHeld = network::kPairsPay && pairs.Load();
     if (count >= kTwoThreadsFrom) {
         const int middle = count / 2;
         try {

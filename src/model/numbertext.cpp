@@ -1,7 +1,6 @@
 #include "model/numbertext.h"
 
-#include <charconv>
-#include <cmath>
+#include "model/extendedtext.h"
 
 namespace numbertext {
 
@@ -15,11 +14,11 @@ Conversion ToExtended(std::string_view text, Extended& value)
 {
     const std::string_view s = WithoutPlus(text);
     Extended number = 0.0L;
-    const auto [end, error] = std::from_chars(s.data(), s.data() + s.size(), number, std::chars_format::general);
+    const auto [end, error] = FromChars(s.data(), s.data() + s.size(), number, std::chars_format::general);
     if (error == std::errc::result_out_of_range) {
         return Conversion::OutOfRange;
     }
-    if (s.empty() || error != std::errc() || end != s.data() + s.size() || !std::isfinite(number)) {
+    if (s.empty() || error != std::errc() || end != s.data() + s.size() || !IsFinite(number)) {
         return Conversion::NotANumber;
     }
     value = number;

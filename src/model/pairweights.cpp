@@ -1,8 +1,5 @@
 #include "model/pairweights.h"
 
-#include <cmath>
-#include <cstring>
-
 namespace network {
 
 namespace {
@@ -10,8 +7,8 @@ namespace {
 // A weight the pairs hold exactly, with room for the changes of many steps.
 bool Fits(Extended w)
 {
-    const Extended magnitude = std::fabs(w);
-    return (w == 0.0L && !std::signbit(w)) || (magnitude >= kPairFloor && magnitude < kPairLimit);
+    const Extended magnitude = Abs(w);
+    return (w == 0.0L && !SignBit(w)) || (magnitude >= kPairFloor && magnitude < kPairLimit);
 }
 
 // Weights with all 64 significant bits in use, of the sizes the network has.
@@ -21,11 +18,11 @@ constexpr Extended kFullMantissa = 1.0L + 0x1p-11L + 0x1p-40L + 0x1p-63L;
 
 bool PairsExact()
 {
-    for (const Extended w : {kFullMantissa * 0.0123L, -kFullMantissa * 3.75L, kFullMantissa * 0x1p-1000L, -0.09999L}) {
+    for (const Extended w : {kFullMantissa * 0x3.26p-8L, -kFullMantissa * 3.75L, kFullMantissa * 0x1p-1000L, -kFullMantissa * 0x1.99p-4L}) {
         WeightPair pair;
         SetPair(pair, w);
         const Extended back = FromPair(pair);
-        if (std::memcmp(&back, &w, 10) != 0) {
+        if (!SameBits(back, w)) {
             return false;
         }
     }
@@ -48,7 +45,7 @@ bool PairWeights::Load()
             fits = false;  // and no conversion, which could raise a flag
             return;
         }
-        const Extended magnitude = std::fabs(w);
+        const Extended magnitude = Abs(w);
         bound = magnitude > bound ? magnitude : bound;
         SetPair(pair, w);
     };

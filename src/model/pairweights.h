@@ -29,6 +29,11 @@ inline constexpr Extended kPairLimit = 0x1p1000L;
 inline constexpr int kPairFloorExponent = -1011;
 inline constexpr Extended kPairFloor = 0x1p-1011L;
 
+// Pairs pay where an 80-bit load or store is slow: on the x87. The software type reads
+// its fields at no cost, and a pair would cost it an addition per weight read, so its
+// steps and evaluations keep to the 80-bit weights (the same bits either way).
+inline constexpr bool kPairsPay = !SZ_SOFT_EXTENDED;
+
 // Whether pairs give weights back bit for bit on this machine: the x87 must add at its
 // full 64-bit precision. Checked once at start-up on a few fixed weights; Load refuses
 // every weight when the check failed, so the 80-bit weights are used throughout.
@@ -49,14 +54,19 @@ struct PairWeights {
     void Store() const;
 };
 
-// Stores w into the pair p: the x87 rounds w to double straight into place, then
-// stores the difference. (Written out so that the compiler does not gather the two
-// halves in a vector register, a detour through memory that costs several times more.)
+// Stores w into the pair p: w rounded to double, then the difference (exact). On the
+// x87 written out so that the compiler does not gather the two halves in a vector
+// register, a detour through memory that costs several times more.
 inline void SetPair(WeightPair& p, Extended w)
 {
+#if SZ_SOFT_EXTENDED
+    p.Hi = static_cast<double>(w);
+    p.Lo = static_cast<double>(w - p.Hi);
+#else
     asm("fstl %0" : "=m"(p.Hi) : "t"(w));
     const Extended lo = w - p.Hi;
     asm("fstpl %0" : "=m"(p.Lo) : "t"(lo) : "st");
+#endif
 }
 
 inline Extended FromPair(const WeightPair& p) { return static_cast<Extended>(p.Hi) + p.Lo; }

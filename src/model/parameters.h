@@ -9,7 +9,9 @@
 
 namespace parameters {
 
-inline constexpr Extended DefaultLearningRate = 0.35L;
+// 0.35 rounded to the extended format, written exactly (a decimal literal would be
+// rounded twice where long double is wider).
+inline constexpr Extended DefaultLearningRate = 0xb.333333333333333p-5L;
 // The recognition limit as the window's field and the trainer's --limit give it; the
 // model keeps it as the fraction RecognitionLimit = percent / 100.
 inline constexpr Extended DefaultLimitPercent = 95.0L;

@@ -112,7 +112,7 @@ network::WeightPair SavedInputPairs[InputCount + 1][HiddenCount + 1];
 void HoldWeights()
 {
     constexpr int kRetryInterval = 256;
-    if (WorkingHeld || LoadRetryIn-- > 0) {
+    if (!network::kPairsPay || WorkingHeld || LoadRetryIn-- > 0) {
         return;
     }
     WorkingHeld = Working.Load();
@@ -250,11 +250,7 @@ bool ExponentRange(const Extended* first, int count, int& smallest, int& largest
 Extended PowerOfTwo(int e)
 {
     constexpr int kBias = 16383;
-    Extended x;
-    const ExtendedFields f{0x8000000000000000u, static_cast<std::uint16_t>(e + kBias)};
-    std::memcpy(&x, &f.Mantissa, sizeof f.Mantissa);
-    std::memcpy(reinterpret_cast<char*>(&x) + sizeof f.Mantissa, &f.SignExponent, sizeof f.SignExponent);
-    return x;
+    return FromFields({0x8000000000000000u, static_cast<std::uint16_t>(e + kBias)});
 }
 
 // Whether every change rate x value (each rounded product of one of `count` rates and
@@ -447,7 +443,7 @@ bool Step(TrainingHost& host, Word& stepCounter, int& missCount)
 EndReason RunLoop(TrainingHost& host)
 {
     assert(samples::TrainCount >= 1);
-    if (!std::isfinite(network::LearningRate)) {
+    if (!IsFinite(network::LearningRate)) {
         return EndReason::FloatingPointError;
     }
     Word stepCounter = 0;

@@ -2,6 +2,8 @@
 // threads compute the passes, and the state that a plain pass leaves behind.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <cstring>
 #include <string>
 
@@ -15,7 +17,6 @@ namespace {
 using evaluation::Levels;
 using evaluation::RatioLevels;
 
-bool SameBits(Extended a, Extended b) { return std::memcmp(&a, &b, 10) == 0; }
 
 // One pass over the samples, one after the other, as written out in words.
 RatioLevels PlainEvaluation()
@@ -122,8 +123,8 @@ TEST_P(EvaluateSamples, EqualsOnePlainPassBitForBit)
         ExpectSame(fast.levels.Test, plain.levels.Test, "test");
         ExpectSame(fast.levels.All, plain.levels.All, "all");
         EXPECT_EQ(fast.current, plain.current);
-        EXPECT_EQ(std::memcmp(fast.inputs, plain.inputs, sizeof fast.inputs), 0);
-        EXPECT_EQ(std::memcmp(fast.outputs, plain.outputs, sizeof fast.outputs), 0);
+        EXPECT_TRUE(std::equal(std::begin(fast.inputs), std::end(fast.inputs), std::begin(plain.inputs), SameBits));
+        EXPECT_TRUE(std::equal(std::begin(fast.outputs), std::end(fast.outputs), std::begin(plain.outputs), SameBits));
     }
 }
 

@@ -28,10 +28,9 @@ constexpr int kErrorFlags = FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW;
 constexpr Extended kSubnormalEdge = -0xb.16c8c671210eb3p+10L;
 constexpr Extended kHalfSmallestSubnormal = -0xb.21dfe7f09e2baaap+10L;
 
-bool SameBits(Extended a, Extended b) { return std::memcmp(&a, &b, 10) == 0; }
 
-Extended Next(Extended x) { return std::nextafter(x, kInf); }
-Extended Previous(Extended x) { return std::nextafter(x, -kInf); }
+Extended Next(Extended x) { return NextAfter(x, kInf); }
+Extended Previous(Extended x) { return NextAfter(x, -kInf); }
 
 #ifdef __OPTIMIZE__
 constexpr int kScale = 1;
@@ -95,7 +94,7 @@ TEST(Exp, EqualsTheOracleInEveryBinade)
     AgainstOracle check;
     for (int binade = -80; binade <= 14; ++binade) {
         for (int n = 0; n < 6000 / kScale; ++n) {
-            const Extended x = std::ldexp(RandomMantissa(random), binade);
+            const Extended x = Ldexp(RandomMantissa(random), binade);
             if (binade < 13) {
                 check.Check(x);
             }
@@ -148,8 +147,8 @@ TEST(Exp, OverflowsJustAboveTheLargestArgument)
     const Extended edge = network::LargestExpArgument;
     std::feclearexcept(FE_ALL_EXCEPT);
     const Extended largest = Exp(edge);
-    EXPECT_TRUE(std::isfinite(largest));
-    EXPECT_TRUE(std::isfinite(oracle(edge)));
+    EXPECT_TRUE(IsFinite(largest));
+    EXPECT_TRUE(IsFinite(oracle(edge)));
     EXPECT_FALSE(std::fetestexcept(FE_OVERFLOW));
 
     for (const Extended x : {Next(edge), 11357.0L, 16383.0L, 0x1p14L, 0x1p20L, std::numeric_limits<Extended>::max()}) {
@@ -175,7 +174,7 @@ TEST(Exp, UnderflowsToSubnormalsAndZero)
         const Extended e = Exp(c.x);
         EXPECT_EQ(e > 0.0L && e < std::numeric_limits<Extended>::min(), c.subnormal) << static_cast<double>(c.x);
         EXPECT_EQ(e == 0.0L, !c.subnormal) << static_cast<double>(c.x);
-        EXPECT_FALSE(std::signbit(e));
+        EXPECT_FALSE(SignBit(e));
         EXPECT_TRUE(std::fetestexcept(FE_UNDERFLOW)) << static_cast<double>(c.x);
         EXPECT_FALSE(std::fetestexcept(kErrorFlags)) << static_cast<double>(c.x);
     }
@@ -202,14 +201,14 @@ TEST(Exp, SpecialValues)
         EXPECT_FALSE(std::fetestexcept(kErrorFlags | FE_UNDERFLOW)) << std::hexfloat << c.x;
     }
     std::feclearexcept(FE_ALL_EXCEPT);
-    EXPECT_TRUE(std::isnan(Exp(nan)));
-    EXPECT_TRUE(std::isnan(Exp(-nan)));
+    EXPECT_TRUE(IsNaN(Exp(nan)));
+    EXPECT_TRUE(IsNaN(Exp(-nan)));
     EXPECT_FALSE(std::fetestexcept(FE_INVALID));
-    EXPECT_TRUE(std::isnan(Exp(std::numeric_limits<Extended>::signaling_NaN())));
+    EXPECT_TRUE(IsNaN(Exp(std::numeric_limits<Extended>::signaling_NaN())));
     EXPECT_TRUE(std::fetestexcept(FE_INVALID));
     // An unnormal (exponent set, explicit bit clear), which the x87 refuses too.
     std::feclearexcept(FE_ALL_EXCEPT);
-    EXPECT_TRUE(std::isnan(Exp(FromFields({0x4000000000000000, 0x3fff}))));
+    EXPECT_TRUE(IsNaN(Exp(FromFields({0x4000000000000000, 0x3fff}))));
     EXPECT_TRUE(std::fetestexcept(FE_INVALID));
 }
 
@@ -288,7 +287,7 @@ TEST(ExactExp, MatchesTheOracleAlone)
     std::mt19937_64 random(99);
     for (int binade = -65; binade <= 13; ++binade) {
         for (int n = 0; n < 100 / kScale; ++n) {
-            const Extended x = std::ldexp(RandomMantissa(random), binade);
+            const Extended x = Ldexp(RandomMantissa(random), binade);
             arguments.push_back(x);
             arguments.push_back(-x);
         }
@@ -345,7 +344,7 @@ TEST(Exp, SameBitsInEveryRoundingDirectionAndPrecision)
     std::mt19937_64 random(3);
     std::vector<Extended> arguments(std::begin(kHardCases), std::end(kHardCases));
     for (int n = 0; n < 20000 / kScale; ++n) {
-        const Extended x = std::ldexp(RandomMantissa(random), static_cast<int>(random() % 80) - 66);
+        const Extended x = Ldexp(RandomMantissa(random), static_cast<int>(random() % 80) - 66);
         arguments.push_back((random() & 1) ? x : -x);
     }
     std::vector<Extended> expected;

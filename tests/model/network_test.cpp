@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstring>
 #include <limits>
 
 #include "model/exponential.h"
@@ -15,6 +14,13 @@
 namespace {
 
 using namespace network;
+
+// x as the program meets it, computed at run time: the compiler cannot fold it.
+Extended AtRunTime(Extended x)
+{
+    asm volatile("" : "+m"(x));
+    return x;
+}
 
 TEST(Sigmoid, HalfAtZero) { EXPECT_EQ(Sigmoid(0.0L), 0.5L); }
 
@@ -40,8 +46,8 @@ TEST(Sigmoid, SaturatesWithoutRaisingAnError)
 TEST(Sigmoid, CutsOffExactlyWhereTheExponentialOverflows)
 {
     // The exponential's tests check that the edge is exact.
-    volatile Extended edge = -LargestExpArgument;  // e^(-edge) is the largest finite power
-    const Extended below = std::nextafter(edge, -HUGE_VALL);
+    const Extended edge = AtRunTime(-LargestExpArgument);  // e^(-edge) is the largest finite power
+    const Extended below = NextAfter(edge, -HUGE_VALL);
 
     fpcheck::Clear();
     const Extended atEdge = Sigmoid(edge);
@@ -55,14 +61,14 @@ TEST(Sigmoid, CutsOffExactlyWhereTheExponentialOverflows)
     EXPECT_FALSE(fpcheck::Raised());
     // and the formula itself would overflow there
     fpcheck::Clear();
-    EXPECT_TRUE(std::isinf(Exp(-below)));
+    EXPECT_TRUE(IsInf(Exp(-below)));
     EXPECT_TRUE(fpcheck::Raised());
     fpcheck::Clear();
 }
 
 TEST(Sigmoid, IsTheLogisticFunctionInExtendedPrecision)
 {
-    volatile Extended x = 1.25L;  // computed at run time, like the program does
+    const Extended x = AtRunTime(1.25L);
     EXPECT_EQ(Sigmoid(x), 1.0L / (Exp(-x) + 1.0L));
 }
 
@@ -121,10 +127,10 @@ TEST(CalculateNeuralNetwork, MatchesThePlainOrderBitForBit)
         ReferenceForwardPass(hidden, outputs);
         CalculateNeuralNetwork();
         for (int h = 1; h <= HiddenCount; ++h) {
-            ASSERT_EQ(std::memcmp(&Hidden[h], &hidden[h], 10), 0) << "round " << round << ", hidden " << h;
+            ASSERT_TRUE(SameBits(Hidden[h], hidden[h])) << "round " << round << ", hidden " << h;
         }
         for (int o = 1; o <= OutputCount; ++o) {
-            ASSERT_EQ(std::memcmp(&Outputs[o], &outputs[o], 10), 0) << "round " << round << ", output " << o;
+            ASSERT_TRUE(SameBits(Outputs[o], outputs[o])) << "round " << round << ", output " << o;
         }
     }
 }
@@ -156,7 +162,7 @@ TEST(RandomizeWeights, EveryWeightLiesOnTheGrid)
     auto check = [](Extended w) {
         ASSERT_GE(w, -0.09999L);
         ASSERT_LE(w, 0.09999L);
-        const long steps = std::lround(w * 100000.0L);
+        const long steps = std::lround(static_cast<double>(w * 100000.0L));
         ASSERT_EQ(w, static_cast<Extended>(steps) / 100000.0L) << "weight " << static_cast<double>(w);
     };
     for (int h = 1; h <= HiddenCount; ++h) {

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstring>
 // The x87's precision control is set through glibc's header.
 #if defined(__GLIBC__) && (defined(__x86_64__) || defined(__i386__))
 #define SZ_X87_CONTROL_WORD 1
@@ -19,7 +18,6 @@ namespace {
 
 using namespace network;
 
-bool SameBits(Extended a, Extended b) { return std::memcmp(&a, &b, 10) == 0; }
 
 void FillWeights(Extended w)
 {
@@ -66,10 +64,10 @@ INSTANTIATE_TEST_SUITE_P(
     Weights, PairRange,
     ::testing::Values(PairCase{"Zero", 0.0L, true}, PairCase{"FullMantissa", kFullMantissa * 0.0123L, true},
                       PairCase{"RandomGrid", -0.09999L, true},
-                      PairCase{"AtTheFloor", std::ldexp(kFullMantissa, -1011), true},
-                      PairCase{"BelowTheFloor", std::ldexp(kFullMantissa, -1012), false},
+                      PairCase{"AtTheFloor", Ldexp(kFullMantissa, -1011), true},
+                      PairCase{"BelowTheFloor", Ldexp(kFullMantissa, -1012), false},
                       PairCase{"SmallestDouble", 0x1p-1074L, false},  // held exactly, yet below the floor
-                      PairCase{"JustBelowTheLimit", std::ldexp(kFullMantissa, 999), true},
+                      PairCase{"JustBelowTheLimit", Ldexp(kFullMantissa, 999), true},
                       PairCase{"AtTheLimit", 0x1p1000L, false},
                       PairCase{"BeyondDoubles", 0x1p5000L, false},
                       PairCase{"Infinite", std::numeric_limits<Extended>::infinity(), false},
@@ -96,7 +94,7 @@ TEST(StartUpCheck, FailsOnAnX87RoundingToDoublePrecision)
     _FPU_SETCW(doublePrecision);
     const bool pairsExact = PairsExact();
     _FPU_SETCW(saved);
-    EXPECT_FALSE(pairsExact);
+    EXPECT_EQ(pairsExact, SZ_SOFT_EXTENDED != 0);  // the software type never uses the x87
 }
 #endif
 
@@ -107,7 +105,7 @@ TEST(PairForwardPass, MatchesThe80BitPassBitForBit)
         // Weights of every size the pairs hold, cells, cleared cells and other inputs.
         auto weight = [] {
             const Extended m = (static_cast<Extended>(rng::Random(2000001)) - 1000000.0L) / 3333.0L;
-            return std::ldexp(m, static_cast<int>(rng::Random(60)) - 30);
+            return Ldexp(m, static_cast<int>(rng::Random(60)) - 30);
         };
         for (int h = 1; h <= HiddenCount; ++h) {
             for (int k = 1; k <= InputCount; ++k) {

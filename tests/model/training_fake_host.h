@@ -116,7 +116,6 @@ struct CaseName {
 };
 
 // The 80 significant bits of two extended values are the same.
-inline bool SameBits(Extended a, Extended b) { return std::memcmp(&a, &b, 10) == 0; }
 
 // The number of weights whose bits differ.
 inline int DifferentWeights(const Weights& a, const Weights& b)

@@ -52,7 +52,7 @@ protected:
     // hidden neuron is 0.5, so a weight of 2 logit(v) from hidden neuron 1 does it.
     static void SetOutput(int o, Extended v)
     {
-        network::OutputWeights[o][1] = 2.0L * std::log(v / (1.0L - v));
+        network::OutputWeights[o][1] = 2.0L * Extended(std::log(static_cast<long double>(v / (1.0L - v))));
     }
 
     static int Y(int o) { return 30 * o; }
@@ -477,7 +477,7 @@ TEST_F(NetworkView, NonFiniteWeightsStillDraw)
     network::OutputWeights[1][2] = std::numeric_limits<Extended>::infinity();
     view::DrawNeuralNetwork(image1);
     // Hidden neuron 1 and with it every output are NaN: level 0, a white one-pixel bar.
-    ASSERT_TRUE(std::isnan(network::Outputs[2]));
+    ASSERT_TRUE(IsNaN(network::Outputs[2]));
     EXPECT_EQ(image1.Pixel(485, Y(2) + 22), kBlack);
     EXPECT_EQ(image1.Pixel(486, Y(2) + 22), kWhite);
     EXPECT_EQ(image1.Pixel(452, Y(2) + 32), kWhite);

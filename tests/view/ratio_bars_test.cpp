@@ -100,7 +100,7 @@ protected:
         for (int o = 1; o <= network::OutputCount; ++o) {
             const Extended v = o == 3 ? 0.81L : 0.17L;
             for (int h = 1; h <= network::HiddenCount; ++h) {
-                network::OutputWeights[o][h] = h == 1 ? 2.0L * std::log(v / (1.0L - v)) : 0.0L;
+                network::OutputWeights[o][h] = h == 1 ? 2.0L * Extended(std::log(static_cast<long double>(v / (1.0L - v)))) : 0.0L;
             }
         }
         view::RatioColumn = 1;

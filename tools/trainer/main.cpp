@@ -75,6 +75,7 @@
 #include <vector>
 
 #include "model/evaluation.h"
+#include "model/extendedtext.h"
 #include "model/grid.h"
 #include "model/network.h"
 #include "model/samples.h"
@@ -385,12 +386,12 @@ void DumpWeights(Output& out, const char* title)
     out.Print("# %s\n", title);
     for (int h = 1; h <= network::HiddenCount; ++h) {
         for (int k = 1; k <= network::InputCount; ++k) {
-            out.Print("%La\n", network::InputWeights[h][k]);
+            out.Print("%s\n", HexText(network::InputWeights[h][k]).c_str());
         }
     }
     for (int o = 1; o <= network::OutputCount; ++o) {
         for (int h = 1; h <= network::HiddenCount; ++h) {
-            out.Print("%La\n", network::OutputWeights[o][h]);
+            out.Print("%s\n", HexText(network::OutputWeights[o][h]).c_str());
         }
     }
 }
@@ -453,20 +454,19 @@ void LogRow(LogFile& log, std::uint64_t step)
     const evaluation::RatioLevels levels = evaluation::EvaluateSamples();
     const double training = TrainingConfusion().Percent(), test = TestConfusion().Percent();
     char row[512];
-    std::snprintf(row, sizeof row, "%llu,%d,%.4Lf,%.4Lf,%.4Lf,%.4Lf,%.4Lf,%.4Lf,%.2f,%.2f\n",
-                  static_cast<unsigned long long>(step), training::CountMisses(), levels.Training.Correct,
-                  levels.Training.Wrong, levels.Test.Correct, levels.Test.Wrong, levels.All.Correct, levels.All.Wrong,
-                  training, test);
+    std::snprintf(row, sizeof row, "%llu,%d,%s,%s,%s,%s,%s,%s,%.2f,%.2f\n", static_cast<unsigned long long>(step),
+                  training::CountMisses(), FixedText(levels.Training.Correct, 4).c_str(),
+                  FixedText(levels.Training.Wrong, 4).c_str(), FixedText(levels.Test.Correct, 4).c_str(),
+                  FixedText(levels.Test.Wrong, 4).c_str(), FixedText(levels.All.Correct, 4).c_str(),
+                  FixedText(levels.All.Wrong, 4).c_str(), training, test);
     log.Append(row);
 }
 
 std::string JsonLevels(const evaluation::Levels& levels)
 {
-    char text[160];
-    std::snprintf(text, sizeof text,
-                  "{\"correct\": %.4Lf, \"wrong\": %.4Lf, \"correct_exact\": \"%La\", \"wrong_exact\": \"%La\"}",
-                  levels.Correct, levels.Wrong, levels.Correct, levels.Wrong);
-    return text;
+    return "{\"correct\": " + FixedText(levels.Correct, 4) + ", \"wrong\": " + FixedText(levels.Wrong, 4) +
+           ", \"correct_exact\": \"" + HexText(levels.Correct) + "\", \"wrong_exact\": \"" + HexText(levels.Wrong) +
+           "\"}";
 }
 
 std::string JsonPath(const std::string& path) { return path.empty() ? "null" : trainer::JsonString(path); }
@@ -485,11 +485,13 @@ void PrintJsonReport(const trainer::Options& options, const Outcome& outcome)
 {
     const evaluation::RatioLevels levels = evaluation::EvaluateSamples();
     const trainer::Toggles& draw = options.Draw;
-    Stdout.Print("{\"parameters\": {\"file\": %s, \"seed\": %s, \"rate\": %Lg, \"rate_exact\": \"%La\", ",
+    Stdout.Print("{\"parameters\": {\"file\": %s, \"seed\": %s, \"rate\": %s, \"rate_exact\": \"%s\", ",
                  trainer::JsonString(options.File).c_str(),
-                 outcome.Seed ? std::to_string(*outcome.Seed).c_str() : "null", options.Rate, options.Rate);
-    Stdout.Print("\"limit_percent\": %Lg, \"limit_percent_exact\": \"%La\", \"error_minimum\": %u, \"delay\": %d, ",
-                 options.LimitPercent, options.LimitPercent, unsigned{options.ErrorMinimum}, int{options.Delay});
+                 outcome.Seed ? std::to_string(*outcome.Seed).c_str() : "null", GeneralText(options.Rate).c_str(),
+                 HexText(options.Rate).c_str());
+    Stdout.Print("\"limit_percent\": %s, \"limit_percent_exact\": \"%s\", \"error_minimum\": %u, \"delay\": %d, ",
+                 GeneralText(options.LimitPercent).c_str(), HexText(options.LimitPercent).c_str(),
+                 unsigned{options.ErrorMinimum}, int{options.Delay});
     Stdout.Print("\"ratio_step\": %u, \"steps\": %s, \"draw\": [%s%s%s], \"dump\": %s, \"log\": %s, ",
                  unsigned{options.RatioStep},
                  options.Steps ? std::to_string(*options.Steps).c_str() : "null",
@@ -605,9 +607,12 @@ void PrintTextReport(const trainer::Options& options, std::uint64_t steps, std::
         Stdout.Print("ended by: %s after step %llu\n", SignalName(signal), static_cast<unsigned long long>(steps));
     }
     Stdout.Print("steps per second: %.0f\nmiss count: %d\n", perSecond, training::CountMisses());
-    Stdout.Print("training levels: correct %.4Lf wrong %.4Lf\n", levels.Training.Correct, levels.Training.Wrong);
-    Stdout.Print("test levels: correct %.4Lf wrong %.4Lf\n", levels.Test.Correct, levels.Test.Wrong);
-    Stdout.Print("all levels: correct %.4Lf wrong %.4Lf\n", levels.All.Correct, levels.All.Wrong);
+    Stdout.Print("training levels: correct %s wrong %s\n", FixedText(levels.Training.Correct, 4).c_str(),
+                 FixedText(levels.Training.Wrong, 4).c_str());
+    Stdout.Print("test levels: correct %s wrong %s\n", FixedText(levels.Test.Correct, 4).c_str(),
+                 FixedText(levels.Test.Wrong, 4).c_str());
+    Stdout.Print("all levels: correct %s wrong %s\n", FixedText(levels.All.Correct, 4).c_str(),
+                 FixedText(levels.All.Wrong, 4).c_str());
     Stdout.Print("training recognised by largest output: %.2f %%\n", training.Percent());
     Stdout.Print("test recognised by largest output: %.2f %%\n", test.Percent());
     if (options.Verbose) {
@@ -636,7 +641,7 @@ samples::ReadOutcome ReadSamples(const std::string& path)
 std::string Decimal(Extended value)
 {
     char text[64];
-    return std::string(text, std::to_chars(text, text + sizeof text, value).ptr);
+    return std::string(text, ToChars(text, text + sizeof text, value).ptr);
 }
 
 // Says on standard error which parameters of this run differ from those the loaded

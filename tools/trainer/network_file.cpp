@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "model/extendedtext.h"
 #include "model/network.h"
 #include "model/random.h"
 #include "model/training.h"
@@ -35,9 +36,9 @@ std::string Shape()
 std::string ExactText(Extended value)
 {
     char hex[64], decimal[64];
-    const bool negative = std::signbit(value);
-    char* hexEnd = std::to_chars(hex, hex + sizeof hex, std::fabs(value), std::chars_format::hex).ptr;
-    char* decimalEnd = std::to_chars(decimal, decimal + sizeof decimal, value).ptr;
+    const bool negative = SignBit(value);
+    char* hexEnd = ToChars(hex, hex + sizeof hex, Abs(value), std::chars_format::hex).ptr;
+    char* decimalEnd = ToChars(decimal, decimal + sizeof decimal, value).ptr;
     return (negative ? "-0x" : "0x") + std::string(hex, hexEnd) + " " + std::string(decimal, decimalEnd);
 }
 
@@ -61,6 +62,11 @@ bool Number(std::string_view text, T& value)
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
     return !text.empty() && error == std::errc{} && end == text.data() + text.size();
 }
+bool Number(std::string_view text, Extended& value)
+{
+    const auto [end, error] = FromChars(text.data(), text.data() + text.size(), value);
+    return !text.empty() && error == std::errc{} && end == text.data() + text.size();
+}
 
 // "-0x8.3p-10" or "0x8.3p-10" exactly as ExactText writes it.
 bool HexNumber(std::string_view text, Extended& value)
@@ -75,7 +81,7 @@ bool HexNumber(std::string_view text, Extended& value)
     text.remove_prefix(2);
     Extended magnitude = 0.0L;
     const auto [end, error] =
-        std::from_chars(text.data(), text.data() + text.size(), magnitude, std::chars_format::hex);
+        FromChars(text.data(), text.data() + text.size(), magnitude, std::chars_format::hex);
     if (text.empty() || text.starts_with('-') || error != std::errc{} || end != text.data() + text.size()) {
         return false;
     }
@@ -91,11 +97,11 @@ std::string ExactNumber(std::string_view hex, std::string_view decimal, Extended
     if (!HexNumber(hex, value)) {
         return why.append("is not a hexadecimal float such as -0x8.3p-10");
     }
-    if (!std::isfinite(value)) {
+    if (!IsFinite(value)) {
         return why.append("is not a finite number");
     }
     Extended read = 0.0L;
-    if (!Number(decimal, read) || read != value || std::signbit(read) != std::signbit(value)) {
+    if (!Number(decimal, read) || read != value || SignBit(read) != SignBit(value)) {
         return why.append("and '").append(decimal).append("' differ: the file was changed after it was written");
     }
     return "";

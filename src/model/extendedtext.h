@@ -1,0 +1,63 @@
+// Extended values as text and back, as std::to_chars and std::from_chars give them for
+// the x87's long double (libstdc++ with glibc), on the hardware and the software type
+// alike: the trainer's saved networks, the parameter fields and the network view read
+// and write the same characters on every machine.
+//
+// The software type writes, byte for byte as the x87's: the shortest round-trip decimal
+// (without a format, or fixed or scientific), hexadecimal (leading digit from the top
+// four mantissa bits, "8p-3" for 1), fixed, scientific and general with a precision;
+// general without a precision and hexadecimal with one give invalid_argument. It reads
+// decimal (general, fixed, scientific) and hexadecimal, correctly rounded for any number
+// of digits, and inf, infinity, nan, nan(chars) in any case (the chars as glibc's
+// payload). Out of range (an overflow, or a result that is subnormal or 0 and not
+// exact) is result_out_of_range with the value untouched, as glibc's strtold reports it.
+#pragma once
+
+#include <charconv>
+#include <string>
+
+#include "model/softextended.h"
+#include "model/types.h"
+
+// The software type's texts, also where it is not Extended (its tests compare them
+// with the x87's).
+namespace softtext {
+std::to_chars_result ToChars(char* first, char* last, SoftExtended value);
+std::to_chars_result ToChars(char* first, char* last, SoftExtended value, std::chars_format format);
+std::to_chars_result ToChars(char* first, char* last, SoftExtended value, std::chars_format format, int precision);
+std::from_chars_result FromChars(const char* first, const char* last, SoftExtended& value,
+                                 std::chars_format format = std::chars_format::general);
+}  // namespace softtext
+
+#if SZ_SOFT_EXTENDED
+
+using softtext::FromChars;
+using softtext::ToChars;
+
+#else
+
+inline std::to_chars_result ToChars(char* first, char* last, Extended value)
+{
+    return std::to_chars(first, last, value);
+}
+inline std::to_chars_result ToChars(char* first, char* last, Extended value, std::chars_format format)
+{
+    return std::to_chars(first, last, value, format);
+}
+inline std::to_chars_result ToChars(char* first, char* last, Extended value, std::chars_format format, int precision)
+{
+    return std::to_chars(first, last, value, format, precision);
+}
+inline std::from_chars_result FromChars(const char* first, const char* last, Extended& value,
+                                        std::chars_format format = std::chars_format::general)
+{
+    return std::from_chars(first, last, value, format);
+}
+
+#endif
+
+// What printf writes for x in the C locale with %La ("0x8.3126e978d4fdf3bp-10"),
+// %.<precision>Lf and %.<precision>Lg.
+std::string HexText(Extended x);
+std::string FixedText(Extended x, int precision);
+std::string GeneralText(Extended x, int precision = 6);

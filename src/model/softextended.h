@@ -1,0 +1,401 @@
+// The x87's 80-bit extended format in software, for machines whose long double is
+// another format (binary128 on arm64, double with MSVC). Every operation gives the x87's
+// bits with its default control word (64-bit precision, round to nearest even, every
+// exception masked): + - * / rounded once, also where the result is subnormal; the x87's
+// exponent range; infinities; NaN.
+//
+// NaN: a NaN operand comes back quietened (bit 62 set) with its sign, also when
+// subtracted; of two NaN operands the one with the larger significand (as stored, so a
+// quiet NaN beats a signaling one) wins, on equal significands the positive one; an
+// invalid operation gives the negative default NaN, 0xFFFF C000000000000000.
+// Non-canonical encodings, which no operation produces, are taken as the x87 takes them:
+// a pseudo-denormal (exponent 0, leading bit 1) as the value it stands for; an unnormal,
+// pseudo-infinity or pseudo-NaN (exponent not 0, leading bit 0) as an invalid operand.
+// Flags: invalid operation, division by zero and overflow are raised with feraiseexcept
+// where the x87 raises them (the error checks read these); inexact, underflow and the
+// x87's denormal-operand flag are not raised.
+// Needs GCC or Clang (unsigned __int128, __builtin_clzll).
+#pragma once
+
+#include <bit>
+#include <cfloat>
+#include <concepts>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <type_traits>
+
+class SoftExtended {
+public:
+    static constexpr int kBias = 16383;
+    static constexpr std::uint16_t kMaxExponent = 0x7fff;
+    static constexpr std::uint64_t kLeadingBit = std::uint64_t{1} << 63;
+    static constexpr std::uint64_t kQuietBit = std::uint64_t{1} << 62;
+
+    constexpr SoftExtended() = default;
+    // Exact where the value fits the format (every double and every integer of up to 64
+    // bits; a long double wherever it is the x87 format), otherwise rounded to nearest.
+    // A decimal literal is rounded to long double first: constants are written in hex.
+    constexpr SoftExtended(long double x) { *this = FromLongDouble(x); }
+    constexpr SoftExtended(double x) { *this = FromDouble(x); }
+    template <std::integral I>
+    constexpr SoftExtended(I i)
+    {
+        *this = i < 0 ? FromMagnitude(true, static_cast<std::uint64_t>(0) - static_cast<std::uint64_t>(i))
+                      : FromMagnitude(false, static_cast<std::uint64_t>(i));
+    }
+
+    // The value with this 64-bit mantissa (leading bit explicit) and sign/exponent word.
+    static constexpr SoftExtended FromBits(std::uint64_t mantissa, std::uint16_t signExponent)
+    {
+        SoftExtended x;
+        x.mantissa_ = mantissa;
+        x.signExponent_ = signExponent;
+        return x;
+    }
+    constexpr std::uint64_t Mantissa() const { return mantissa_; }
+    constexpr std::uint16_t SignExponent() const { return signExponent_; }
+
+    explicit operator double() const;
+    // Exact where long double holds every extended value (x87, binary128; on binary128 a
+    // pseudo-denormal comes back as the normal encoding of its value).
+    explicit operator long double() const;
+    // Truncates toward 0; NaN and values outside a signed type's range give its smallest
+    // value (the x87's integer indefinite) and raise invalid.
+    template <std::integral I>
+    explicit operator I() const
+    {
+        if constexpr (std::is_signed_v<I>) {
+            return static_cast<I>(ToSigned(sizeof(I) * 8));
+        } else {
+            return static_cast<I>(ToUnsigned());
+        }
+    }
+
+    friend SoftExtended operator+(SoftExtended a, SoftExtended b) { return Add(a, b, false); }
+    friend SoftExtended operator-(SoftExtended a, SoftExtended b) { return Add(a, b, true); }
+    friend SoftExtended operator*(SoftExtended a, SoftExtended b) { return Multiply(a, b); }
+    friend SoftExtended operator/(SoftExtended a, SoftExtended b) { return Divide(a, b); }
+    friend constexpr SoftExtended operator-(SoftExtended a)
+    {
+        return FromBits(a.mantissa_, static_cast<std::uint16_t>(a.signExponent_ ^ 0x8000));
+    }
+    friend constexpr SoftExtended operator+(SoftExtended a) { return a; }
+    SoftExtended& operator+=(SoftExtended b) { return *this = *this + b; }
+    SoftExtended& operator-=(SoftExtended b) { return *this = *this - b; }
+    SoftExtended& operator*=(SoftExtended b) { return *this = *this * b; }
+    SoftExtended& operator/=(SoftExtended b) { return *this = *this / b; }
+
+    // As the compilers emit them for long double: == and != are quiet (only a signaling NaN
+    // or an invalid encoding raises invalid), < <= > >= raise invalid on any NaN.
+    enum class Order { Less, Equal, Greater, Unordered };
+    static Order Compare(SoftExtended a, SoftExtended b, bool signaling);
+
+    friend bool operator==(SoftExtended a, SoftExtended b) { return Compare(a, b, false) == Order::Equal; }
+    friend bool operator<(SoftExtended a, SoftExtended b) { return Compare(a, b, true) == Order::Less; }
+    friend bool operator>(SoftExtended a, SoftExtended b) { return Compare(a, b, true) == Order::Greater; }
+    friend bool operator<=(SoftExtended a, SoftExtended b)
+    {
+        const Order o = Compare(a, b, true);
+        return o == Order::Less || o == Order::Equal;
+    }
+    friend bool operator>=(SoftExtended a, SoftExtended b)
+    {
+        const Order o = Compare(a, b, true);
+        return o == Order::Greater || o == Order::Equal;
+    }
+
+    // Inline below (a step of the network is mostly these); what is not a finite
+    // operation on finite values goes out of line.
+    static SoftExtended Add(SoftExtended a, SoftExtended b, bool subtract);
+    static SoftExtended Multiply(SoftExtended a, SoftExtended b);
+    static SoftExtended Divide(SoftExtended a, SoftExtended b);
+    // (mantissa + fraction / 2^64) * 2^(exponent - kBias - 63), mantissa with its leading
+    // bit set, rounded to the format: to nearest even, once, at the subnormal position
+    // below the normal range; overflow gives infinity and raises overflow. The fraction
+    // word holds the next bit on top and, below it, any non-zero bit further down.
+    static SoftExtended Rounded(bool negative, int exponent, std::uint64_t mantissa, std::uint64_t fraction)
+    {
+        if (exponent > 0) [[likely]] {
+            if (fraction > kLeadingBit || (fraction == kLeadingBit && (mantissa & 1) != 0)) {
+                if (++mantissa == 0) {
+                    mantissa = kLeadingBit;
+                    ++exponent;
+                }
+            }
+            if (exponent < kMaxExponent) [[likely]] {
+                return FromBits(mantissa, static_cast<std::uint16_t>((negative ? 0x8000 : 0) | exponent));
+            }
+        }
+        return RoundedOutOfRange(negative, exponent, mantissa, fraction);
+    }
+    // x * 2^n rounded once, as glibc's ldexpl gives it.
+    static SoftExtended Scale(SoftExtended x, int n);
+    // As nearbyintl: x rounded to an integer, ties to even, the sign kept.
+    static SoftExtended NearestInteger(SoftExtended x);
+    // As frexpl: x = result * 2^exponent, |result| in [0.5, 1), for finite x not 0.
+    static SoftExtended Frexp(SoftExtended x, int* exponent);
+    // As nextafterl: the neighbour of x toward `toward`.
+    static SoftExtended NextAfter(SoftExtended x, SoftExtended toward);
+
+    constexpr bool SignBit() const { return (signExponent_ & 0x8000) != 0; }
+    constexpr int Exponent() const { return signExponent_ & kMaxExponent; }
+    // As the x87 classifies (x != x, |x| <= max): the encodings it refuses (exponent not 0,
+    // leading bit 0) count as NaN.
+    constexpr bool IsInf() const { return Exponent() == kMaxExponent && mantissa_ == kLeadingBit; }
+    constexpr bool IsFinite() const { return Exponent() != kMaxExponent && (Exponent() == 0 || (mantissa_ & kLeadingBit) != 0); }
+    constexpr bool IsNaN() const { return !IsFinite() && !IsInf(); }
+    constexpr bool IsZero() const { return Exponent() == 0 && mantissa_ == 0; }
+
+private:
+    static constexpr SoftExtended FromMagnitude(bool negative, std::uint64_t m)
+    {
+        if (m == 0) {
+            return FromBits(0, negative ? 0x8000 : 0);
+        }
+        int shift = 0;
+        while ((m & kLeadingBit) == 0) {
+            m <<= 1;
+            ++shift;
+        }
+        return FromBits(m, static_cast<std::uint16_t>((negative ? 0x8000 : 0) | (kBias + 63 - shift)));
+    }
+
+    static constexpr SoftExtended FromDouble(double d)
+    {
+        const auto bits = std::bit_cast<std::uint64_t>(d);
+        const bool negative = (bits >> 63) != 0;
+        const int exponent = static_cast<int>(bits >> 52) & 0x7ff;
+        const std::uint64_t fraction = bits & ((std::uint64_t{1} << 52) - 1);
+        const std::uint16_t sign = negative ? 0x8000 : 0;
+        if (exponent == 0x7ff) {
+            if (fraction == 0) {
+                return FromBits(kLeadingBit, static_cast<std::uint16_t>(sign | kMaxExponent));
+            }
+            if ((fraction >> 51) == 0 && !std::is_constant_evaluated()) {
+                RaiseInvalid();  // a signaling NaN, quietened on the way in
+            }
+            return FromBits(kLeadingBit | kQuietBit | fraction << 11, static_cast<std::uint16_t>(sign | kMaxExponent));
+        }
+        if (exponent == 0) {
+            const SoftExtended m = FromMagnitude(negative, fraction);  // fraction * 2^-1074
+            return m.mantissa_ == 0 ? m : FromBits(m.mantissa_, static_cast<std::uint16_t>(m.signExponent_ - 1074));
+        }
+        return FromBits(kLeadingBit | fraction << 11, static_cast<std::uint16_t>(sign | (exponent - 1023 + kBias)));
+    }
+
+    static constexpr SoftExtended FromLongDouble(long double x)
+    {
+        if constexpr (LDBL_MANT_DIG == 64 && LDBL_MAX_EXP == 16384) {
+            if (!std::is_constant_evaluated()) {
+                SoftExtended r;
+                std::memcpy(&r.mantissa_, &x, sizeof r.mantissa_);
+                std::memcpy(&r.signExponent_, reinterpret_cast<const char*>(&x) + sizeof r.mantissa_,
+                            sizeof r.signExponent_);
+                return r;
+            }
+        }
+        if constexpr (LDBL_MANT_DIG == DBL_MANT_DIG) {
+            return FromDouble(static_cast<double>(x));
+        } else {
+            return FromLongDoubleValue(x);
+        }
+    }
+
+    // Takes a long double apart by exact arithmetic (constant expressions, binary128).
+    static constexpr SoftExtended FromLongDoubleValue(long double x)
+    {
+        const bool negative = __builtin_signbit(x) != 0;
+        const std::uint16_t sign = negative ? 0x8000 : 0;
+        if (x != x) {
+            return FromBits(kLeadingBit | kQuietBit, static_cast<std::uint16_t>(sign | kMaxExponent));
+        }
+        if (x == 0) {
+            return FromBits(0, sign);
+        }
+        if (negative) {
+            x = -x;
+        }
+        if (x > LDBL_MAX) {
+            return FromBits(kLeadingBit, static_cast<std::uint16_t>(sign | kMaxExponent));
+        }
+        int e = 0;
+        while (x >= 0x1p64L) {
+            x *= 0x1p-64L;
+            e += 64;
+        }
+        while (x >= 2.0L) {
+            x *= 0.5L;
+            ++e;
+        }
+        while (x < 0x1p-64L) {
+            x *= 0x1p64L;
+            e -= 64;
+        }
+        while (x < 1.0L) {
+            x *= 2.0L;
+            --e;
+        }
+        // x in [1, 2): its leading 64 bits (fewer below the normal range), rounded to nearest even
+        const int lost = e < 1 - kBias ? 1 - kBias - e : 0;
+        if (lost > 64) {
+            return FromBits(0, sign);
+        }
+        long double scaled = x * 0x1p63L;
+        for (int i = 0; i < lost; ++i) {
+            scaled *= 0.5L;
+        }
+        std::uint64_t m = static_cast<std::uint64_t>(scaled);
+        const long double rest = scaled - static_cast<long double>(m);
+        if (rest > 0.5L || (rest == 0.5L && (m & 1) != 0)) {
+            ++m;
+            if (m == 0) {
+                m = kLeadingBit;
+                ++e;
+            }
+        }
+        if (lost > 0) {
+            return FromBits(m, static_cast<std::uint16_t>(sign | (m >> 63)));
+        }
+        if (e + kBias >= kMaxExponent) {
+            return FromBits(kLeadingBit, static_cast<std::uint16_t>(sign | kMaxExponent));
+        }
+        return FromBits(m, static_cast<std::uint16_t>(sign | (e + kBias)));
+    }
+
+    __extension__ typedef unsigned __int128 Wide;
+
+    static int LeadingZeros(Wide x)
+    {
+        const auto high = static_cast<std::uint64_t>(x >> 64);
+        return high != 0 ? __builtin_clzll(high) : 64 + __builtin_clzll(static_cast<std::uint64_t>(x));
+    }
+    static SoftExtended Rounded(bool negative, int exponent, Wide value)
+    {
+        return Rounded(negative, exponent, static_cast<std::uint64_t>(value >> 64), static_cast<std::uint64_t>(value));
+    }
+    // Rounded's subnormal results and overflow.
+    static SoftExtended RoundedOutOfRange(bool negative, int exponent, std::uint64_t mantissa, std::uint64_t fraction);
+    static SoftExtended AddSpecial(SoftExtended a, SoftExtended b, bool subtract);
+    static SoftExtended MultiplySpecial(SoftExtended a, SoftExtended b);
+    static void RaiseInvalid();
+    std::int64_t ToSigned(int bits) const;
+    std::uint64_t ToUnsigned() const;
+
+    std::uint64_t mantissa_ = 0;
+    std::uint16_t signExponent_ = 0;
+};
+
+inline SoftExtended SoftExtended::Add(SoftExtended a, SoftExtended b, bool subtract)
+{
+    if (!a.IsFinite() || !b.IsFinite()) [[unlikely]] {
+        return AddSpecial(a, b, subtract);
+    }
+    if (subtract) {
+        b = -b;
+    }
+    // Effective exponents (subnormals share the smallest normal one); a the larger magnitude.
+    int ea = a.Exponent() == 0 ? 1 : a.Exponent();
+    int eb = b.Exponent() == 0 ? 1 : b.Exponent();
+    if (eb > ea || (eb == ea && b.mantissa_ > a.mantissa_)) {
+        const SoftExtended t = a;
+        a = b;
+        b = t;
+        const int e = ea;
+        ea = eb;
+        eb = e;
+    }
+    const Wide x = static_cast<Wide>(a.mantissa_) << 64;
+    Wide y = static_cast<Wide>(b.mantissa_) << 64;
+    const int distance = ea - eb;
+    if (distance >= 128) {
+        y = y != 0;
+    } else if (distance > 0) {
+        const bool lost = (y << (128 - distance)) != 0;
+        y = (y >> distance) | lost;
+    }
+    Wide sum;
+    int exponent = ea;
+    if (a.SignBit() == b.SignBit()) {
+        sum = x + y;
+        if (sum < x) {  // carried out of the top bit
+            sum = (sum >> 1) | (sum & 1) | (static_cast<Wide>(1) << 127);
+            ++exponent;
+        }
+    } else {
+        sum = x - y;
+    }
+    if (sum == 0) {
+        // An exact 0: -0 only as the sum of two -0 (round to nearest).
+        return FromBits(0, a.SignBit() && b.SignBit() ? 0x8000 : 0);
+    }
+    const int shift = LeadingZeros(sum);
+    return Rounded(a.SignBit(), exponent - shift, sum << shift);
+}
+
+inline SoftExtended SoftExtended::Multiply(SoftExtended a, SoftExtended b)
+{
+    if (!a.IsFinite() || !b.IsFinite()) [[unlikely]] {
+        return MultiplySpecial(a, b);
+    }
+    const bool negative = a.SignBit() != b.SignBit();
+    if (a.IsZero() || b.IsZero()) {
+        return FromBits(0, negative ? 0x8000 : 0);
+    }
+    // Subnormal operands normalised, their exponents below 1.
+    const int za = __builtin_clzll(a.mantissa_);
+    const int zb = __builtin_clzll(b.mantissa_);
+    const int ea = (a.Exponent() == 0 ? 1 : a.Exponent()) - za;
+    const int eb = (b.Exponent() == 0 ? 1 : b.Exponent()) - zb;
+    Wide product = static_cast<Wide>(a.mantissa_ << za) * (b.mantissa_ << zb);
+    int exponent = ea + eb - kBias + 1;
+    if ((product >> 127) == 0) {
+        product <<= 1;
+        --exponent;
+    }
+    return Rounded(negative, exponent, product);
+}
+
+template <>
+class std::numeric_limits<SoftExtended> {
+public:
+    static constexpr bool is_specialized = true;
+    static constexpr bool is_signed = true;
+    static constexpr bool is_integer = false;
+    static constexpr bool is_exact = false;
+    static constexpr bool has_infinity = true;
+    static constexpr bool has_quiet_NaN = true;
+    static constexpr bool has_signaling_NaN = true;
+    static constexpr std::float_denorm_style has_denorm = std::denorm_present;
+    static constexpr bool has_denorm_loss = false;
+    static constexpr std::float_round_style round_style = std::round_to_nearest;
+    static constexpr bool is_iec559 = true;
+    static constexpr bool is_bounded = true;
+    static constexpr bool is_modulo = false;
+    static constexpr int digits = 64;
+    static constexpr int digits10 = 18;
+    static constexpr int max_digits10 = 21;
+    static constexpr int radix = 2;
+    static constexpr int min_exponent = -16381;
+    static constexpr int min_exponent10 = -4931;
+    static constexpr int max_exponent = 16384;
+    static constexpr int max_exponent10 = 4932;
+    static constexpr bool traps = false;
+    static constexpr bool tinyness_before = false;
+
+    static constexpr SoftExtended min() { return SoftExtended::FromBits(SoftExtended::kLeadingBit, 1); }
+    static constexpr SoftExtended max() { return SoftExtended::FromBits(~std::uint64_t{0}, 0x7ffe); }
+    static constexpr SoftExtended lowest() { return SoftExtended::FromBits(~std::uint64_t{0}, 0xfffe); }
+    static constexpr SoftExtended epsilon() { return SoftExtended::FromBits(SoftExtended::kLeadingBit, 16383 - 63); }
+    static constexpr SoftExtended round_error() { return SoftExtended::FromBits(SoftExtended::kLeadingBit, 16382); }
+    static constexpr SoftExtended infinity() { return SoftExtended::FromBits(SoftExtended::kLeadingBit, 0x7fff); }
+    static constexpr SoftExtended quiet_NaN()
+    {
+        return SoftExtended::FromBits(SoftExtended::kLeadingBit | SoftExtended::kQuietBit, 0x7fff);
+    }
+    static constexpr SoftExtended signaling_NaN()
+    {
+        return SoftExtended::FromBits(SoftExtended::kLeadingBit | (SoftExtended::kQuietBit >> 1), 0x7fff);
+    }
+    static constexpr SoftExtended denorm_min() { return SoftExtended::FromBits(1, 0); }
+};
