@@ -8,12 +8,17 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+// The x87's precision control is set through glibc's header.
+#if defined(__GLIBC__) && (defined(__x86_64__) || defined(__i386__))
+#define SZ_X87_CONTROL_WORD 1
 #include <fpu_control.h>
+#endif
 #include <limits>
 #include <random>
 #include <vector>
 
 #include "model/exponential.h"
+#include "model/extendedtext.h"
 #include "model/exponential_table.h"
 #include "model/mpfr_exp.h"
 
@@ -50,7 +55,7 @@ public:
         ++checked_;
         const Extended expected = oracle_(x);
         if (!SameBits(ours, expected) && ++differences_ <= 5) {
-            ADD_FAILURE() << std::hexfloat << "e^" << x << ": " << ours << " against " << expected;
+            ADD_FAILURE() << "e^" << HexText(x) << ": " << HexText(ours) << " against " << HexText(expected);
         }
     }
     void ExpectAllEqual(bool errorFlagsAllowed = false) const
@@ -151,11 +156,11 @@ TEST(Exp, OverflowsJustAboveTheLargestArgument)
     EXPECT_TRUE(IsFinite(oracle(edge)));
     EXPECT_FALSE(std::fetestexcept(FE_OVERFLOW));
 
-    for (const Extended x : {Next(edge), 11357.0L, 16383.0L, 0x1p14L, 0x1p20L, std::numeric_limits<Extended>::max()}) {
+    for (const Extended x : std::initializer_list<Extended>{Next(edge), 11357.0L, 16383.0L, 0x1p14L, 0x1p20L, std::numeric_limits<Extended>::max()}) {
         std::feclearexcept(FE_ALL_EXCEPT);
-        EXPECT_EQ(Exp(x), kInf) << std::hexfloat << x;
-        EXPECT_TRUE(std::fetestexcept(FE_OVERFLOW)) << std::hexfloat << x;
-        EXPECT_FALSE(std::fetestexcept(FE_INVALID)) << std::hexfloat << x;
+        EXPECT_EQ(Exp(x), kInf) << HexText(x);
+        EXPECT_TRUE(std::fetestexcept(FE_OVERFLOW)) << HexText(x);
+        EXPECT_FALSE(std::fetestexcept(FE_INVALID)) << HexText(x);
     }
     EXPECT_EQ(oracle(Next(edge)), kInf);
 }
@@ -197,8 +202,8 @@ TEST(Exp, SpecialValues)
     };
     for (const auto& c : cases) {
         std::feclearexcept(FE_ALL_EXCEPT);
-        EXPECT_TRUE(SameBits(Exp(c.x), c.expected)) << std::hexfloat << c.x;
-        EXPECT_FALSE(std::fetestexcept(kErrorFlags | FE_UNDERFLOW)) << std::hexfloat << c.x;
+        EXPECT_TRUE(SameBits(Exp(c.x), c.expected)) << HexText(c.x);
+        EXPECT_FALSE(std::fetestexcept(kErrorFlags | FE_UNDERFLOW)) << HexText(c.x);
     }
     std::feclearexcept(FE_ALL_EXCEPT);
     EXPECT_TRUE(IsNaN(Exp(nan)));
@@ -275,8 +280,8 @@ TEST(Exp, HardCasesNeedTheExactPathAndMatchTheOracle)
 {
     oracle::MpfrExp oracle;
     for (const Extended x : kHardCases) {
-        EXPECT_FALSE(network::detail::FastExp(x).has_value()) << std::hexfloat << x;
-        EXPECT_TRUE(SameBits(Exp(x), oracle(x))) << std::hexfloat << x;
+        EXPECT_FALSE(network::detail::FastExp(x).has_value()) << HexText(x);
+        EXPECT_TRUE(SameBits(Exp(x), oracle(x))) << HexText(x);
     }
 }
 
@@ -297,9 +302,9 @@ TEST(ExactExp, MatchesTheOracleAlone)
     }
     for (const Extended x : arguments) {
         const Extended exact = network::detail::ExactExp(x);
-        ASSERT_TRUE(SameBits(exact, oracle(x))) << std::hexfloat << "e^" << x << ": " << exact;
+        ASSERT_TRUE(SameBits(exact, oracle(x))) << "e^" << HexText(x) << ": " << HexText(exact);
         if (const auto fast = network::detail::FastExp(x)) {
-            ASSERT_TRUE(SameBits(*fast, exact)) << std::hexfloat << x;
+            ASSERT_TRUE(SameBits(*fast, exact)) << HexText(x);
         }
     }
 }
@@ -337,6 +342,26 @@ TEST(ExpTables, EqualMpfr)
     mpfr_clear(v);
 }
 
+// While it lives, the x87 rounds every result to double precision (where a control word
+// can be set: glibc on x86).
+class X87DoublePrecision {
+#ifdef SZ_X87_CONTROL_WORD
+public:
+    X87DoublePrecision()
+    {
+        _FPU_GETCW(saved_);
+        const fpu_control_t doublePrecision = (saved_ & ~_FPU_EXTENDED) | _FPU_DOUBLE;
+        _FPU_SETCW(doublePrecision);
+    }
+    ~X87DoublePrecision() { _FPU_SETCW(saved_); }
+    X87DoublePrecision(const X87DoublePrecision&) = delete;
+    X87DoublePrecision& operator=(const X87DoublePrecision&) = delete;
+
+private:
+    fpu_control_t saved_;
+#endif
+};
+
 // Nothing of the result depends on the rounding direction or on the x87's precision
 // control: the same bits in every setting.
 TEST(Exp, SameBitsInEveryRoundingDirectionAndPrecision)
@@ -351,20 +376,18 @@ TEST(Exp, SameBitsInEveryRoundingDirectionAndPrecision)
     for (const Extended x : arguments) {
         expected.push_back(Exp(x));
     }
-    fpu_control_t saved;
-    _FPU_GETCW(saved);
-    const fpu_control_t doublePrecision = (saved & ~_FPU_EXTENDED) | _FPU_DOUBLE;
     for (const int direction : {FE_UPWARD, FE_DOWNWARD, FE_TOWARDZERO}) {
         std::fesetround(direction);
-        _FPU_SETCW(doublePrecision);
         std::vector<Extended> results;
-        for (const Extended x : arguments) {
-            results.push_back(Exp(x));
+        {
+            [[maybe_unused]] X87DoublePrecision doublePrecision;
+            for (const Extended x : arguments) {
+                results.push_back(Exp(x));
+            }
         }
-        _FPU_SETCW(saved);
         std::fesetround(FE_TONEAREST);
         for (std::size_t i = 0; i < arguments.size(); ++i) {
-            ASSERT_TRUE(SameBits(results[i], expected[i])) << std::hexfloat << arguments[i] << ", rounding " << direction;
+            ASSERT_TRUE(SameBits(results[i], expected[i])) << HexText(arguments[i]) << ", rounding " << direction;
         }
     }
 }
