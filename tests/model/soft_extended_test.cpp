@@ -141,7 +141,11 @@ TEST(SoftExtended, ConstantsEqualTheirRunTimeConversion)
     EXPECT_TRUE(Same(kFromInteger, SoftExtended(static_cast<long double>(-1234567890123456789LL))));
 }
 
-#if SZ_X87_LONG_DOUBLE
+// The oracle below is the x87 with glibc's functions on it (nearbyintl, ldexpl, printf,
+// strtold). MinGW's C library differs from glibc on encodings the arithmetic never makes,
+// on the range error of subnormal texts and in its spelling of pseudo-infinities; and
+// Windows runs the x87 type, not this one.
+#if SZ_X87_LONG_DOUBLE && defined(__GLIBC__)
 
 // Every operation on random operand pairs of both kinds against the x87.
 TEST(SoftExtended, AgreesWithTheX87OnRandomOperands)

@@ -96,7 +96,7 @@ TEST(NoDisplay, TheProgramEndsWithStatusOneAndNoCoreDump)
     EXPECT_EQ(WEXITSTATUS(run.status), 1) << run.err;
     EXPECT_TRUE(Contains(run.err, "Nem található grafikus kijelző")) << run.err;
     EXPECT_TRUE(Contains(run.err, "No graphical display was found")) << run.err;
-    EXPECT_TRUE(Contains(run.err, std::string("xvfb-run ") + SZ_PROGRAM)) << run.err;
+    EXPECT_TRUE(Contains(run.err, std::string("xvfb-run ") + SZ_PROGRAM_FILE)) << run.err;
     EXPECT_FALSE(Contains(run.err, "Reinstalling")) << run.err;
 }
 

@@ -3,16 +3,18 @@
 // scale, takes the largest quarter-step scale at which the window and a frame fit; and
 // at a fractional scale the view's one-pixel outlines stay black, without grey.
 #include <QFile>
-#include <QProcess>
 #include <QRect>
 #include <QSize>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <gtest/gtest.h>
 
+#include "trainer/trainer_process.h"
 #include "ui/windowplacement.h"
 
 namespace {
+
+using namespace std::chrono_literals;
 
 TEST(WindowFit, TheWindowFitsSmallScaledScreens)
 {
@@ -41,23 +43,22 @@ TEST(WindowFit, TheWindowFitsSmallScaledScreens)
                                   .arg(s.height)
                                   .arg(s.dpi);
         file.close();
-        QProcess child;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen:configfile=") + config);
-        for (const char* name : {"QT_SCALE_FACTOR", "QT_SCREEN_SCALE_FACTORS"}) {
-            environment.remove(QString::fromLatin1(name));
+        // Started by fork and exec, as QProcess's way of starting a process fails under
+        // an emulator (an arm64 build's tests under qemu).
+        std::vector<std::pair<std::string, std::optional<std::string>>> environment{
+            {"QT_QPA_PLATFORM", "offscreen:configfile=" + config.toStdString()},
+            {"QT_SCALE_FACTOR", std::nullopt},
+            {"QT_SCREEN_SCALE_FACTORS", std::nullopt}};
+        if (const std::string setting = s.environment; !setting.empty()) {
+            environment.emplace_back(setting.substr(0, setting.find('=')), setting.substr(setting.find('=') + 1));
         }
-        if (*s.environment != '\0') {
-            const QString setting = QString::fromLatin1(s.environment);
-            environment.insert(setting.section(u'=', 0, 0), setting.section(u'=', 1));
-        }
-        child.setProcessEnvironment(environment);
-        child.start(QStringLiteral(SZ_WINDOW_FIT_CHILD), {});
-        ASSERT_TRUE(child.waitForFinished(20000));
-        const QString line = QString::fromLocal8Bit(child.readAllStandardOutput()).trimmed();
+        trainer_test::TrainerProcess child(
+            trainer_test::Spawn{{}, environment, trainer_test::StandardOutput::Pipe, std::nullopt}, SZ_WINDOW_FIT_CHILD);
+        const int status = child.Wait(20s);
+        const QString line = QString::fromStdString(child.out).trimmed();
         const QString what = QStringLiteral("%1 x %2 at %3 dpi %4: ").arg(s.width).arg(s.height).arg(s.dpi).arg(
                                  QString::fromLatin1(s.environment)) + line;
-        ASSERT_EQ(child.exitCode(), 0) << what.toStdString() << child.readAllStandardError().toStdString();
+        ASSERT_EQ(status, 0) << what.toStdString() << child.err;
         const QStringList f = line.split(u' ');
         ASSERT_EQ(f.size(), 17) << what.toStdString();
         EXPECT_DOUBLE_EQ(f[1].toDouble(), s.scale) << what.toStdString();
