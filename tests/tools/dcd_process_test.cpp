@@ -50,6 +50,26 @@ TEST(DcdProcess, AFailedStandardOutputIsToldWithExitCode2)
     EXPECT_EQ(RunDcd({"check", kShipped}).status, 0);
 }
 
+// make with a closed standard output stops before it writes: no new file, and an
+// existing one is left as it was.
+TEST(DcdProcess, MakeWithAClosedStandardOutputWritesNothing)
+{
+    const TempFolder folder;
+    const std::string kept = folder.Write("kept.dcd", "old bytes\n");
+    const std::string csv = folder.Write("one.csv", "1,0,0,0,0,0,255,255,0,0,255,255,0,0,0,0,0\n");  // a 4 x 4 one
+    for (const std::string& target : {std::string(folder / "new.dcd"), kept}) {
+        SCOPED_TRACE(target);
+        const Outcome closed = RunDcd({"make", target, csv}, StandardOutput::Closed);
+        EXPECT_EQ(closed.status, 2);
+        EXPECT_EQ(closed.err, "szamjegy-dcd: cannot write standard output: Bad file descriptor\n");
+    }
+    EXPECT_FALSE(std::filesystem::exists(folder / "new.dcd"));
+    EXPECT_EQ(tooltest::ReadAll(kept), "old bytes\n");
+    // The same command with an open output does write.
+    EXPECT_EQ(RunDcd({"make", folder / "new.dcd", csv}).status, 0);
+    EXPECT_TRUE(std::filesystem::exists(folder / "new.dcd"));
+}
+
 // A pipe or a device is refused at once: check and show would count the bytes of
 // /dev/zero for ever, make would wait for a pipe's writer or fill the memory.
 TEST(DcdProcess, PipesAndDevicesAreRefusedAtOnce)

@@ -313,6 +313,11 @@ TEST_F(TrainerRun, FramesAreNumberedByTheNetworksSteps)
     EXPECT_TRUE(fs::is_regular_file(Path("continued/network-00000400.png")));
     EXPECT_TRUE(fs::is_regular_file(Path("continued/bars-all-00000600.png")));  // the last step
     EXPECT_FALSE(fs::exists(Path("continued/network-00000200.png")));
+    // A run shorter than the interval still ends with the frame after its last step.
+    const Result shorter = RunTrainer({kShipped, "--steps", "5", "--images", Path("short"), "--images-every", "200"});
+    ASSERT_EQ(shorter.Status, 0) << shorter.Err;
+    EXPECT_TRUE(fs::is_regular_file(Path("short/network-00000005.png")));
+    EXPECT_TRUE(fs::is_regular_file(Path("short/bars-all-00000005.png")));
 
     // A network 999999998 steps old, as the trainer writes one, its ring where those
     // steps leave it.
@@ -511,6 +516,13 @@ TEST_F(SavedNetwork, AResumedRunGivesTheSameBitsAsOneRun)
     // Fewer steps than the ring holds: half of its results come from the first part.
     EXPECT_EQ(Save("short.net", {"--load", Path("first.net"), "--steps", "50"}),
               Save("straight.net", {"--seed", "7", "--steps", "40050"}));
+    // Saved before its first step, whose result fills the ring, a network comes back
+    // with its ring not filled: saved again unchanged, continued as one run.
+    const std::string fresh = Save("fresh.net", {"--seed", "7", "--steps", "0"});
+    EXPECT_TRUE(Contains(fresh, "\nring 101 0 ")) << fresh;
+    EXPECT_EQ(Save("fresh-again.net", {"--load", Path("fresh.net"), "--steps", "0"}), fresh);
+    EXPECT_EQ(Save("fresh-continued.net", {"--load", Path("fresh.net"), "--steps", "50"}),
+              Save("fifty.net", {"--seed", "7", "--steps", "50"}));
     // The same with an error minimum, which the ring decides: the run ends where one run ends.
     const Result one = RunTrainer({kShipped, "--seed", "3", "--error-minimum", "12", "--dump", Path("one.dump")});
     Save("part.net", {"--seed", "3", "--steps", "500"});

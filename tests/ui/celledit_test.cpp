@@ -2,6 +2,7 @@
 // every cell it passes, Delete clears the grid, the outputs follow, and a run or the
 // start-up picture refuses all of it.
 #include <QMouseEvent>
+#include <algorithm>
 #include <vector>
 
 #include "ui/imagewidget.h"
@@ -98,6 +99,32 @@ TEST_F(CellEditTest, TheStartupPictureAndARunRefuseDrawing)
     EXPECT_TRUE(InputsHold(1));  // the end of the run shows sample 1 as the file has it
     QTest::keyClick(form->Image1, Qt::Key_Delete);
     EXPECT_FALSE(InputsHold(1));
+}
+
+// While a run pauses after drawing a step's sample, Delete and a drag leave that
+// sample's cells as the step has them.
+TEST_F(CellEditTest, ARunKeepsItsSampleWhileItIsShown)
+{
+    Open(WriteSamples(10));
+    view::SplashShown = false;
+    training::ErrorMinimum = 101;
+    training::DrawDelay = 60000;  // every step draws the network, then waits a minute
+    form->SpeedButton7->click();  // the network drawn in every step
+    ASSERT_TRUE(form->SpeedButton7->Down());
+    const auto changes = form->Image1Canvas().Changes();
+    form->SpeedButton3->click();
+    ASSERT_TRUE(form->RunActive());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->Image1Canvas().Changes() > changes; }, 20000));
+    QTest::qWait(100);  // the drawing done, the pause begun
+    const std::vector<Extended> shown(network::Inputs + 1, network::Inputs + 43);
+    ASSERT_NE(std::count(shown.begin(), shown.end(), 1.0L), 0);
+    form->Image1->setFocus();
+    QTest::keyClick(form->Image1, Qt::Key_Delete);
+    Drag({Middle(2, 1), Middle(2, 6)});
+    EXPECT_TRUE(form->RunActive());
+    EXPECT_EQ(std::vector<Extended>(network::Inputs + 1, network::Inputs + 43), shown);
+    form->SpeedButton6->click();  // the stop cuts the pause short
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !form->RunActive(); }, 20000));
 }
 
 }  // namespace

@@ -172,6 +172,37 @@ TEST(CanvasScale, ASlantedLineAtScaleTwoIsTwoPixelsAcrossAndContinuous)
     }
 }
 
+// At scale 3 a line is three pixels across, not two or four: along an axis it is the
+// image's line tripled, slanted it is three pixels across its longer axis everywhere.
+TEST(CanvasScale, ALineAtScaleThreeIsThreePixelsAcross)
+{
+    const LineCase lines[] = {{2, 5, 20, 5}, {9, 18, 9, 1}, {1, 2, 20, 9}, {15, 20, 4, 1}};
+    for (const LineCase& l : lines) {
+        SCOPED_TRACE(testing::Message() << l.x0 << "," << l.y0 << " to " << l.x1 << "," << l.y1);
+        Canvas canvas(24, 24);
+        canvas.SetScale(3);
+        canvas.Pen.Color = 0x00123456;
+        canvas.MoveTo(l.x0, l.y0);
+        canvas.LineTo(l.x1, l.y1);
+        const QImage& image = canvas.ScaledImage();
+        if (l.x0 == l.x1 || l.y0 == l.y1) {
+            EXPECT_EQ(image, canvas.Image().scaled(72, 72));
+            continue;
+        }
+        const bool xMajor = std::abs(l.x1 - l.x0) >= std::abs(l.y1 - l.y0);
+        int covered = 0;
+        for (int major = 0; major < 72; ++major) {
+            const Span span = SpanOf(image, major, !xMajor, kPen);
+            if (span.first >= 0) {
+                EXPECT_EQ(span.end - span.first, 3) << major;
+                ++covered;
+            }
+        }
+        EXPECT_EQ(covered, 3 * std::max(std::abs(l.x1 - l.x0), std::abs(l.y1 - l.y0)));
+        EXPECT_EQ(CountOf(image, kPen), 3 * covered);
+    }
+}
+
 // Drawing the same thing twice gives the same pixels: an edge erased in white leaves
 // nothing behind, and a circle redrawn in every frame keeps its outline.
 TEST(CanvasScale, DrawingAgainGivesTheSamePixels)
