@@ -59,7 +59,7 @@ TEST(DcdProcess, MakeWithAClosedStandardOutputWritesNothing)
     const std::string csv = folder.Write("one.csv", "1,0,0,0,0,0,255,255,0,0,255,255,0,0,0,0,0\n");  // a 4 x 4 one
     for (const std::string& target : {std::string(folder / "new.dcd"), kept}) {
         SCOPED_TRACE(target);
-        const Outcome closed = RunDcd({"make", target, csv}, StandardOutput::Closed);
+        const Outcome closed = RunDcd({"make", target, csv, "--force"}, StandardOutput::Closed);
         EXPECT_EQ(closed.status, 2);
         EXPECT_EQ(closed.err, "szamjegy-dcd: cannot write standard output: Bad file descriptor\n");
     }
