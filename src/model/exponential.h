@@ -31,10 +31,13 @@ Extended ExpBeyondTheFastPath(const ExtendedFields& f);
 // e^x correctly rounded (see above).
 inline Extended Exp(Extended x)
 {
+#if !SZ_SOFT_EXTENDED
     // x in memory that the compiler must read back as it is: left to itself, GCC reads
     // the sign and exponent of an x87 value it has just stored with a 4-byte load,
-    // which the processor cannot take from the 10-byte store and must wait for.
+    // which the processor cannot take from the 10-byte store and must wait for. (The
+    // software type keeps its fields apart, in registers.)
     asm("" : "+m"(x));
+#endif
     const ExtendedFields f = FieldsOf(x);
     Extended result;
     if (detail::InFastRange(f) && detail::RoundNormal(detail::Approximate(f), result)) {
