@@ -48,7 +48,7 @@ void WriteGeneratedDatabase() { bench::WriteRandomDatabase(GeneratedPath()); }
 void Prepare(Database database)
 {
     samples::ReadSampleFile(database == kShipped ? SZ_DATA_DIR "/optdigits-7x6.dcd" : GeneratedPath());
-    parameters::UseDefaults();
+    parameters::Apply({});
     training::ErrorMinimum = 101;  // only the step limit ends a run
     training::PrepareRun(1);
 }

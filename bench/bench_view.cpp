@@ -27,16 +27,9 @@ void TrainedLookingNetwork()
         const Extended magnitude = 0.05L + static_cast<Extended>(rng::Random(400)) / 100.0L;
         return rng::Random(2) ? magnitude : -magnitude;
     };
-    for (int h = 1; h <= network::HiddenCount; ++h) {
-        for (int k = 1; k <= network::InputCount; ++k) {
-            network::InputWeights[h][k] = weight() / 4.0L;
-        }
-    }
-    for (int o = 1; o <= network::OutputCount; ++o) {
-        for (int h = 1; h <= network::HiddenCount; ++h) {
-            network::OutputWeights[o][h] = weight();
-        }
-    }
+    network::ForEachWeight([&weight](Extended& w, network::Layer layer, int, int) {
+        w = layer == network::Layer::Input ? weight() / 4.0L : weight();
+    });
     for (int k = 1; k <= network::InputCount; ++k) {
         network::Inputs[k] = 1.0L;
     }
@@ -93,7 +86,7 @@ void BM_DrawProgressBar(benchmark::State& state)
     view::Canvas image4(135, 65);
     view::Canvas image5(135, 65);
     for (auto _ : state) {
-        view::DrawProgressBar(image3, image4, image5);
+        view::DrawProgressBar(evaluation::EvaluateSamples(), image3, image4, image5);
     }
 }
 BENCHMARK(BM_DrawProgressBar)->Unit(benchmark::kMillisecond);

@@ -123,13 +123,6 @@ RatioLevels EvaluateSamples()
     levels.Test = UsedCount != TrainCount ? Mean(test, static_cast<Word>(UsedCount - TrainCount)) : Levels{};
     levels.All = Mean(all, UsedCount);
 
-    // The network and the current sample end as the last pass of one thread leaves them.
-    if (last >= 1) {
-        samples::CurrentSample = static_cast<Word>(last);
-        samples::LoadCurrentSample();
-        network::CalculateNeuralNetwork();
-        samples::CurrentSample = static_cast<Word>(last + 1);
-    }
     return levels;
 }
 

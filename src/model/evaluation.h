@@ -17,10 +17,10 @@ struct RatioLevels {
     Levels All;       // samples 1..UsedCount
 };
 
-// Runs the forward pass for samples 1..UsedCount in order and returns the levels of
-// the three groups; a group without samples has both levels 0. Leaves CurrentSample
-// one past the last sample evaluated (unchanged when there is none) and Inputs,
-// Hidden and Outputs as that sample's pass left them.
+// Runs the forward pass for samples 1..UsedCount and returns the levels of the three
+// groups; a group without samples has both levels 0. The passes run on arrays of their
+// own: CurrentSample, Inputs, Hidden and Outputs stay as they are, so that a caller
+// between two steps of a run (the bars, the trainer's log) changes nothing of it.
 //
 // A sample whose Digit is 0 (its label was no digit) has no right output: it adds 0
 // to the correct sum and the largest of all ten outputs to the wrong sum.

@@ -14,8 +14,8 @@ Extended Outputs[OutputCount + 1];
 Extended InputWeights[HiddenCount + 1][InputCount + 1];
 Extended OutputWeights[OutputCount + 1][HiddenCount + 1];
 
-Extended LearningRate = parameters::DefaultLearningRate;
-Extended RecognitionLimit = parameters::DefaultLimitPercent / 100.0L;
+Extended LearningRate = parameters::Parameters{}.LearningRate;
+Extended RecognitionLimit = parameters::LimitFraction(parameters::Parameters{}.LimitPercent);
 
 namespace {
 
@@ -94,17 +94,9 @@ Word TargetValue(Word o, Word digit) { return o == digit ? 1 : 0; }
 
 void RandomizeWeights()
 {
-    auto draw = [] { return (static_cast<Extended>(rng::Random(19999)) - 9999.0L) / 100000.0L; };
-    for (int h = 1; h <= HiddenCount; ++h) {
-        for (int k = 1; k <= InputCount; ++k) {
-            InputWeights[h][k] = draw();
-        }
-    }
-    for (int o = 1; o <= OutputCount; ++o) {
-        for (int h = 1; h <= HiddenCount; ++h) {
-            OutputWeights[o][h] = draw();
-        }
-    }
+    ForEachWeight([](Extended& weight, Layer, int, int) {
+        weight = (static_cast<Extended>(rng::Random(19999)) - 9999.0L) / 100000.0L;
+    });
 }
 
 void InitializeNeuralNetwork()

@@ -52,7 +52,33 @@ int ActiveInputs(const Extended* inputs, int* active);
 // The desired value of output o for a sample with this digit code: 1 or 0.
 Word TargetValue(Word o, Word digit);
 
-// Gives every weight a new value (r - 9999) / 100000, r uniform in [0, 19999).
+inline constexpr int WeightCount = HiddenCount * InputCount + OutputCount * HiddenCount;
+
+// The two layers of weights: Layer::Input is InputWeights[to][from] (input from to
+// hidden neuron to), Layer::Output is OutputWeights[to][from].
+enum class Layer { Input, Output };
+
+// Calls visit(weight, layer, to, from) for each of the WeightCount weights once, in the
+// network's one order of them: InputWeights[h][k] for h = 1..HiddenCount, each for
+// k = 1..InputCount, then OutputWeights[o][h] for o = 1..OutputCount, each for
+// h = 1..HiddenCount. The random draw, the dump and the saved network take this order.
+template <typename Visit>
+void ForEachWeight(Visit&& visit)
+{
+    for (int h = 1; h <= HiddenCount; ++h) {
+        for (int k = 1; k <= InputCount; ++k) {
+            visit(InputWeights[h][k], Layer::Input, h, k);
+        }
+    }
+    for (int o = 1; o <= OutputCount; ++o) {
+        for (int h = 1; h <= HiddenCount; ++h) {
+            visit(OutputWeights[o][h], Layer::Output, o, h);
+        }
+    }
+}
+
+// Gives every weight, in the order of ForEachWeight, a new value (r - 9999) / 100000,
+// r uniform in [0, 19999).
 void RandomizeWeights();
 
 // Start-up state: seeds the generator from the clock, randomises the weights, loads

@@ -5,13 +5,13 @@
 
 namespace parameters {
 
-void UseDefaults()
+void Apply(const Parameters& run)
 {
-    network::LearningRate = DefaultLearningRate;
-    network::RecognitionLimit = DefaultLimitPercent / 100.0L;
-    training::ErrorMinimum = DefaultErrorMinimum;
-    training::DrawDelay = DefaultDrawDelay;
-    training::RatioStep = DefaultRatioStep;
+    network::LearningRate = run.LearningRate;
+    network::RecognitionLimit = LimitFraction(run.LimitPercent);
+    training::ErrorMinimum = run.ErrorMinimum;
+    training::DrawDelay = run.DrawDelay;
+    training::RatioStep = run.RatioStep;
 }
 
 }  // namespace parameters

@@ -20,9 +20,9 @@ namespace training {
 std::atomic<bool> TrainingActive{false};
 std::atomic<bool> StopRequested{false};
 
-Word ErrorMinimum = parameters::DefaultErrorMinimum;
-std::int32_t DrawDelay = parameters::DefaultDrawDelay;
-Word RatioStep = parameters::DefaultRatioStep;
+Word ErrorMinimum = parameters::Parameters{}.ErrorMinimum;
+std::int32_t DrawDelay = parameters::Parameters{}.DrawDelay;
+Word RatioStep = parameters::Parameters{}.RatioStep;
 
 std::uint8_t MissRing[RingSize + 1];
 Word RingPos = RingSize;
@@ -427,7 +427,7 @@ bool Step(TrainingHost& host, Word& stepCounter, int& missCount)
         stepCounter = 1;
         if (host.DrawBarsDown()) {
             PublishWeights();
-            host.DrawProgressBar();
+            host.DrawProgressBar(evaluation::EvaluateSamples());
         }
     }
     // 11. Past the last entry the ring wraps, and from then on it is filled.
@@ -503,7 +503,7 @@ void JoinTraining()
 
 void ShowFirstSample(TrainingHost& host)
 {
-    host.DrawProgressBar();
+    host.DrawProgressBar(evaluation::EvaluateSamples());
     samples::CurrentSample = 1;
     samples::LoadCurrentSample();
     host.RedrawNetworkView();
@@ -521,10 +521,12 @@ EndReason TrainingThread(TrainingHost& host)
     return reason;
 }
 
-void PrepareRun(std::uint64_t seed)
+void PrepareRun(std::optional<std::uint64_t> seed)
 {
     ResetTrainingStatistics();
-    rng::RandSeed(seed);
+    if (seed) {
+        rng::RandSeed(*seed);
+    }
     network::RandomizeWeights();
 }
 

@@ -19,7 +19,9 @@
 
 #include <atomic>
 #include <cstdint>
+#include <optional>
 
+#include "model/evaluation.h"
 #include "model/types.h"
 
 namespace training {
@@ -75,7 +77,8 @@ public:
     virtual void BeginNetworkFrame() {}
     virtual void EndNetworkFrame() {}
     virtual void DrawGraphColumn(int x, int missCount) = 0;
-    virtual void DrawProgressBar() = 0;  // evaluation + bars
+    // The bars of one evaluation of every used sample with the weights as they are.
+    virtual void DrawProgressBar(const evaluation::RatioLevels& levels) = 0;
     virtual void RedrawNetworkView() = 0;
     // Last call of a run, after TrainingActive has been cleared: the window enables its
     // controls, beeps and, for a FloatingPointError, says why training stopped.
@@ -99,11 +102,14 @@ void JoinTraining();
 // The loop and the end sequence, run on the calling thread (the worker runs this).
 EndReason TrainingThread(TrainingHost& host);
 
-// A run without the window, on the calling thread. PrepareRun gives it fresh
-// statistics and seeds the random generator before it draws the weights, so that the
-// same seed gives the same run; the parameters and StopRequested stay as they are.
-void PrepareRun(std::uint64_t seed);
-// Sets TrainingActive and runs the loop and the end sequence here. A stop requested
+// A new network for the samples just read, as the window's open command and the
+// trainer start one: fresh statistics and new random weights. With a seed the random
+// generator is seeded first, so that the same seed gives the same run; without one it
+// goes on (the window seeded it from the clock at start-up). The parameters and
+// StopRequested stay as they are.
+void PrepareRun(std::optional<std::uint64_t> seed);
+
+// A run without the window, on the calling thread.// Sets TrainingActive and runs the loop and the end sequence here. A stop requested
 // before the call ends the run before its first step.
 EndReason RunOnThisThread(TrainingHost& host);
 

@@ -5,7 +5,6 @@
 #include <QMenuBar>
 #include <QStatusBar>
 
-#include "model/parameters.h"
 #include "ui/glyphs.h"
 #include "ui/hints.h"
 #include "ui/imagewidget.h"
@@ -207,28 +206,28 @@ void TForm1::CreateParameterPanel(QWidget* client)
     SpinEdit2 = Spin(Panel4, "SpinEdit2", 55, kTestCountHint);
     QLabel* label5 =
         Label(Panel4, "Label5", 10, 85, "Éta:", "Tanulási konstans | Tanuláskor a súlymódosításokat szorzó konstans");
-    Edit1 = Edit(Panel4, "Edit1", 80, static_cast<double>(parameters::DefaultLearningRate),
+    Edit1 = Edit(Panel4, "Edit1", 80, static_cast<double>(fields_.LearningRate),
                  "Tanulási konstans | Tanuláskor a súlymódosításokat szorzó konstans");
     const char* recognitionHint =
         "Felismerési minimum | Egy karakter felismertnek tekinthető, ha a megfelelő kimeneti neuron tüzelése "
         "nagyobb, mint ez a konstans";
     QLabel* label6 = Label(Panel4, "Label6", 10, 110, "Felismerés:", recognitionHint);
-    Edit2 = Edit(Panel4, "Edit2", 105, static_cast<double>(parameters::DefaultLimitPercent), recognitionHint);
+    Edit2 = Edit(Panel4, "Edit2", 105, static_cast<double>(fields_.LimitPercent), recognitionHint);
     const char* errorHint =
         "Hibafüggvény minimum | A hibafüggvény minimum értéke, amikor a tanulás már abbahagyható ";
     QLabel* label7 = Label(Panel4, "Label7", 10, 135, "Hibafüggvény:", errorHint);
-    Edit3 = Edit(Panel4, "Edit3", 130, parameters::DefaultErrorMinimum, errorHint);
+    Edit3 = Edit(Panel4, "Edit3", 130, fields_.ErrorMinimum, errorHint);
     QLabel* label9 = Label(Panel4, "Label9", 10, 160, "Késleltetés:",
           "Késleltetés kirajzolásnál | Tanuláskor, a neuronháló kirajzolásakor ennyi ms-ig nem történik újabb "
           "kirajzolás (a megfigyelhetőség miatt)");
-    Edit4 = Edit(Panel4, "Edit4", 155, parameters::DefaultDrawDelay,
+    Edit4 = Edit(Panel4, "Edit4", 155, fields_.DrawDelay,
                  "Késleltetés kirajzolásnál | Tanuláskor, a neuronháló kirajzolása után ennyi ms-ig nem történik "
                  "újabb kirajzolás (a megfigyelhetőség miatt)");
     const char* ratioStepHint =
         "Találatkiírás lépésszáma | Tanuláskor, ennyi minta felismertetése után aktualizálódnak a találati "
         "arányokat mutató téglalapok";
     QLabel* label10 = Label(Panel4, "Label10", 10, 185, "Találatkiírás:", ratioStepHint);
-    Edit5 = Edit(Panel4, "Edit5", 180, parameters::DefaultRatioStep, ratioStepHint);
+    Edit5 = Edit(Panel4, "Edit5", 180, fields_.RatioStep, ratioStepHint);
     // Each label names its editor for a screen reader.
     const std::pair<QLabel*, QWidget*> buddies[] = {{label1, Label3}, {label2, SpinEdit1}, {label4, SpinEdit2}, {label5, Edit1},
                                                     {label6, Edit2},     {label7, Edit3},     {label9, Edit4},

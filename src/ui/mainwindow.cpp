@@ -165,7 +165,10 @@ void TForm1::EraseEdges() { view::EraseEdges(image1_); }
 
 void TForm1::DrawInput() { view::DrawInput(image1_); }
 
-void TForm1::DrawProgressBar() { view::DrawProgressBar(image3_, image4_, image5_); }
+void TForm1::DrawProgressBar(const evaluation::RatioLevels& levels)
+{
+    view::DrawProgressBar(levels, image3_, image4_, image5_);
+}
 
 void TForm1::RedrawNetworkView() { view::RedrawNetworkView(image1_); }
 
@@ -231,6 +234,7 @@ bool TForm1::TakeField(QLineEdit* edit, Convert convert, T& variable)
     }
     if (value) {
         variable = *value;
+        parameters::Apply(fields_);
         MarkField(edit, QString());
     } else {
         MarkField(edit, QStringLiteral("A beírt „%1” még nem teljes szám; addig az előző érték marad érvényben.")
@@ -306,21 +310,21 @@ void TForm1::MarkField(QLineEdit* edit, const QString& problem)
     DisplayHint();
 }
 
-void TForm1::Edit1Change() { TakeField(Edit1, LearningRateField, network::LearningRate); }
+void TForm1::Edit1Change() { TakeField(Edit1, LearningRateField, fields_.LearningRate); }
 
 // While the start-up picture is shown the limit is stored but nothing is drawn over it.
 void TForm1::Edit2Change()
 {
-    if (TakeField(Edit2, RecognitionLimitField, network::RecognitionLimit) && !view::SplashShown) {
+    if (TakeField(Edit2, RecognitionLimitField, fields_.LimitPercent) && !view::SplashShown) {
         DrawNeuralNetwork();
     }
 }
 
-void TForm1::Edit3Change() { TakeWordField(Edit3, training::ErrorMinimum); }
+void TForm1::Edit3Change() { TakeWordField(Edit3, fields_.ErrorMinimum); }
 
-void TForm1::Edit4Change() { TakeField(Edit4, IntegerField, training::DrawDelay); }
+void TForm1::Edit4Change() { TakeField(Edit4, IntegerField, fields_.DrawDelay); }
 
-void TForm1::Edit5Change() { TakeWordField(Edit5, training::RatioStep); }
+void TForm1::Edit5Change() { TakeWordField(Edit5, fields_.RatioStep); }
 
 void TForm1::About1Click()
 {

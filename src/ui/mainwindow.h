@@ -11,6 +11,7 @@
 #include <optional>
 #include <vector>
 
+#include "model/parameters.h"
 #include "model/training.h"
 #include "view/canvas.h"
 
@@ -54,7 +55,7 @@ public:
     void DrawNeuralNetwork() override;
     void EraseEdges() override;
     void DrawInput();
-    void DrawProgressBar() override;
+    void DrawProgressBar(const evaluation::RatioLevels& levels) override;
     void DisplayHint();
     void SpeedButton4Click();
     void SpeedButton2Click();
@@ -169,8 +170,9 @@ private:
     // Gives the cells, each (column, row), value and redraws; a screen reader hears of each.
     void SetCells(const std::vector<QPoint>& cells, Extended value);
 
-    // Stores the number of a parameter field's text in variable and returns true; while
-    // the text is no number (yet) leaves the variable, marks the field and returns false.
+    // Stores the number of a parameter field's text in variable (one of fields_), puts
+    // the five into the model and returns true; while the text is no number (yet) leaves
+    // the variable, marks the field and returns false.
     template <typename T, typename Convert>
     bool TakeField(QLineEdit* edit, Convert convert, T& variable);
     // TakeField for a 16-bit field, which also says when the number in use is not the
@@ -218,6 +220,7 @@ private:
     int cursorColumn_ = 1;
     std::optional<Extended> dragValue_;  // what a drag paints, while it paints
     QPoint dragFrom_;                    // where the pointer was at the last press or move
+    parameters::Parameters fields_;      // the numbers in use of the five parameter fields
 };
 
 }  // namespace ui

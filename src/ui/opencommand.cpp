@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <iterator>
 
-#include "model/network.h"
 #include "model/samples.h"
 #include "ui/errordisplay.h"
 #include "ui/filenames.h"
@@ -81,8 +80,7 @@ void TForm1::SpeedButton9Click()
     view::RatioColumn = 1;
     view::ResetErrorGraph(image2_);
     view::ClearRatioImages(image3_, image4_, image5_);
-    training::ResetTrainingStatistics();
-    network::RandomizeWeights();
+    training::PrepareRun(std::nullopt);
     setWindowTitle(MainCaption() + QStringLiteral(" [") + path + QStringLiteral("]"));
     training::ShowFirstSample(*this);
     Label3->setText(QString::number(samples::UsedCount));

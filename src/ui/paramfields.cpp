@@ -110,7 +110,7 @@ std::optional<Extended> LearningRateField(const QString& text)
 
 std::optional<Extended> RecognitionLimitField(const QString& text)
 {
-    return Field<Extended>(text, IsDecimalBeginning(text), [](const QString& t) { return StrToFloat(t) / 100.0L; });
+    return Field<Extended>(text, IsDecimalBeginning(text), StrToFloat);
 }
 
 std::optional<Word> WordField(const QString& text)

@@ -47,7 +47,7 @@ bool IsIntegerBeginning(const QString& text);
 
 // Edit1, the learning constant: a decimal number, empty = 0.
 std::optional<Extended> LearningRateField(const QString& text);
-// Edit2, the recognition limit: the field shows percent, the variable holds a fraction.
+// Edit2, the recognition limit in percent, as the field shows it.
 std::optional<Extended> RecognitionLimitField(const QString& text);
 // Edit3 and Edit5: an integer kept to its low 16 bits (70000 -> 4464, -1 -> 65535);
 // the message for bad text says so.

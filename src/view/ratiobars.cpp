@@ -2,7 +2,6 @@
 
 #include <mutex>
 
-#include "model/evaluation.h"
 #include "view/networkview.h"
 
 namespace view {
@@ -48,9 +47,8 @@ void DrawRatioColumn(Canvas& image, int c, Extended pc, Extended pw)
                              .arg(PercentValueText(pc), PercentValueText(pw)));
 }
 
-void DrawProgressBar(Canvas& image3, Canvas& image4, Canvas& image5)
+void DrawProgressBar(const evaluation::RatioLevels& levels, Canvas& image3, Canvas& image4, Canvas& image5)
 {
-    const evaluation::RatioLevels levels = evaluation::EvaluateSamples();
     DrawRatioColumn(image3, RatioColumn, levels.Training.Correct, levels.Training.Wrong);
     DrawRatioColumn(image4, RatioColumn, levels.Test.Correct, levels.Test.Wrong);
     DrawRatioColumn(image5, RatioColumn, levels.All.Correct, levels.All.Wrong);

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "model/evaluation.h"
 #include "model/types.h"
 #include "view/canvas.h"
 
@@ -17,9 +18,9 @@ extern std::uint8_t RatioColumn;
 // (percentages), under the image's lock. A level that is NaN counts as 0, and levels
 // are kept within 0..100 before they become heights.
 void DrawRatioColumn(Canvas& image, int c, Extended pc, Extended pw);
-// Evaluates every used sample and paints column RatioColumn in the three images
-// (training, test, all), each under its own lock, then advances RatioColumn.
-void DrawProgressBar(Canvas& image3, Canvas& image4, Canvas& image5);
+// Paints column RatioColumn in the three images (training, test, all) with the levels
+// of one evaluation, each image under its own lock, then advances RatioColumn.
+void DrawProgressBar(const evaluation::RatioLevels& levels, Canvas& image3, Canvas& image4, Canvas& image5);
 // Fills the three images with their brush colour (white).
 void ClearRatioImages(Canvas& image3, Canvas& image4, Canvas& image5);
 

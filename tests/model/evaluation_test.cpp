@@ -1,5 +1,5 @@
 // The evaluation behind the hit-ratio bars: exact sums in sample order, however many
-// threads compute the passes, and the state that a plain pass leaves behind.
+// threads compute the passes, and the current sample and the network left as they were.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -115,16 +115,19 @@ TEST_P(EvaluateSamples, EqualsOnePlainPassBitForBit)
         SCOPED_TRACE(testing::Message() << split.train << " training, " << split.used << " used");
         samples::TrainCount = split.train;
         samples::UsedCount = split.used;
+        const RatioLevels plain = PlainEvaluation();
+        // The sample and the network as a step between two evaluations leaves them.
         samples::CurrentSample = 77;
-        const State plain = Capture(PlainEvaluation());
-        samples::CurrentSample = 77;
+        samples::LoadCurrentSample();
+        network::CalculateNeuralNetwork();
+        const State before = Capture({});
         const State fast = Capture(evaluation::EvaluateSamples());
-        ExpectSame(fast.levels.Training, plain.levels.Training, "training");
-        ExpectSame(fast.levels.Test, plain.levels.Test, "test");
-        ExpectSame(fast.levels.All, plain.levels.All, "all");
-        EXPECT_EQ(fast.current, plain.current);
-        EXPECT_TRUE(std::equal(std::begin(fast.inputs), std::end(fast.inputs), std::begin(plain.inputs), SameBits));
-        EXPECT_TRUE(std::equal(std::begin(fast.outputs), std::end(fast.outputs), std::begin(plain.outputs), SameBits));
+        ExpectSame(fast.levels.Training, plain.Training, "training");
+        ExpectSame(fast.levels.Test, plain.Test, "test");
+        ExpectSame(fast.levels.All, plain.All, "all");
+        EXPECT_EQ(fast.current, 77);
+        EXPECT_TRUE(std::equal(std::begin(fast.inputs), std::end(fast.inputs), std::begin(before.inputs), SameBits));
+        EXPECT_TRUE(std::equal(std::begin(fast.outputs), std::end(fast.outputs), std::begin(before.outputs), SameBits));
     }
 }
 

@@ -25,23 +25,14 @@ constexpr int kSteps = 5000;
 std::string WeightsText()
 {
     std::ostringstream text;
-    auto line = [&text](const char* name, int i, int j, Extended w) {
+    network::ForEachWeight([&text](const Extended& w, network::Layer layer, int i, int j) {
         const ExtendedFields f = FieldsOf(w);
         char buffer[80];
-        std::snprintf(buffer, sizeof buffer, "%s[%d][%d] %04x %016" PRIx64 "\n", name, i, j, f.SignExponent,
+        std::snprintf(buffer, sizeof buffer, "%s[%d][%d] %04x %016" PRIx64 "\n",
+                      layer == network::Layer::Input ? "InputWeights" : "OutputWeights", i, j, f.SignExponent,
                       f.Mantissa);
         text << buffer;
-    };
-    for (int h = 1; h <= network::HiddenCount; ++h) {
-        for (int k = 1; k <= network::InputCount; ++k) {
-            line("InputWeights", h, k, network::InputWeights[h][k]);
-        }
-    }
-    for (int o = 1; o <= network::OutputCount; ++o) {
-        for (int h = 1; h <= network::HiddenCount; ++h) {
-            line("OutputWeights", o, h, network::OutputWeights[o][h]);
-        }
-    }
+    });
     return text.str();
 }
 

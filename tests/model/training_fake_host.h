@@ -59,7 +59,7 @@ public:
     void EraseEdges() override {}
     void DrawNeuralNetwork() override { network::CalculateNeuralNetwork(); }
     void DrawGraphColumn(int x, int missCount) override { Columns.emplace_back(x, missCount); }
-    void DrawProgressBar() override { Record('b'); }
+    void DrawProgressBar(const evaluation::RatioLevels&) override { Record('b'); }
     void RedrawNetworkView() override { Record('r'); }
     void RunEnded(EndReason reason) override
     {
@@ -141,7 +141,7 @@ protected:
     {
         training::StopRequested = false;
         training::TrainingActive = false;
-        parameters::UseDefaults();
+        parameters::Apply({});
         training::PrepareRun(1);
     }
     void TearDown() override { SetUp(); }

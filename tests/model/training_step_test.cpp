@@ -181,10 +181,10 @@ public:
         Check(Steps - 1);
         FakeHost::DrawNeuralNetwork();
     }
-    void DrawProgressBar() override
+    void DrawProgressBar(const evaluation::RatioLevels& levels) override
     {
         Check(Steps);
-        FakeHost::DrawProgressBar();
+        FakeHost::DrawProgressBar(levels);
     }
     void RedrawNetworkView() override
     {

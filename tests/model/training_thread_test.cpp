@@ -64,7 +64,7 @@ public:
     {
         Graph.Paint(static_cast<std::uint32_t>(x * 1000 + missCount));
     }
-    void DrawProgressBar() override { Bars.Paint(static_cast<std::uint32_t>(Frames)); }
+    void DrawProgressBar(const evaluation::RatioLevels&) override { Bars.Paint(static_cast<std::uint32_t>(Frames)); }
     void RedrawNetworkView() override { Network.Paint(1); }
     void RunEnded(EndReason reason) override
     {

@@ -23,11 +23,11 @@ TEST(TrainerOptions, EachOptionSetsItsValue)
     const trainer::Options& p = o.Parsed;
     EXPECT_EQ(p.File, "f.dcd");
     EXPECT_EQ(p.Seed, 7u);
-    EXPECT_EQ(p.Rate, 0.5L);
-    EXPECT_EQ(p.LimitPercent, 1e4000L);  // finite in extended precision: a limit no output reaches
-    EXPECT_EQ(p.ErrorMinimum, 65535);
-    EXPECT_EQ(p.Delay, -1);
-    EXPECT_EQ(p.RatioStep, 0);
+    EXPECT_EQ(p.Run.LearningRate, 0.5L);
+    EXPECT_EQ(p.Run.LimitPercent, 1e4000L);  // finite in extended precision: a limit no output reaches
+    EXPECT_EQ(p.Run.ErrorMinimum, 65535);
+    EXPECT_EQ(p.Run.DrawDelay, -1);
+    EXPECT_EQ(p.Run.RatioStep, 0);
     EXPECT_EQ(p.Steps, 0u);
     EXPECT_FALSE(p.Trains());
     EXPECT_TRUE(p.Drawing && !p.Draw.Network && p.Draw.Graph && p.Draw.Bars);
@@ -35,8 +35,8 @@ TEST(TrainerOptions, EachOptionSetsItsValue)
     EXPECT_TRUE(p.PrintSamples);
 
     const trainer::ParseOutcome defaults = Parse({"f.dcd"});
-    EXPECT_EQ(defaults.Parsed.Rate, 0.35L);
-    EXPECT_EQ(defaults.Parsed.LimitPercent, 95.0L);
+    EXPECT_EQ(defaults.Parsed.Run.LearningRate, 0.35L);
+    EXPECT_EQ(defaults.Parsed.Run.LimitPercent, 95.0L);
     EXPECT_TRUE(defaults.Parsed.Trains());
     EXPECT_FALSE(defaults.Parsed.Drawing);
     EXPECT_TRUE(Parse({"f.dcd", "--help"}).Help);

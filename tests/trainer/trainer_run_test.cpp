@@ -16,7 +16,7 @@
 
 #include "model/random.h"
 #include "model/training.h"
-#include "tools/trainer/network_file.h"
+#include "model/networkfile.h"
 #include "trainer_folder.h"
 #include "trainer_process.h"
 
@@ -325,7 +325,7 @@ TEST_F(TrainerRun, FramesAreNumberedByTheNetworksSteps)
     training::StepsDone = 999999998;
     training::RingFilled = true;
     training::RingPos = static_cast<Word>((training::StepsDone - 1) % training::RingSize + 1);
-    File("b.net", trainer::NetworkText(kShipped, {1, 0.35L, 95.0L, 0}));
+    File("b.net", networkfile::NetworkText(kShipped, {1, 0.35L, 95.0L, 0}));
     const Result wide = RunTrainer({kShipped, "--load", Path("b.net"), "--steps", "3", "--images", Path("wide"),
                                     "--images-every", "1"});
     ASSERT_EQ(wide.Status, 0) << wide.Err;
@@ -650,7 +650,7 @@ TEST_F(SavedNetwork, StatesNoRunLeavesAreRefused)
         if (!state.empty()) {
             EXPECT_TRUE(rng::SetGeneratorState(state));
         }
-        return File(name, trainer::NetworkText(kShipped, {1, 0.35L, 95.0L, 0}));
+        return File(name, networkfile::NetworkText(kShipped, {1, 0.35L, 95.0L, 0}));
     };
     std::string zeros;
     for (int i = 0; i < 312; ++i) {

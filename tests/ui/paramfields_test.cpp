@@ -54,8 +54,8 @@ TEST(ParamFields, FieldsConvertAsTheirVariablesHold)
 {
     EXPECT_EQ(ui::LearningRateField(""), 0.0L);
     EXPECT_EQ(ui::RecognitionLimitField(""), 0.0L);
-    EXPECT_EQ(ui::RecognitionLimitField("80"), 0.8L);
-    EXPECT_EQ(ui::RecognitionLimitField("95"), 0.95L);
+    EXPECT_EQ(ui::RecognitionLimitField("80"), 80.0L);
+    EXPECT_EQ(ui::RecognitionLimitField("95,5"), 95.5L);
     EXPECT_EQ(ui::WordField(""), 0);
     EXPECT_EQ(ui::WordField("70000"), 4464);
     EXPECT_EQ(ui::WordField("-1"), 65535);

@@ -42,7 +42,7 @@ public:
     void BeginNetworkFrame() override { form_.BeginNetworkFrame(); }
     void EndNetworkFrame() override { form_.EndNetworkFrame(); }
     void DrawGraphColumn(int x, int missCount) override { form_.DrawGraphColumn(x, missCount); }
-    void DrawProgressBar() override { form_.DrawProgressBar(); }
+    void DrawProgressBar(const evaluation::RatioLevels& levels) override { form_.DrawProgressBar(levels); }
     void RedrawNetworkView() override { form_.RedrawNetworkView(); }
     void RunEnded(training::EndReason) override {}
 

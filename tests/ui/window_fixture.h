@@ -52,7 +52,7 @@ protected:
         samples::EmptyStore();
         view::SplashShown = true;
         view::RatioColumn = 1;
-        parameters::UseDefaults();
+        parameters::Apply({});
         ui::SetErrorSink([this](const QString& message) { messages.push_back(message); });
         form = std::make_unique<ui::TForm1>();
         form->OpenDialog1 = [this] { return chosen; };

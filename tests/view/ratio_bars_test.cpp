@@ -7,6 +7,7 @@
 #include <limits>
 #include <vector>
 
+#include "model/evaluation.h"
 #include "model/network.h"
 #include "model/samples.h"
 #include "view/ratiobars.h"
@@ -130,14 +131,11 @@ protected:
 TEST_F(ProgressBar, EachGroupGetsItsOwnLevels)
 {
     Use({3, 3, 5}, 2);
-    view::DrawProgressBar(image3, image4, image5);
+    view::DrawProgressBar(evaluation::EvaluateSamples(), image3, image4, image5);
     ExpectColumn(image3, 1, {{0, 13, kWhite}, {14, 53, kGreen}, {54, 64, kRed}}, kWhite);   // 52, 11
     ExpectColumn(image4, 1, {{0, 13, kWhite}, {14, 53, kRed}, {54, 64, kGreen}}, kWhite);   // 11, 52
     ExpectColumn(image5, 1, {{0, 27, kWhite}, {28, 40, kGreen}, {41, 64, kRed}}, kWhite);   // 38, 24
     EXPECT_EQ(view::RatioColumn, 2);
-    // Left one past the last sample, with its inputs loaded.
-    EXPECT_EQ(samples::CurrentSample, 4);
-    EXPECT_EQ(network::Inputs[3], 1.0L);
 }
 
 // A sample without a digit has no right output: it adds 0 to the right sum and the
@@ -145,40 +143,37 @@ TEST_F(ProgressBar, EachGroupGetsItsOwnLevels)
 TEST_F(ProgressBar, SampleWithoutADigitCountsAsAllWrong)
 {
     Use({3, 3, 0}, 2);
-    view::DrawProgressBar(image3, image4, image5);
+    view::DrawProgressBar(evaluation::EvaluateSamples(), image3, image4, image5);
     ExpectColumn(image4, 1, {{0, 13, kWhite}, {14, 64, kRed}}, kWhite);  // 0 / 81
 }
 
 TEST_F(ProgressBar, EmptyGroupsArePaintedWhiteAndNeverDivided)
 {
     Use({3, 5}, 2);  // no test samples
-    view::DrawProgressBar(image3, image4, image5);
+    view::DrawProgressBar(evaluation::EvaluateSamples(), image3, image4, image5);
     ExpectColumn(image4, 1, {{0, 64, kWhite}}, kWhite);
     EXPECT_EQ(ColumnOf(image5, 1), ColumnOf(image3, 1));
-    EXPECT_EQ(samples::CurrentSample, 3);
 
     Use({3, 5}, 0);  // no training samples
-    view::DrawProgressBar(image3, image4, image5);
+    view::DrawProgressBar(evaluation::EvaluateSamples(), image3, image4, image5);
     ExpectColumn(image3, 2, {{0, 64, kWhite}}, kWhite);
     EXPECT_EQ(ColumnOf(image5, 2), ColumnOf(image4, 2));
 
     Use({}, 0);  // nothing at all
-    samples::CurrentSample = 7;
-    view::DrawProgressBar(image3, image4, image5);
+    view::DrawProgressBar(evaluation::EvaluateSamples(), image3, image4, image5);
     for (const Canvas* image : {&image3, &image4, &image5}) {
         ExpectColumn(*image, 3, {{0, 64, kWhite}}, kWhite);
     }
-    EXPECT_EQ(samples::CurrentSample, 7);
 }
 
 TEST_F(ProgressBar, ColumnNineIsFollowedByColumnOne)
 {
     Use({3, 3, 5}, 2);
     view::RatioColumn = 9;
-    view::DrawProgressBar(image3, image4, image5);
+    view::DrawProgressBar(evaluation::EvaluateSamples(), image3, image4, image5);
     EXPECT_EQ(view::RatioColumn, 1);
     ExpectColumn(image3, 9, {{14, 53, kGreen}}, kWhite);  // x = 120..133; no marker inside
-    view::DrawProgressBar(image3, image4, image5);
+    view::DrawProgressBar(evaluation::EvaluateSamples(), image3, image4, image5);
     EXPECT_EQ(view::RatioColumn, 2);
     ExpectColumn(image3, 1, {{14, 53, kGreen}}, kWhite);
     // The spare pixel columns stay as the clearing left them.

@@ -7,7 +7,7 @@
 // repeats. Without --steps the run goes on until the miss count reaches the error
 // minimum. --dump writes the initial weights, the sample drawn at each step and the
 // final weights, one per line, weights as C hex floats. --save writes the network at the
-// end (network_file.h), --load starts from a saved one and continues its generator.
+// end (model/networkfile.h), --load starts from a saved one and continues its generator.
 //
 // Ctrl+C, SIGTERM and SIGHUP act as the window's stop button: the handler only stores
 // to lock-free atomics (and, at a second signal, removes a partial dump and ends with
@@ -38,8 +38,8 @@
 //    the trainer waiting for a writer. "-" reads the samples from standard input.
 //  - --log is written in place, row by row, each row whole, so that a plot can read it
 //    as it grows. A row is made as the next step begins (its sample drawn): the weights
-//    are published, every sample evaluated, and CurrentSample put back, so the run
-//    goes on bit for bit as without the log.
+//    are published and every sample evaluated on the evaluation's own arrays, so the
+//    run goes on bit for bit as without the log.
 //  - --images-every N writes a frame as the step after it begins, as the log its rows.
 //    The last step always has a frame, so that an animation ends where the run did:
 //    the end's pictures (the window's end redraw done).
@@ -77,11 +77,13 @@
 #include "model/evaluation.h"
 #include "model/extendedtext.h"
 #include "model/grid.h"
+#include "model/jsontext.h"
 #include "model/network.h"
+#include "model/networkfile.h"
+#include "model/parameters.h"
 #include "model/samples.h"
 #include "model/training.h"
 #include "tools/common/temporary_file.h"
-#include "tools/trainer/network_file.h"
 #include "tools/trainer/offscreen_host.h"
 #include "tools/trainer/pictures.h"
 #include "tools/trainer/progress_line.h"
@@ -288,7 +290,7 @@ void RefuseOutputs(const trainer::Options& options)
 // Starts from the network saved in path and gives the parameters it records, or ends
 // the trainer with the reason it cannot. Only a regular file is read: a FIFO would
 // keep the trainer waiting for a writer, maybe for ever.
-std::optional<trainer::RunParameters> LoadNetwork(const std::string& path)
+std::optional<networkfile::RunParameters> LoadNetwork(const std::string& path)
 {
     constexpr std::size_t kLargest = 1 << 20;  // a saved network is about 60 kB
     const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
@@ -322,8 +324,8 @@ std::optional<trainer::RunParameters> LoadNetwork(const std::string& path)
     }
     text.resize(size);
     try {
-        return trainer::LoadNetworkText(text, path);
-    } catch (const trainer::NetworkFileError& error) {
+        return networkfile::LoadNetworkText(text, path);
+    } catch (const networkfile::NetworkFileError& error) {
         Fail(error.what());
     }
 }
@@ -384,16 +386,9 @@ void PrintSamples()
 void DumpWeights(Output& out, const char* title)
 {
     out.Print("# %s\n", title);
-    for (int h = 1; h <= network::HiddenCount; ++h) {
-        for (int k = 1; k <= network::InputCount; ++k) {
-            out.Print("%s\n", HexText(network::InputWeights[h][k]).c_str());
-        }
-    }
-    for (int o = 1; o <= network::OutputCount; ++o) {
-        for (int h = 1; h <= network::HiddenCount; ++h) {
-            out.Print("%s\n", HexText(network::OutputWeights[o][h]).c_str());
-        }
-    }
+    network::ForEachWeight([&out](const Extended& weight, network::Layer, int, int) {
+        out.Print("%s\n", HexText(weight).c_str());
+    });
 }
 
 trainer::Confusion TrainingConfusion() { return trainer::ConfuseSamples(1, samples::TrainCount); }
@@ -469,7 +464,7 @@ std::string JsonLevels(const evaluation::Levels& levels)
            "\"}";
 }
 
-std::string JsonPath(const std::string& path) { return path.empty() ? "null" : trainer::JsonString(path); }
+std::string JsonPath(const std::string& path) { return path.empty() ? "null" : jsontext::JsonString(path); }
 
 // What a run came to, for the JSON report.
 struct Outcome {
@@ -486,14 +481,14 @@ void PrintJsonReport(const trainer::Options& options, const Outcome& outcome)
     const evaluation::RatioLevels levels = evaluation::EvaluateSamples();
     const trainer::Toggles& draw = options.Draw;
     Stdout.Print("{\"parameters\": {\"file\": %s, \"seed\": %s, \"rate\": %s, \"rate_exact\": \"%s\", ",
-                 trainer::JsonString(options.File).c_str(),
-                 outcome.Seed ? std::to_string(*outcome.Seed).c_str() : "null", GeneralText(options.Rate).c_str(),
-                 HexText(options.Rate).c_str());
+                 jsontext::JsonString(options.File).c_str(),
+                 outcome.Seed ? std::to_string(*outcome.Seed).c_str() : "null", GeneralText(options.Run.LearningRate).c_str(),
+                 HexText(options.Run.LearningRate).c_str());
     Stdout.Print("\"limit_percent\": %s, \"limit_percent_exact\": \"%s\", \"error_minimum\": %u, \"delay\": %d, ",
-                 GeneralText(options.LimitPercent).c_str(), HexText(options.LimitPercent).c_str(),
-                 unsigned{options.ErrorMinimum}, int{options.Delay});
+                 GeneralText(options.Run.LimitPercent).c_str(), HexText(options.Run.LimitPercent).c_str(),
+                 unsigned{options.Run.ErrorMinimum}, int{options.Run.DrawDelay});
     Stdout.Print("\"ratio_step\": %u, \"steps\": %s, \"draw\": [%s%s%s], \"dump\": %s, \"log\": %s, ",
-                 unsigned{options.RatioStep},
+                 unsigned{options.Run.RatioStep},
                  options.Steps ? std::to_string(*options.Steps).c_str() : "null",
                  options.Drawing && draw.Network ? "\"network\"" : "",
                  options.Drawing && draw.Graph ? (draw.Network ? ", \"graph\"" : "\"graph\"") : "",
@@ -544,13 +539,13 @@ void WarnOfAnEndlessRun(const trainer::Options& options)
     if (!digit) {
         why += "\n  no training sample has a digit code from 1 to 10, so every step is a miss";
     }
-    if (options.Rate == 0.0L) {
+    if (options.Run.LearningRate == 0.0L) {
         why += "\n  the learning constant is 0, so the weights never change";
     }
-    if (options.LimitPercent > 100.0L) {
+    if (options.Run.LimitPercent > 100.0L) {
         why += "\n  the recognition limit is above 100 %, which no output reaches";
     }
-    if (options.ErrorMinimum > 100) {
+    if (options.Run.ErrorMinimum > 100) {
         why += "\n  the error minimum is above 100, so only a stop ends the run";
     }
     if (!why.empty()) {
@@ -647,7 +642,7 @@ std::string Decimal(Extended value)
 // Says on standard error which parameters of this run differ from those the loaded
 // network was trained with, if any: allowed (a smaller learning constant to finish
 // with, say), but the result is then no longer that of one run.
-void SayIfParametersDiffer(const trainer::Options& options, const trainer::RunParameters& trained)
+void SayIfParametersDiffer(const trainer::Options& options, const networkfile::RunParameters& trained)
 {
     std::string differ;
     auto compare = [&](const char* option, const std::string& now, const std::string& then) {
@@ -655,9 +650,9 @@ void SayIfParametersDiffer(const trainer::Options& options, const trainer::RunPa
             differ += std::string(differ.empty() ? "" : ", ") + option + " " + now + " (it was trained with " + then + ")";
         }
     };
-    compare("--rate", Decimal(options.Rate), Decimal(trained.Rate));
-    compare("--limit", Decimal(options.LimitPercent), Decimal(trained.LimitPercent));
-    compare("--error-minimum", std::to_string(options.ErrorMinimum), std::to_string(trained.ErrorMinimum));
+    compare("--rate", Decimal(options.Run.LearningRate), Decimal(trained.Rate));
+    compare("--limit", Decimal(options.Run.LimitPercent), Decimal(trained.LimitPercent));
+    compare("--error-minimum", std::to_string(options.Run.ErrorMinimum), std::to_string(trained.ErrorMinimum));
     if (!differ.empty()) {
         Say("this run continues " + options.Load + " with other parameters: " + differ);
     }
@@ -710,16 +705,11 @@ int main(int argc, char** argv)
     }
     samples::CurrentSample = 1;
 
-    network::LearningRate = options.Rate;
-    network::RecognitionLimit = options.LimitPercent / 100.0L;
-    training::ErrorMinimum = options.ErrorMinimum;
-    training::DrawDelay = options.Delay;
-    training::RatioStep = options.RatioStep;
-    std::optional<trainer::RunParameters> trained;
+    parameters::Apply(options.Run);
+    std::optional<networkfile::RunParameters> trained;
     if (options.Load.empty()) {
         training::PrepareRun(options.Seed);
     } else {
-        training::ResetTrainingStatistics();
         trained = LoadNetwork(options.Load);
     }
     const std::uint64_t stepsBefore = training::StepsDone;
@@ -779,12 +769,10 @@ int main(int argc, char** argv)
             training::StopRequested = true;  // the dump cannot be completed: no use going on
         }
         // The row for the steps before this one; the step has drawn its sample.
-        if (log && host.Steps > 1 && (host.Steps - 1) % options.RatioStep == 0) {
-            const Word drawn = samples::CurrentSample;
+        if (log && host.Steps > 1 && (host.Steps - 1) % options.Run.RatioStep == 0) {
             training::PublishWeights();
             LogRow(*log, host.Steps - 1);
             logged = host.Steps - 1;
-            samples::CurrentSample = drawn;
             if (log->Failed()) {
                 training::StopRequested = true;
             }
@@ -835,12 +823,12 @@ int main(int argc, char** argv)
     }
     if (saveFile) {
         // The parameters of the run that took the latest steps.
-        trainer::RunParameters run{seed, options.Rate, options.LimitPercent, options.ErrorMinimum};
+        networkfile::RunParameters run{seed, options.Run.LearningRate, options.Run.LimitPercent, options.Run.ErrorMinimum};
         if (trained && host.Steps == 0) {
             run = *trained;
         }
         Output save(saveFile->File(), options.Save);
-        save.Print("%s", trainer::NetworkText(options.File, run).c_str());
+        save.Print("%s", networkfile::NetworkText(options.File, run).c_str());
         save.Close();
         failures.push_back(save.Failed() ? save.Reason() : saveFile->Commit());
     }

@@ -75,10 +75,10 @@ public:
     void EraseEdges() override { view::EraseEdges(Image1); }
     void DrawNeuralNetwork() override { view::DrawNeuralNetwork(Image1); }
     void DrawGraphColumn(int x, int missCount) override { view::DrawErrorGraphColumn(Image2, x, missCount); }
-    void DrawProgressBar() override
+    void DrawProgressBar(const evaluation::RatioLevels& levels) override
     {
         if (drawing_) {
-            view::DrawProgressBar(Image3, Image4, Image5);
+            view::DrawProgressBar(levels, Image3, Image4, Image5);
         }
     }
     void RedrawNetworkView() override

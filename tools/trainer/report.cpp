@@ -51,22 +51,27 @@ double Confusion::Percent() const
 Confusion ConfuseSamples(Word first, Word last)
 {
     Confusion confusion;
+    Extended inputs[network::InputCount + 1];
+    Extended hidden[network::HiddenCount + 1];
+    Extended outputs[network::OutputCount + 1];
     for (Word n = first; n <= last; ++n) {
-        samples::CurrentSample = n;
-        samples::LoadCurrentSample();
-        network::CalculateNeuralNetwork();
+        const samples::SampleRecord& sample = samples::SampleAt(n);
+        for (int k = 1; k <= network::InputCount; ++k) {
+            inputs[k] = sample.Pixels[k] != 0 ? 1.0L : 0.0L;  // as LoadCurrentSample loads it
+        }
+        network::ForwardPass(inputs, hidden, outputs);
         int largest = 1;
         bool shared = false;
         for (int o = 2; o <= network::OutputCount; ++o) {
-            if (network::Outputs[o] > network::Outputs[largest]) {
+            if (outputs[o] > outputs[largest]) {
                 largest = o;
                 shared = false;
-            } else if (network::Outputs[o] == network::Outputs[largest]) {
+            } else if (outputs[o] == outputs[largest]) {
                 shared = true;
             }
         }
         const int column = shared ? Confusion::TieColumn : digitcode::DigitOf(largest);
-        ++confusion.Counts[digitcode::TallyIndex(samples::Samples[n].Digit)][column];
+        ++confusion.Counts[digitcode::TallyIndex(sample.Digit)][column];
     }
     return confusion;
 }
@@ -122,67 +127,6 @@ std::string ConfusionJson(const Confusion& confusion)
         json += ']';
     }
     return json + "]}";
-}
-
-namespace {
-
-// The length of the valid UTF-8 sequence at the start of bytes; 0 when it is not one.
-std::size_t Utf8Length(std::string_view bytes)
-{
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
-    const unsigned char lead = byte(0);
-    std::size_t length = 0;
-    unsigned char low = 0x80, high = 0xBF;  // the allowed range of the second byte
-    if (lead < 0x80) {
-        return 1;
-    } else if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        low = lead == 0xE0 ? 0xA0 : 0x80;  // no overlong forms
-        high = lead == 0xED ? 0x9F : 0xBF;  // no surrogates
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        low = lead == 0xF0 ? 0x90 : 0x80;
-        high = lead == 0xF4 ? 0x8F : 0xBF;  // nothing beyond U+10FFFF
-    } else {
-        return 0;
-    }
-    if (bytes.size() < length || byte(1) < low || byte(1) > high) {
-        return 0;
-    }
-    for (std::size_t i = 2; i < length; ++i) {
-        if (byte(i) < 0x80 || byte(i) > 0xBF) {
-            return 0;
-        }
-    }
-    return length;
-}
-
-}  // namespace
-
-std::string JsonString(std::string_view bytes)
-{
-    std::string json = "\"";
-    while (!bytes.empty()) {
-        const unsigned char c = static_cast<unsigned char>(bytes.front());
-        const std::size_t length = Utf8Length(bytes);
-        if (length == 0) {
-            json += "\\ufffd";
-            bytes.remove_prefix(1);
-            continue;
-        }
-        if (c == '"' || c == '\\') {
-            json += '\\';
-            json += static_cast<char>(c);
-        } else if (c < 0x20 || c == 0x7F) {
-            json += Format("\\u%04x", c);
-        } else {
-            json += bytes.substr(0, length);
-        }
-        bytes.remove_prefix(length);
-    }
-    return json + '"';
 }
 
 }  // namespace trainer

@@ -27,8 +27,8 @@ struct Confusion {
     double Percent() const;
 };
 
-// Runs the network over samples first..last (CurrentSample, Inputs, Hidden and Outputs
-// are left as the last pass left them).
+// Runs the network over samples first..last, on arrays of its own: CurrentSample and
+// the network's activations stay as they are.
 Confusion ConfuseSamples(Word first, Word last);
 
 // The text report's table: a row per digit (and one for the samples without a digit,
@@ -38,9 +38,5 @@ std::string ConfusionTable(const Confusion& confusion);
 // The group as a JSON object: counts, recognised shares (as the text rounds them),
 // per digit and the matrix.
 std::string ConfusionJson(const Confusion& confusion);
-
-// bytes as a JSON string with its quotes: quote, backslash and control characters
-// escaped, every byte that is not part of valid UTF-8 replaced by U+FFFD.
-std::string JsonString(std::string_view bytes);
 
 }  // namespace trainer

@@ -197,15 +197,15 @@ ParseOutcome ParseOptions(int argc, const char* const* argv)
                 seedGiven = true;
                 options.Seed = Integer<std::uint64_t>(arg, value());
             } else if (arg == "--rate") {
-                options.Rate = Decimal(arg, value());
+                options.Run.LearningRate = Decimal(arg, value());
             } else if (arg == "--limit") {
-                options.LimitPercent = Decimal(arg, value());
+                options.Run.LimitPercent = Decimal(arg, value());
             } else if (arg == "--error-minimum") {
-                options.ErrorMinimum = Integer<Word>(arg, value());
+                options.Run.ErrorMinimum = Integer<Word>(arg, value());
             } else if (arg == "--delay") {
-                options.Delay = Integer<std::int32_t>(arg, value());
+                options.Run.DrawDelay = Integer<std::int32_t>(arg, value());
             } else if (arg == "--ratio-step") {
-                options.RatioStep = Integer<Word>(arg, value());
+                options.Run.RatioStep = Integer<Word>(arg, value());
             } else if (arg == "--steps") {
                 options.Steps = Integer<std::uint64_t>(arg, value());
             } else if (arg == "--draw") {
@@ -253,7 +253,7 @@ ParseOutcome ParseOptions(int argc, const char* const* argv)
                 options.Draw = WindowStart;
             }
         }
-        if (!options.Log.empty() && options.RatioStep == 0) {
+        if (!options.Log.empty() && options.Run.RatioStep == 0) {
             throw BadOption("--log needs a --ratio-step of 1 or more");
         }
     } catch (const BadOption& refused) {

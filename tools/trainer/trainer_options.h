@@ -15,11 +15,7 @@ namespace trainer {
 struct Options {
     std::string File;
     std::uint64_t Seed = 1;
-    Extended Rate = parameters::DefaultLearningRate;
-    Extended LimitPercent = parameters::DefaultLimitPercent;
-    Word ErrorMinimum = parameters::DefaultErrorMinimum;
-    std::int32_t Delay = parameters::DefaultDrawDelay;
-    Word RatioStep = parameters::DefaultRatioStep;
+    parameters::Parameters Run;  // --rate, --limit, --error-minimum, --delay, --ratio-step
     std::optional<std::uint64_t> Steps;
     Toggles Draw;  // all up unless --draw names them; with --images as a new window has them
     bool Drawing = false;

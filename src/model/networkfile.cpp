@@ -1,4 +1,4 @@
-#include "tools/trainer/network_file.h"
+#include "model/networkfile.h"
 
 #include <algorithm>
 #include <charconv>
@@ -11,17 +11,16 @@
 #include <vector>
 
 #include "model/extendedtext.h"
+#include "model/jsontext.h"
 #include "model/network.h"
 #include "model/random.h"
 #include "model/training.h"
-#include "tools/trainer/report.h"
 
-namespace trainer {
+namespace networkfile {
 namespace {
 
 constexpr std::string_view kFormat = "szamjegy-network";
 constexpr int kVersion = 2;
-constexpr int kWeightCount = network::HiddenCount * network::InputCount + network::OutputCount * network::HiddenCount;
 // No run reaches this many steps; a count at or beyond it is damage, and would wrap.
 constexpr std::uint64_t kMostSteps = std::uint64_t{1} << 63;
 
@@ -40,6 +39,12 @@ std::string ExactText(Extended value)
     char* hexEnd = ToChars(hex, hex + sizeof hex, Abs(value), std::chars_format::hex).ptr;
     char* decimalEnd = ToChars(decimal, decimal + sizeof decimal, value).ptr;
     return (negative ? "-0x" : "0x") + std::string(hex, hexEnd) + " " + std::string(decimal, decimalEnd);
+}
+
+// "input 3 17": a weight's name in the file, its layer and its two neurons' numbers.
+std::string WeightName(network::Layer layer, int to, int from)
+{
+    return (layer == network::Layer::Input ? "input " : "output ") + std::to_string(to) + " " + std::to_string(from);
 }
 
 // The words of a line, split at single spaces.
@@ -151,22 +156,13 @@ std::string NetworkText(const std::string& samplesName, const RunParameters& run
         text += training::MissRing[i] ? '1' : '0';
     }
     // The name as a JSON string: a newline or any other byte in it stays on the line.
-    text += "\nsamples " + JsonString(samplesName) + "\n";
+    text += "\nsamples " + jsontext::JsonString(samplesName) + "\n";
     text += "seed " + (run.Seed ? std::to_string(*run.Seed) : std::string("unknown")) + "\n";
     text += "rate " + ExactText(run.Rate) + "\nlimit " + ExactText(run.LimitPercent) + "\n";
     text += "error-minimum " + std::to_string(run.ErrorMinimum) + "\n";
-    for (int h = 1; h <= network::HiddenCount; ++h) {
-        for (int k = 1; k <= network::InputCount; ++k) {
-            text += "input " + std::to_string(h) + " " + std::to_string(k) + " " +
-                    ExactText(network::InputWeights[h][k]) + "\n";
-        }
-    }
-    for (int o = 1; o <= network::OutputCount; ++o) {
-        for (int h = 1; h <= network::HiddenCount; ++h) {
-            text += "output " + std::to_string(o) + " " + std::to_string(h) + " " +
-                    ExactText(network::OutputWeights[o][h]) + "\n";
-        }
-    }
+    network::ForEachWeight([&text](const Extended& weight, network::Layer layer, int to, int from) {
+        text += WeightName(layer, to, from) + " " + ExactText(weight) + "\n";
+    });
     return text + "check " + CheckText(text) + "\n";
 }
 
@@ -270,29 +266,19 @@ std::optional<RunParameters> LoadNetworkText(const std::string& text, const std:
         }
     }
 
-    Extended input[network::HiddenCount + 1][network::InputCount + 1] = {};
-    Extended output[network::OutputCount + 1][network::HiddenCount + 1] = {};
-    auto weight = [&](const char* kind, int i, int j, Extended& into) {
-        const std::string expected = std::string(kind) + " " + std::to_string(i) + " " + std::to_string(j);
+    Extended weights[network::WeightCount];
+    Extended* into = weights;
+    network::ForEachWeight([&](const Extended&, network::Layer layer, int to, int from) {
+        const std::string expected = WeightName(layer, to, from);
         const std::vector<std::string_view> words = Words(line(++n, ("the weight '" + expected + "'").c_str()));
         if (words.size() != 5 || std::string(words[0]) + " " + std::string(words[1]) + " " +
                                          std::string(words[2]) != expected) {
             refuse("'" + expected + " HEX DECIMAL' expected, not '" + std::string(lines[n - 1]) + "'");
         }
-        if (const std::string why = ExactNumber(words[3], words[4], into); !why.empty()) {
+        if (const std::string why = ExactNumber(words[3], words[4], *into++); !why.empty()) {
             refuse("the weight " + why);
         }
-    };
-    for (int h = 1; h <= network::HiddenCount; ++h) {
-        for (int k = 1; k <= network::InputCount; ++k) {
-            weight("input", h, k, input[h][k]);
-        }
-    }
-    for (int o = 1; o <= network::OutputCount; ++o) {
-        for (int h = 1; h <= network::HiddenCount; ++h) {
-            weight("output", o, h, output[o][h]);
-        }
-    }
+    });
     if (version >= 2) {
         const std::string_view check = field(++n, "check");
         const std::size_t checked = static_cast<std::size_t>(lines[n - 1].data() - text.data());
@@ -304,7 +290,7 @@ std::optional<RunParameters> LoadNetworkText(const std::string& text, const std:
     }
     if (lines.size() > n) {
         lineNumber = n + 1;
-        refuse("the network has " + std::to_string(kWeightCount) + " weights; the file goes on after " +
+        refuse("the network has " + std::to_string(network::WeightCount) + " weights; the file goes on after " +
                (version >= 2 ? "its check" : "the last"));
     }
     if (!rng::SetGeneratorState(generator)) {
@@ -313,8 +299,9 @@ std::optional<RunParameters> LoadNetworkText(const std::string& text, const std:
     }
 
     // Everything read: the model takes it.
-    std::copy(&input[0][0], &input[0][0] + sizeof input / sizeof(Extended), &network::InputWeights[0][0]);
-    std::copy(&output[0][0], &output[0][0] + sizeof output / sizeof(Extended), &network::OutputWeights[0][0]);
+    training::ResetTrainingStatistics();
+    const Extended* from = weights;
+    network::ForEachWeight([&from](Extended& weight, network::Layer, int, int) { weight = *from++; });
     training::StepsDone = steps;
     training::RingPos = ringPos;
     training::RingFilled = ring[1] == "1";
@@ -324,4 +311,4 @@ std::optional<RunParameters> LoadNetworkText(const std::string& text, const std:
     return run;
 }
 
-}  // namespace trainer
+}  // namespace networkfile

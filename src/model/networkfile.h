@@ -1,5 +1,7 @@
-// A trained network on disk, so that a run can be continued or tried on other samples:
-// a small versioned text format of the trainer's own, described in its man page.
+// A trained network as text, so that a run can be continued or tried on other samples:
+// the weights, the random generator's state and the statistics of training (the ring of
+// results it saves), in a small versioned format described in szamjegy-trainer's man
+// page. Reading and writing the file itself is the caller's.
 //
 //   szamjegy-network 2
 //   inputs 42 hidden 11 outputs 10
@@ -12,9 +14,9 @@
 //   limit 0xb.ep+3 95
 //   error-minimum 0
 //   input 1 1 -0x8.3126e978d4fdf3bp-10 -0.008
-//   ...                              (InputWeights[h][k], h = 1..11, k = 1..42)
+//   ...                              (InputWeights[h][k], h = 1..11, k = 1..42,
 //   output 1 1 0x9.d495182a9930be1p-8 0.0384
-//   ...                              (OutputWeights[o][h], o = 1..10, h = 1..11)
+//   ...                               then OutputWeights[o][h]: network::ForEachWeight)
 //   check 89abcdef                   (CRC-32 of every byte before this line)
 //
 // A number is written as an exact hexadecimal float of its 80-bit value and, beside it,
@@ -29,7 +31,7 @@
 
 #include "model/types.h"
 
-namespace trainer {
+namespace networkfile {
 
 // The parameters that shape training, as a saved network records them.
 struct RunParameters {
@@ -49,11 +51,12 @@ struct NetworkFileError : std::runtime_error {
 };
 
 // Puts the network of text (read from path) into the model: the weights, the
-// generator's state, StepsDone and the ring, and gives the parameters it records
-// (nothing for a version 1 file). Throws NetworkFileError, the model unchanged, for
+// generator's state, StepsDone and the ring, the rest of the statistics fresh as
+// training::PrepareRun leaves them, and gives the parameters it records (nothing for a
+// version 1 file). So a continued run starts from it as a new one from PrepareRun. Throws NetworkFileError, the model unchanged, for
 // text that is not such a network or is damaged: a number whose two spellings differ,
 // a generator that would draw only zeros, a ring that does not follow from the steps
 // done, a step count of 2^63 or more, or (version 2) a check that does not match.
 std::optional<RunParameters> LoadNetworkText(const std::string& text, const std::string& path);
 
-}  // namespace trainer
+}  // namespace networkfile
