@@ -54,8 +54,9 @@ Word TargetValue(Word o, Word digit);
 
 inline constexpr int WeightCount = HiddenCount * InputCount + OutputCount * HiddenCount;
 
-// The two layers of weights: Layer::Input is InputWeights[to][from] (input from to
-// hidden neuron to), Layer::Output is OutputWeights[to][from].
+// The two layers of weights: Layer::Input is InputWeights[to][from] (from an input to
+// a hidden neuron), Layer::Output is OutputWeights[to][from] (from a hidden neuron to
+// an output).
 enum class Layer { Input, Output };
 
 // Calls visit(weight, layer, to, from) for each of the WeightCount weights once, in the

@@ -109,8 +109,9 @@ EndReason TrainingThread(TrainingHost& host);
 // StopRequested stay as they are.
 void PrepareRun(std::optional<std::uint64_t> seed);
 
-// A run without the window, on the calling thread.// Sets TrainingActive and runs the loop and the end sequence here. A stop requested
-// before the call ends the run before its first step.
+// A run without the window: sets TrainingActive and runs the loop and the end
+// sequence on the calling thread. A stop requested before the call ends the run
+// before its first step.
 EndReason RunOnThisThread(TrainingHost& host);
 
 }  // namespace training
