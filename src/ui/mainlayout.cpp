@@ -275,7 +275,8 @@ void TForm1::CreateRatioPanel(QWidget* client)
         if (row.blackCaption) {
             label->setPalette(black);
         }
-        ImageWidget* image = Image(*row.canvas, Panel7, row.imageName, QRect(QPoint(10, row.top + 20), view::Images::BarsSize),
+        ImageWidget* image = Image(*row.canvas, Panel7, row.imageName,
+                                   QRect(QPoint(10, row.top + 20), view::Images::BarsSize),
                                    (QByteArray(kRatioHint) + row.hint).constData());
         // Three pictures of one kind: a screen reader tells them apart by their row.
         image->setAccessibleName(QString::fromUtf8(row.name));
