@@ -29,7 +29,7 @@ void TForm1::Image1MouseDown(int x, int y)
     if (runActive_ || view::SplashShown) {
         return;  // the worker owns the inputs; the first click is for the picture
     }
-    view::Image1MouseDown(image1_, x, y);
+    view::Image1MouseDown(images_.Image1, x, y);
     if (const QPoint cell = view::InputCellAt(x, y); !cell.isNull()) {
         dragValue_ = Cell(cell);
         dragFrom_ = QPoint(x, y);

@@ -112,11 +112,11 @@ void TForm1::CreateControls()
     bevel1->setFrameStyle(QFrame::HLine | QFrame::Sunken);
     bevel1->setGeometry(0, 29, 792, 2);
 
-    Image1 = Image(image1_, client, "Image1", QRect(5, 35, 626, 396),
+    Image1 = Image(images_.Image1, client, "Image1", QRect(QPoint(5, 35), view::Images::NetworkSize),
                    "Neuronhálózat | A mesterséges neuronhálózat aktuális állapota");
     Image1->setCursor(Qt::PointingHandCursor);
     Image1->setFocusPolicy(Qt::StrongFocus);
-    Image2 = Image(image2_, client, "Image2", QRect(5, 435, 626, 100),
+    Image2 = Image(images_.Image2, client, "Image2", QRect(QPoint(5, 435), view::Images::GraphSize),
                    "Hibafüggvény | Az utolsó 100 véletlen mintavételnél (a tanulóminták közül) a felismerés "
                    "ennyi százalékban volt sikeres");
     CreateParameterPanel(client);
@@ -262,11 +262,11 @@ void TForm1::CreateRatioPanel(QWidget* client)
         const char* name;
         bool blackCaption;
     } rows[] = {
-        {"Label8", 10, "Tanulóminták:", &TForm1::Image3, &image3_, "Image3", "a tanulóminták esetében",
+        {"Label8", 10, "Tanulóminták:", &TForm1::Image3, &images_.Image3, "Image3", "a tanulóminták esetében",
          "Tanulóminták találati aránya", true},
-        {"Label12", 100, "Tesztminták:", &TForm1::Image4, &image4_, "Image4", "a tesztminták esetében",
+        {"Label12", 100, "Tesztminták:", &TForm1::Image4, &images_.Image4, "Image4", "a tesztminták esetében",
          "Tesztminták találati aránya", true},
-        {"Label13", 190, "Összes minta:", &TForm1::Image5, &image5_, "Image5", "az összes mintánál",
+        {"Label13", 190, "Összes minta:", &TForm1::Image5, &images_.Image5, "Image5", "az összes mintánál",
          "Összes minta találati aránya", false},
     };
     for (const auto& row : rows) {
@@ -274,7 +274,8 @@ void TForm1::CreateRatioPanel(QWidget* client)
         if (row.blackCaption) {
             label->setPalette(black);
         }
-        ImageWidget* image = Image(*row.canvas, Panel7, row.imageName, QRect(10, row.top + 20, 135, 65),
+        ImageWidget* image = Image(*row.canvas, Panel7, row.imageName,
+                                   QRect(QPoint(10, row.top + 20), view::Images::BarsSize),
                                    (QByteArray(kRatioHint) + row.hint).constData());
         // Three pictures of one kind: a screen reader tells them apart by their row.
         image->setAccessibleName(QString::fromUtf8(row.name));

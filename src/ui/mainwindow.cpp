@@ -6,7 +6,6 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QStatusBar>
-#include <mutex>
 
 #include "model/network.h"
 #include "model/samples.h"
@@ -18,7 +17,6 @@
 #include "ui/speedbutton.h"
 #include "ui/spinedit.h"
 #include "ui/windowplacement.h"
-#include "view/errorgraph.h"
 #include "view/networkview.h"
 #include "view/ratiobars.h"
 #include "view/splash.h"
@@ -56,11 +54,9 @@ private:
 TForm1::TForm1(QWidget* parent)
     : QMainWindow(parent),
       // The part of the start-up picture that the network view shows, at any scale.
-      image1_([](int scale) { return view::StartupPicture(scale).copy(0, 0, 626 * scale, 396 * scale); }),
-      image2_(626, 100),
-      image3_(135, 65),
-      image4_(135, 65),
-      image5_(135, 65)
+      images_([](int scale) {
+          return view::StartupPicture(scale).copy(QRect(QPoint(), view::Images::NetworkSize * scale));
+      })
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(MainCaption());
@@ -151,26 +147,21 @@ void TForm1::FormCreate()
     samples::CurrentSample = 1;
     training::ResetTrainingStatistics();
     network::InitializeNeuralNetwork();
-    {
-        std::lock_guard lock(image1_.Mutex());
-        image1_.Font.Bold = true;
-    }
-    view::ResetErrorGraph(image2_);
-    view::ClearRatioImages(image3_, image4_, image5_);
+    view::NewBarsAndGraph(images_);
 }
 
-void TForm1::DrawNeuralNetwork() { view::DrawNeuralNetwork(image1_); }
+void TForm1::DrawNeuralNetwork() { view::DrawNeuralNetwork(images_.Image1); }
 
-void TForm1::EraseEdges() { view::EraseEdges(image1_); }
+void TForm1::EraseEdges() { view::EraseEdges(images_.Image1); }
 
-void TForm1::DrawInput() { view::DrawInput(image1_); }
+void TForm1::DrawInput() { view::DrawInput(images_.Image1); }
 
 void TForm1::DrawProgressBar(const evaluation::RatioLevels& levels)
 {
-    view::DrawProgressBar(levels, image3_, image4_, image5_);
+    view::DrawProgressBar(levels, images_.Image3, images_.Image4, images_.Image5);
 }
 
-void TForm1::RedrawNetworkView() { view::RedrawNetworkView(image1_); }
+void TForm1::RedrawNetworkView() { view::RedrawNetworkView(images_.Image1); }
 
 // A field whose text is not in use says why while it has the focus; otherwise the
 // status bar shows the hint under the mouse.
@@ -191,7 +182,7 @@ void TForm1::DisplayHint()
 void TForm1::Image1Click()
 {
     if (!runActive_) {
-        view::Image1Click(image1_);
+        view::Image1Click(images_.Image1);
     }
 }
 

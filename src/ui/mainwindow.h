@@ -13,7 +13,7 @@
 
 #include "model/parameters.h"
 #include "model/training.h"
-#include "view/canvas.h"
+#include "view/images.h"
 
 class QAction;
 class QFrame;
@@ -105,8 +105,8 @@ public:
     std::function<void()> Beep;
 
     // The images the window shows and the training run draws on.
-    view::Canvas& Image1Canvas() { return image1_; }
-    view::Canvas& Image2Canvas() { return image2_; }
+    view::Canvas& Image1Canvas() { return images_.Image1; }
+    view::Canvas& Image2Canvas() { return images_.Image2; }
 
     // The controls, named as on the form.
     QWidget* ToolBar1 = nullptr;
@@ -204,11 +204,7 @@ private:
     // button's tooltip says why: a run going on, or a lack of samples.
     void EnableStartButton(bool allowed);
 
-    view::Canvas image1_;
-    view::Canvas image2_;
-    view::Canvas image3_;
-    view::Canvas image4_;
-    view::Canvas image5_;
+    view::Images images_;
     bool runActive_ = false;
     QPointer<QWidget> focusBeforeRun_;   // where the focus goes back to when a run ends
     QPointer<QWidget> focusBeforeMenu_;  // ... and when a menu closed with Esc

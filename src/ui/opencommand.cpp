@@ -9,8 +9,7 @@
 #include "ui/mainwindow.h"
 #include "ui/speedbutton.h"
 #include "ui/spinedit.h"
-#include "view/errorgraph.h"
-#include "view/ratiobars.h"
+#include "view/images.h"
 
 namespace ui {
 
@@ -77,9 +76,7 @@ void TForm1::SpeedButton9Click()
                              .arg(path));
         return;
     }
-    view::RatioColumn = 1;
-    view::ResetErrorGraph(image2_);
-    view::ClearRatioImages(image3_, image4_, image5_);
+    view::NewBarsAndGraph(images_);
     training::PrepareRun(std::nullopt);
     setWindowTitle(MainCaption() + QStringLiteral(" [") + path + QStringLiteral("]"));
     training::ShowFirstSample(*this);

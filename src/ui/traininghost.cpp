@@ -87,11 +87,11 @@ bool TForm1::DrawGraphDown() { return SpeedButton1->Down(); }
 
 bool TForm1::DrawBarsDown() { return SpeedButton11->Down(); }
 
-void TForm1::BeginNetworkFrame() { image1_.Lock(); }
+void TForm1::BeginNetworkFrame() { images_.Image1.Lock(); }
 
-void TForm1::EndNetworkFrame() { image1_.Unlock(); }
+void TForm1::EndNetworkFrame() { images_.Image1.Unlock(); }
 
-void TForm1::DrawGraphColumn(int x, int missCount) { view::DrawErrorGraphColumn(image2_, x, missCount); }
+void TForm1::DrawGraphColumn(int x, int missCount) { view::DrawErrorGraphColumn(images_.Image2, x, missCount); }
 
 void TForm1::RunEnded(training::EndReason reason)
 {

@@ -243,7 +243,8 @@ void DrawInput(Canvas& image1)
         for (int c = 1; c <= kColumns; ++c) {
             const bool set = Inputs[grid::CellIndex(r, c)] == 1.0L;
             image1.Brush.Color = !set ? clWhite : test ? clRed : clGreen;
-            image1.Rectangle(30 * c, 30 * r + 60, 30 * c + 25, 30 * r + 85);
+            const QRect cell = InputCellRect(r, c);
+            image1.Rectangle(cell.left(), cell.top(), cell.right() + 1, cell.bottom() + 1);  // ends exclusive
         }
     }
     image1.Brush.Color = clWhite;
@@ -282,7 +283,8 @@ QPoint InputCellAt(int x, int y)
 {
     for (int r = 1; r <= kRows; ++r) {
         for (int c = 1; c <= kColumns; ++c) {
-            if (30 * c < x && x < 30 * c + 25 && 30 * r + 60 < y && y < 30 * r + 85) {
+            // The outline's left and top miss; its right and bottom (QRect's, inclusive) hit.
+            if (InputCellRect(r, c).adjusted(1, 1, 0, 0).contains(x, y)) {
                 return {c, r};
             }
         }

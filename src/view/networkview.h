@@ -47,7 +47,7 @@ void DrawNeuralNetwork(Canvas& image1);
 void DrawInput(Canvas& image1);
 // Paints white the input-to-hidden lines of every input that is not 0.
 void EraseEdges(Canvas& image1);
-// Fills (0, 0, 626, 396) with the brush, then draws the whole network; the start-up
+// Fills the whole image with the brush, then draws the whole network; the start-up
 // picture is gone after it.
 void RedrawNetworkView(Canvas& image1);
 // A press at (x, y): toggles the input cell under it (strictly inside its outline)

@@ -2,6 +2,7 @@
 
 #include <mutex>
 
+#include "view/images.h"
 #include "view/networkview.h"
 
 namespace view {
@@ -10,7 +11,7 @@ std::uint8_t RatioColumn = 1;
 
 namespace {
 
-constexpr int kHeight = 65;
+constexpr int kHeight = Images::BarsSize.height();
 
 // Trunc(level * 65 / 100): multiplied first, divided after, truncated toward zero.
 int BarHeight(Extended level) { return static_cast<int>(level * kHeight / 100.0L); }

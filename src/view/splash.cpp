@@ -7,6 +7,8 @@
 #include <random>
 #include <vector>
 
+#include "view/images.h"
+
 namespace view {
 
 namespace {
@@ -14,8 +16,8 @@ namespace {
 constexpr int kWidth = 640;
 constexpr int kHeight = 480;
 // The part that the network view shows; the title is centred in it.
-constexpr int kVisibleWidth = 626;
-constexpr int kVisibleHeight = 396;
+constexpr int kVisibleWidth = Images::NetworkSize.width();
+constexpr int kVisibleHeight = Images::NetworkSize.height();
 
 // Seven rows of six cells for the digits 0..9, as the sample files draw them.
 constexpr const char* kDigitCells[10][7] = {

@@ -1,6 +1,6 @@
 // A training run's surroundings without a window: the three drawing toggles as given,
 // a stop after a fixed number of steps, and, when drawing, the program's own view
-// functions on five offscreen canvases set up as the window's images.
+// functions on its own set of the window's five images, the network view starting white.
 #pragma once
 
 #include <chrono>
@@ -9,24 +9,22 @@
 
 #include "model/training.h"
 #include "tools/trainer/toggles.h"
-#include "view/canvas.h"
 #include "view/errorgraph.h"
+#include "view/images.h"
 #include "view/networkview.h"
 #include "view/ratiobars.h"
 
 namespace trainer {
 
-class OffscreenHost : public training::TrainingHost {
+class OffscreenHost : public training::TrainingHost, public view::Images {
 public:
     // Without drawing the toggles are all up and the end sequence draws nothing, so no
     // application object is needed; with it, a QGuiApplication must exist.
     OffscreenHost(Toggles toggles, bool drawing) : toggles_(drawing ? toggles : Toggles{}), drawing_(drawing)
     {
         if (drawing_) {
-            Image1.Font.Bold = true;  // as the window's network view writes
             view::SplashShown = false;
-            view::ResetErrorGraph(Image2);
-            view::ClearRatioImages(Image3, Image4, Image5);
+            view::NewBarsAndGraph(*this);
         }
     }
 
@@ -40,12 +38,6 @@ public:
     // whatever FrameInterval says. Only for speed: each frame erases what the last one
     // drawn drew, so the pictures are the same as with every step drawn.
     std::uint64_t FrameEvery = 0;
-
-    view::Canvas Image1{626, 396};
-    view::Canvas Image2{626, 100};
-    view::Canvas Image3{135, 65};
-    view::Canvas Image4{135, 65};
-    view::Canvas Image5{135, 65};
 
     void StepBegins() override
     {
