@@ -2,8 +2,7 @@
 // name holds its old content or the whole new one, never a part. While the temporary
 // file exists, every signal whose default ends the program removes it first; a signal
 // that the program catches itself is left to its handler, which calls RemoveTemporary.
-// Used by szamjegy-dcd (the database) and the trainer (the dump, the saved network and
-// the pictures); up to four may exist at once.
+// WholeFile (whole_file.h) writes through it; up to four may exist at once.
 #pragma once
 
 #include <string>
