@@ -21,8 +21,7 @@ public:
     TemporaryFile& operator=(const TemporaryFile&) = delete;
 
     const std::string& Name() const { return name_; }
-    // The open file; after TakeFd the caller closes it.
-    int Fd() const { return fd_; }
+    // The open file, which the caller then closes.
     int TakeFd();
     // The file now has its final name (renamed by the caller): nothing is left to remove.
     void Renamed();
