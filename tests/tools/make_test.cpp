@@ -21,6 +21,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using dcdtool::Sample;
+using tooltest::FilesIn;
 using tooltest::TempFolder;
 
 struct Result {
@@ -71,16 +72,6 @@ std::vector<int> StoredDigits(const std::string& path)
         digits.push_back(samples::Samples[n].Digit % 10);
     }
     return digits;
-}
-
-std::vector<std::string> FilesIn(const fs::path& folder)
-{
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder)) {
-        names.push_back(entry.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
 }
 
 TEST(DatabaseText, WritesTheShippedDatabasesOwnShape)

@@ -1,10 +1,12 @@
-// A folder of the tests' own files, removed afterwards, and the sample text they share.
+// A folder of the tests' own files, removed afterwards, the names in it, and the sample text they share.
 #pragma once
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace tooltest {
 
@@ -37,6 +39,17 @@ private:
     static inline int next_ = 0;
     fs::path path_;
 };
+
+// The names in folder, hidden ones too, sorted.
+inline std::vector<std::string> FilesIn(const fs::path& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
 
 inline std::string ReadAll(const std::string& path)
 {

@@ -2,8 +2,7 @@
 // name holds its old content or the whole new one, never a part. While the temporary
 // file exists, every signal whose default ends the program removes it first; a signal
 // that the program catches itself is left to its handler, which calls RemoveTemporary.
-// Used by szamjegy-dcd (the database) and the trainer (the dump, the saved network and
-// the pictures); up to four may exist at once.
+// WholeFile (whole_file.h) writes through it; up to four may exist at once.
 #pragma once
 
 #include <string>
@@ -22,8 +21,7 @@ public:
     TemporaryFile& operator=(const TemporaryFile&) = delete;
 
     const std::string& Name() const { return name_; }
-    // The open file; after TakeFd the caller closes it.
-    int Fd() const { return fd_; }
+    // The open file, which the caller then closes.
     int TakeFd();
     // The file now has its final name (renamed by the caller): nothing is left to remove.
     void Renamed();

@@ -2,9 +2,7 @@
 
 #include <array>
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
-#include <fcntl.h>
 #include <filesystem>
 #include <random>
 #include <system_error>
@@ -84,23 +82,6 @@ namespace {
     throw SourceError(path + ": exists already; give --force to replace it");
 }
 
-// Writes all of text to fd; false with errno set when the system refuses.
-bool WriteAll(int fd, const std::string& text)
-{
-    std::size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n <= 0) {
-            return false;
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
 fs::path FolderOf(const std::string& path)
 {
     const fs::path folder = fs::path(path).parent_path();
@@ -129,66 +110,35 @@ void RefuseToReplace(const std::string& path, bool overwrite)
     }
 }
 
-OutputFile::OutputFile(std::string path, bool overwrite) : path_(std::move(path)), overwrite_(overwrite)
+OutputFile::OutputFile(std::string path, bool overwrite) : path_(std::move(path))
 {
-    RefuseToReplace(path_, overwrite_);
+    RefuseToReplace(path_, overwrite);
     try {
-        temporary_.emplace(path_);
+        file_.emplace(path_, outputs::Rules{.Replace = overwrite});
     } catch (const std::system_error& error) {
         Fail(path_, "cannot be written: no file can be made in its folder " + FolderOf(path_).string(),
              error.code().value());
     }
 }
 
-OutputFile::~OutputFile() = default;
-
 void OutputFile::Write(const std::string& text)
 {
-    if (!WriteAll(temporary_->Fd(), text)) {
-        const int error = errno;
-        temporary_.reset();
-        Fail(path_, "cannot be written", error);
+    try {
+        file_->Write(text);
+    } catch (const std::system_error& error) {
+        Fail(path_, "cannot be written", error.code().value());
     }
 }
 
 void OutputFile::Commit()
 {
-    const int fd = temporary_->TakeFd();
-    const bool synced = ::fsync(fd) == 0;
-    const int syncError = errno;
-    const bool closed = ::close(fd) == 0;
-    const int closeError = errno;
-    if (!synced || !closed) {
-        temporary_.reset();
-        Fail(path_, "cannot be written", synced ? closeError : syncError);
-    }
-    // Without overwrite, a hard link: it fails when path exists, so a file that
-    // appeared meanwhile stays. Where the file system has no hard links, a plain
-    // rename after a last look.
-    const char* temporary = temporary_->Name().c_str();
-    std::error_code error;
-    int failure = 0;
-    bool renamed = false;
-    if (overwrite_) {
-        renamed = ::rename(temporary, path_.c_str()) == 0;
-        failure = renamed ? 0 : errno;
-    } else if (::link(temporary, path_.c_str()) == 0) {
-        failure = 0;  // the temporary name goes below
-    } else if (errno == EEXIST || fs::exists(path_, error)) {
-        failure = EEXIST;
-    } else {
-        renamed = ::rename(temporary, path_.c_str()) == 0;
-        failure = renamed ? 0 : errno;
-    }
-    if (renamed) {
-        temporary_->Renamed();
-    }
-    temporary_.reset();
-    if (failure == EEXIST) {
-        Exists(path_);
-    }
-    if (failure != 0) {
-        Fail(path_, "cannot be written", failure);
+    try {
+        file_->Commit();
+    } catch (const std::system_error& error) {
+        if (error.code().value() == EEXIST) {
+            Exists(path_);
+        }
+        Fail(path_, "cannot be written", error.code().value());
     }
 }
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "tools/common/whole_file.h"
 #include "tools/dcd/sources.h"
-#include "tools/common/temporary_file.h"
 
 namespace dcdtool {
 
@@ -39,17 +39,13 @@ std::string DatabaseText(const std::vector<Sample>& samples);
 // its folder is missing or cannot be written to.
 void RefuseToReplace(const std::string& path, bool overwrite);
 
-// A file written whole or not at all: into a temporary file in the same folder (a
-// short name of its own, so that it fits wherever path fits), then renamed over path.
-// A signal that ends the program meanwhile (Ctrl+C, SIGTERM, SIGHUP, a broken pipe,
-// ...) removes the temporary file first, as does the destructor of an uncommitted one.
-// Failures throw SourceError naming the path and the system's reason.
+// The database, written whole or not at all (outputs::WholeFile): a signal that ends
+// the program meanwhile (Ctrl+C, SIGTERM, SIGHUP, a broken pipe, ...) removes the
+// temporary file first, as does the destructor of an uncommitted one. Failures throw
+// SourceError naming the path and the system's reason.
 class OutputFile {
 public:
     OutputFile(std::string path, bool overwrite);
-    ~OutputFile();
-    OutputFile(const OutputFile&) = delete;
-    OutputFile& operator=(const OutputFile&) = delete;
 
     void Write(const std::string& text);
     // Without overwrite an existing path is refused, also one that appeared meanwhile.
@@ -57,8 +53,7 @@ public:
 
 private:
     std::string path_;
-    bool overwrite_;
-    std::optional<tempfile::TemporaryFile> temporary_;
+    std::optional<outputs::WholeFile> file_;
 };
 
 // Writes text to path through an OutputFile.

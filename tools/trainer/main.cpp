@@ -62,7 +62,6 @@
 #include <cerrno>
 #include <chrono>
 #include <clocale>
-#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -83,7 +82,9 @@
 #include "model/parameters.h"
 #include "model/samples.h"
 #include "model/training.h"
+#include "tools/common/checked_output.h"
 #include "tools/common/temporary_file.h"
+#include "tools/common/whole_file.h"
 #include "tools/trainer/offscreen_host.h"
 #include "tools/trainer/pictures.h"
 #include "tools/trainer/progress_line.h"
@@ -156,47 +157,11 @@ void Say(const std::string& message) { std::fprintf(stderr, "szamjegy-trainer: %
     std::_Exit(kBadInput);  // nothing is flushed into a removed dump or a broken output
 }
 
-// An output stream whose every write is checked: the first failure's errno is kept.
-class Output {
-public:
-    Output(std::FILE* file, std::string name) : file_(file), name_(std::move(name)) {}
-
-    [[gnu::format(printf, 2, 3)]] bool Print(const char* format, ...)
-    {
-        std::va_list args;
-        va_start(args, format);
-        const int written = std::vfprintf(file_, format, args);
-        va_end(args);
-        return Check(written >= 0);
-    }
-    bool Flush() { return Check(std::fflush(file_) == 0); }
-    bool Close()
-    {
-        const bool closed = std::fclose(file_) == 0;
-        file_ = nullptr;
-        return Check(closed);
-    }
-    bool Failed() const { return error_ != 0; }
-    // "cannot write OUT: No space left on device"
-    std::string Reason() const { return "cannot write " + name_ + ": " + std::strerror(error_); }
-
-private:
-    bool Check(bool ok)
-    {
-        if (!ok && error_ == 0) {
-            error_ = errno != 0 ? errno : EIO;
-        }
-        return ok;
-    }
-    std::FILE* file_;
-    std::string name_;
-    int error_ = 0;
-};
-
-Output Stdout(stdout, "standard output");
+// Made failed when standard output is closed (CheckStandardStreams tells it).
+outputs::CheckedOutput Stdout(STDOUT_FILENO, "standard output");
 
 // Ends with the message of a failed output.
-void FailIfFailed(Output& out)
+void FailIfFailed(const outputs::CheckedOutput& out)
 {
     if (out.Failed()) {
         Fail(out.Reason());
@@ -208,9 +173,7 @@ void FailIfFailed(Output& out)
 // standard input and error, when closed, are given /dev/null.
 void CheckStandardStreams()
 {
-    if (fcntl(STDOUT_FILENO, F_GETFD) == -1) {
-        Fail("cannot write standard output: " + std::string(std::strerror(errno)));
-    }
+    FailIfFailed(Stdout);
     // open takes the lowest free number: 0, then 2.
     for (const int fd : {STDIN_FILENO, STDERR_FILENO}) {
         if (fcntl(fd, F_GETFD) == -1 && errno == EBADF) {
@@ -330,45 +293,28 @@ std::optional<networkfile::RunParameters> LoadNetwork(const std::string& path)
     }
 }
 
-// Opens the dump or the saved network: a temporary file in the folder of path, which
-// Commit renames to path; a device or a pipe is opened as it is.
-class OutputFile {
-public:
-    explicit OutputFile(const std::string& path) : path_(path)
-    {
-        struct stat status{};
-        if (stat(path.c_str(), &status) == 0 && !S_ISREG(status.st_mode)) {
-            file_ = std::fopen(path.c_str(), "w");
-        } else {
-            try {
-                temporary_.emplace(path);
-                file_ = fdopen(temporary_->TakeFd(), "w");
-            } catch (const std::system_error& error) {
-                errno = error.code().value();
-            }
-        }
-        if (!file_) {
-            Fail("cannot write " + path + ": " + std::strerror(errno));
-        }
+// Opens the dump or the saved network: written beside path and renamed to it by
+// Finish; a device or a pipe is written as it is.
+std::unique_ptr<outputs::WholeFile> OpenOutput(const std::string& path)
+{
+    try {
+        return std::make_unique<outputs::WholeFile>(path, outputs::Rules{.DevicesDirectly = true});
+    } catch (const std::system_error& error) {
+        Fail(outputs::CannotWrite(path, error.code().value()));
     }
-    std::FILE* File() const { return file_; }
-    // After the file is closed: gives it its name. "" or why it cannot.
-    std::string Commit()
-    {
-        if (temporary_) {
-            if (rename(temporary_->Name().c_str(), path_.c_str()) != 0) {
-                return "cannot write " + path_ + ": " + std::strerror(errno);
-            }
-            temporary_->Renamed();
-        }
-        return "";
-    }
+}
 
-private:
-    std::string path_;
-    std::optional<tempfile::TemporaryFile> temporary_;  // none for a device or a pipe
-    std::FILE* file_ = nullptr;
-};
+// Writes the rest of an output and gives it its name: "" or why it cannot.
+std::string Finish(outputs::WholeFile& file, const std::string& path, std::string_view rest = {})
+{
+    try {
+        file.Write(rest);
+        file.Commit();
+        return "";
+    } catch (const std::system_error& error) {
+        return outputs::CannotWrite(path, error.code().value());
+    }
+}
 
 void PrintSamples()
 {
@@ -383,7 +329,7 @@ void PrintSamples()
     }
 }
 
-void DumpWeights(Output& out, const char* title)
+void DumpWeights(outputs::CheckedOutput& out, const char* title)
 {
     out.Print("# %s\n", title);
     network::ForEachWeight([&out](const Extended& weight, network::Layer, int, int) {
@@ -407,7 +353,7 @@ public:
     {
         fd_ = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
         if (fd_ < 0) {
-            Fail("cannot write " + path + ": " + std::strerror(errno));
+            Fail(outputs::CannotWrite(path, errno));
         }
         struct stat info{};
         regular_ = fstat(fd_, &info) == 0 && S_ISREG(info.st_mode);
@@ -418,22 +364,19 @@ public:
 
     bool Append(const std::string& row)
     {
-        for (std::size_t done = 0; error_ == 0 && done < row.size();) {
-            const ssize_t n = write(fd_, row.data() + done, row.size() - done);
-            if (n > 0) {
-                done += static_cast<std::size_t>(n);
-            } else if (n == 0 || errno != EINTR) {
-                error_ = n == 0 ? EIO : errno;
-                if (regular_) {
-                    [[maybe_unused]] const int cut = ftruncate(fd_, whole_);
-                }
-            }
+        if (error_ != 0) {
+            return false;
         }
-        whole_ += error_ == 0 ? static_cast<off_t>(row.size()) : 0;
+        error_ = outputs::WriteAll(fd_, row);
+        if (error_ == 0) {
+            whole_ += static_cast<off_t>(row.size());
+        } else if (regular_) {
+            [[maybe_unused]] const int cut = ftruncate(fd_, whole_);
+        }
         return error_ == 0;
     }
     bool Failed() const { return error_ != 0; }
-    std::string Reason() const { return "cannot write " + path_ + ": " + std::strerror(error_); }
+    std::string Reason() const { return outputs::CannotWrite(path_, error_); }
 
 private:
     std::string path_;
@@ -694,9 +637,9 @@ int main(int argc, char** argv)
     }
     // The saved network's temporary file, made now: a folder that is missing or takes
     // no files, or a folder as the name, is told before the run, not after it.
-    std::unique_ptr<OutputFile> saveFile;
+    std::unique_ptr<outputs::WholeFile> saveFile;
     if (!options.Save.empty()) {
-        saveFile = std::make_unique<OutputFile>(options.Save);
+        saveFile = OpenOutput(options.Save);
     }
     const samples::ReadOutcome read = ReadSamples(options.File);
     if (options.Trains() && samples::TrainCount == 0) {
@@ -731,11 +674,11 @@ int main(int argc, char** argv)
         }
     }
 
-    std::unique_ptr<OutputFile> dumpFile;
-    std::unique_ptr<Output> dump;
+    std::unique_ptr<outputs::WholeFile> dumpFile;
+    std::unique_ptr<outputs::CheckedOutput> dump;
     if (!options.Dump.empty()) {
-        dumpFile = std::make_unique<OutputFile>(options.Dump);
-        dump = std::make_unique<Output>(dumpFile->File(), options.Dump);
+        dumpFile = OpenOutput(options.Dump);
+        dump = std::make_unique<outputs::CheckedOutput>(dumpFile->Fd(), options.Dump);
         DumpWeights(*dump, "initial weights");
         dump->Print("# samples drawn\n");
         dump->Flush();
@@ -814,8 +757,7 @@ int main(int argc, char** argv)
     std::vector<std::string> failures;
     if (dump) {
         DumpWeights(*dump, "final weights");
-        dump->Close();
-        failures.push_back(dump->Failed() ? dump->Reason() : dumpFile->Commit());
+        failures.push_back(dump->Flush() ? Finish(*dumpFile, options.Dump) : dump->Reason());
     }
     if (log && logged != host.Steps) {
         LogRow(*log, host.Steps);
@@ -827,10 +769,7 @@ int main(int argc, char** argv)
         if (trained && host.Steps == 0) {
             run = *trained;
         }
-        Output save(saveFile->File(), options.Save);
-        save.Print("%s", networkfile::NetworkText(options.File, run).c_str());
-        save.Close();
-        failures.push_back(save.Failed() ? save.Reason() : saveFile->Commit());
+        failures.push_back(Finish(*saveFile, options.Save, networkfile::NetworkText(options.File, run)));
     }
     if (pictures) {
         const bool lastFrame = options.ImagesEvery > 0 && training::StepsDone > stepsBefore;

@@ -10,40 +10,24 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <string_view>
 #include <system_error>
 #include <utility>
 
-#include "tools/common/temporary_file.h"
+#include "tools/common/checked_output.h"
+#include "tools/common/whole_file.h"
 
 namespace trainer {
 
 namespace {
 
-[[noreturn]] void Refuse(const std::string& path, int error)
-{
-    throw PictureError("cannot write " + path + ": " + std::strerror(error));
-}
-
-// Writes bytes to path through a temporary file beside it.
+// Writes bytes to path whole, its failure told as a picture's.
 void WriteWhole(const std::string& path, const QByteArray& bytes)
 {
     try {
-        tempfile::TemporaryFile file(path);
-        for (qsizetype done = 0; done < bytes.size();) {
-            const ssize_t written =
-                ::write(file.Fd(), bytes.constData() + done, static_cast<std::size_t>(bytes.size() - done));
-            if (written > 0) {
-                done += written;
-            } else if (written == 0 || errno != EINTR) {
-                Refuse(path, written == 0 ? EIO : errno);
-            }
-        }
-        if (::close(file.TakeFd()) != 0 || std::rename(file.Name().c_str(), path.c_str()) != 0) {
-            Refuse(path, errno);
-        }
-        file.Renamed();
+        outputs::WriteWhole(path, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
     } catch (const std::system_error& error) {
-        Refuse(path, error.code().value());
+        throw PictureError(outputs::CannotWrite(path, error.code().value()));
     }
 }
 
