@@ -88,7 +88,7 @@
 #include "tools/trainer/offscreen_host.h"
 #include "tools/trainer/pictures.h"
 #include "tools/trainer/progress_line.h"
-#include "tools/trainer/report.h"
+#include "tools/trainer/run_report.h"
 #include "tools/trainer/trainer_options.h"
 
 namespace {
@@ -294,7 +294,7 @@ std::optional<networkfile::RunParameters> LoadNetwork(const std::string& path)
 }
 
 // Opens the dump or the saved network: written beside path and renamed to it by
-// Finish; a device or a pipe is written as it is.
+// CommitOutput; a device or a pipe is written as it is.
 std::unique_ptr<outputs::WholeFile> OpenOutput(const std::string& path)
 {
     try {
@@ -305,7 +305,7 @@ std::unique_ptr<outputs::WholeFile> OpenOutput(const std::string& path)
 }
 
 // Writes the rest of an output and gives it its name: "" or why it cannot.
-std::string Finish(outputs::WholeFile& file, const std::string& path, std::string_view rest = {})
+std::string CommitOutput(outputs::WholeFile& file, const std::string& path, std::string_view rest = {})
 {
     try {
         file.Write(rest);
@@ -316,31 +316,12 @@ std::string Finish(outputs::WholeFile& file, const std::string& path, std::strin
     }
 }
 
-void PrintSamples()
-{
-    for (Word n = 1; n <= samples::SampleCount; ++n) {
-        const samples::SampleRecord& sample = samples::Samples[n];
-        char cells[samples::CellCount + 1];
-        for (int k = 1; k <= samples::CellCount; ++k) {
-            cells[k - 1] = static_cast<char>('0' + sample.Pixels[k]);
-        }
-        cells[samples::CellCount] = '\0';
-        Stdout.Print("%u %u %s\n", unsigned{n}, unsigned{sample.Digit}, cells);
-    }
-}
-
 void DumpWeights(outputs::CheckedOutput& out, const char* title)
 {
     out.Print("# %s\n", title);
     network::ForEachWeight([&out](const Extended& weight, network::Layer, int, int) {
         out.Print("%s\n", HexText(weight).c_str());
     });
-}
-
-trainer::Confusion TrainingConfusion() { return trainer::ConfuseSamples(1, samples::TrainCount); }
-trainer::Confusion TestConfusion()
-{
-    return trainer::ConfuseSamples(static_cast<Word>(samples::TrainCount + 1), samples::UsedCount);
 }
 
 // The log, written in place as the run goes (never through a temporary file), so that
@@ -385,88 +366,6 @@ private:
     off_t whole_ = 0;  // the length of the whole rows
     int error_ = 0;
 };
-
-// The log's row for the weights after `step` steps.
-void LogRow(LogFile& log, std::uint64_t step)
-{
-    const evaluation::RatioLevels levels = evaluation::EvaluateSamples();
-    const double training = TrainingConfusion().Percent(), test = TestConfusion().Percent();
-    char row[512];
-    std::snprintf(row, sizeof row, "%llu,%d,%s,%s,%s,%s,%s,%s,%.2f,%.2f\n", static_cast<unsigned long long>(step),
-                  training::CountMisses(), FixedText(levels.Training.Correct, 4).c_str(),
-                  FixedText(levels.Training.Wrong, 4).c_str(), FixedText(levels.Test.Correct, 4).c_str(),
-                  FixedText(levels.Test.Wrong, 4).c_str(), FixedText(levels.All.Correct, 4).c_str(),
-                  FixedText(levels.All.Wrong, 4).c_str(), training, test);
-    log.Append(row);
-}
-
-std::string JsonLevels(const evaluation::Levels& levels)
-{
-    return "{\"correct\": " + FixedText(levels.Correct, 4) + ", \"wrong\": " + FixedText(levels.Wrong, 4) +
-           ", \"correct_exact\": \"" + HexText(levels.Correct) + "\", \"wrong_exact\": \"" + HexText(levels.Wrong) +
-           "\"}";
-}
-
-std::string JsonPath(const std::string& path) { return path.empty() ? "null" : jsontext::JsonString(path); }
-
-// What a run came to, for the JSON report.
-struct Outcome {
-    const char* EndedBy;
-    std::uint64_t Steps;
-    std::uint64_t StepsBefore;  // in the loaded network
-    double StepsPerSecond;
-    bool Truncated;
-    std::optional<std::uint64_t> Seed;  // none: a loaded network whose seed is not known
-};
-
-void PrintJsonReport(const trainer::Options& options, const Outcome& outcome)
-{
-    const evaluation::RatioLevels levels = evaluation::EvaluateSamples();
-    const trainer::Toggles& draw = options.Draw;
-    Stdout.Print("{\"parameters\": {\"file\": %s, \"seed\": %s, \"rate\": %s, \"rate_exact\": \"%s\", ",
-                 jsontext::JsonString(options.File).c_str(),
-                 outcome.Seed ? std::to_string(*outcome.Seed).c_str() : "null", GeneralText(options.Run.LearningRate).c_str(),
-                 HexText(options.Run.LearningRate).c_str());
-    Stdout.Print("\"limit_percent\": %s, \"limit_percent_exact\": \"%s\", \"error_minimum\": %u, \"delay\": %d, ",
-                 GeneralText(options.Run.LimitPercent).c_str(), HexText(options.Run.LimitPercent).c_str(),
-                 unsigned{options.Run.ErrorMinimum}, int{options.Run.DrawDelay});
-    Stdout.Print("\"ratio_step\": %u, \"steps\": %s, \"draw\": [%s%s%s], \"dump\": %s, \"log\": %s, ",
-                 unsigned{options.Run.RatioStep},
-                 options.Steps ? std::to_string(*options.Steps).c_str() : "null",
-                 options.Drawing && draw.Network ? "\"network\"" : "",
-                 options.Drawing && draw.Graph ? (draw.Network ? ", \"graph\"" : "\"graph\"") : "",
-                 options.Drawing && draw.Bars ? (draw.Network || draw.Graph ? ", \"bars\"" : "\"bars\"") : "",
-                 JsonPath(options.Dump).c_str(), JsonPath(options.Log).c_str());
-    Stdout.Print("\"save\": %s, \"force\": %s, \"load\": %s, \"images\": %s, \"images_every\": %s},\n",
-                 JsonPath(options.Save).c_str(), options.Force ? "true" : "false", JsonPath(options.Load).c_str(),
-                 JsonPath(options.Images).c_str(),
-                 options.ImagesEvery > 0 ? std::to_string(options.ImagesEvery).c_str() : "null");
-    Stdout.Print("\"samples\": %u, \"training\": %u, \"test\": %u, \"unread_beyond\": %d, \"unread\": %s,\n",
-                 unsigned{samples::SampleCount}, unsigned{samples::TrainCount},
-                 static_cast<unsigned>(samples::UsedCount - samples::TrainCount), samples::MaxSamples,
-                 outcome.Truncated ? "true" : "false");
-    if (options.PrintSamples) {
-        Stdout.Print("\"sample_list\": [");
-        for (Word n = 1; n <= samples::SampleCount; ++n) {
-            const samples::SampleRecord& sample = samples::Samples[n];
-            std::string cells;
-            for (int k = 1; k <= samples::CellCount; ++k) {
-                cells += static_cast<char>('0' + sample.Pixels[k]);
-            }
-            Stdout.Print("%s{\"n\": %u, \"digit\": %u, \"cells\": \"%s\"}", n > 1 ? ",\n  " : "", unsigned{n},
-                         unsigned{sample.Digit}, cells.c_str());
-        }
-        Stdout.Print("],\n");
-    }
-    Stdout.Print("\"steps\": %llu, \"steps_before\": %llu, \"ended_by\": \"%s\", \"steps_per_second\": %.0f, "
-                 "\"miss_count\": %d,\n",
-                 static_cast<unsigned long long>(outcome.Steps), static_cast<unsigned long long>(outcome.StepsBefore),
-                 outcome.EndedBy, outcome.StepsPerSecond, training::CountMisses());
-    Stdout.Print("\"levels\": {\"training\": %s,\n  \"test\": %s,\n  \"all\": %s},\n",
-                 JsonLevels(levels.Training).c_str(), JsonLevels(levels.Test).c_str(), JsonLevels(levels.All).c_str());
-    Stdout.Print("\"by_largest_output\": {\"training\": %s,\n  \"test\": %s}}\n",
-                 trainer::ConfusionJson(TrainingConfusion()).c_str(), trainer::ConfusionJson(TestConfusion()).c_str());
-}
 
 // Says on standard error why the run cannot end by itself, if it cannot.
 void WarnOfAnEndlessRun(const trainer::Options& options)
@@ -522,58 +421,27 @@ std::unique_ptr<QGuiApplication> OffscreenApplication()
     return app;
 }
 
-// The report as text, printed whole after the run. The lines up to the recognition
-// are kept as they were, for the scripts that read them; the tables per digit follow.
-void PrintTextReport(const trainer::Options& options, std::uint64_t steps, std::uint64_t stepsBefore,
-                     bool floatingPointError, double perSecond, bool truncated)
+// The samples of the sample file: only a regular file, as a FIFO or a device could
+// keep the trainer waiting for ever; "-" reads standard input, which may be a pipe.
+// Training asked for needs a training sample.
+samples::ReadOutcome ReadSamples(const trainer::Options& options)
 {
-    const evaluation::RatioLevels levels = evaluation::EvaluateSamples();
-    const trainer::Confusion training = TrainingConfusion(), test = TestConfusion();
-    Stdout.Print("samples: %u\ntraining: %u\ntest: %u\nunread beyond %d: %s\n", unsigned{samples::SampleCount},
-                 unsigned{samples::TrainCount}, static_cast<unsigned>(samples::UsedCount - samples::TrainCount),
-                 samples::MaxSamples, truncated ? "yes" : "no");
-    if (options.PrintSamples) {
-        PrintSamples();
-    }
-    Stdout.Print("steps: %llu\n", static_cast<unsigned long long>(steps));
-    if (!options.Load.empty()) {
-        Stdout.Print("steps before, in %s: %llu\n", options.Load.c_str(), static_cast<unsigned long long>(stepsBefore));
-    }
-    if (floatingPointError) {
-        Stdout.Print("ended by: floating-point error after step %llu\n", static_cast<unsigned long long>(steps));
-    } else if (const int signal = StopSignal; signal != 0) {
-        Stdout.Print("ended by: %s after step %llu\n", SignalName(signal), static_cast<unsigned long long>(steps));
-    }
-    Stdout.Print("steps per second: %.0f\nmiss count: %d\n", perSecond, training::CountMisses());
-    Stdout.Print("training levels: correct %s wrong %s\n", FixedText(levels.Training.Correct, 4).c_str(),
-                 FixedText(levels.Training.Wrong, 4).c_str());
-    Stdout.Print("test levels: correct %s wrong %s\n", FixedText(levels.Test.Correct, 4).c_str(),
-                 FixedText(levels.Test.Wrong, 4).c_str());
-    Stdout.Print("all levels: correct %s wrong %s\n", FixedText(levels.All.Correct, 4).c_str(),
-                 FixedText(levels.All.Wrong, 4).c_str());
-    Stdout.Print("training recognised by largest output: %.2f %%\n", training.Percent());
-    Stdout.Print("test recognised by largest output: %.2f %%\n", test.Percent());
-    if (options.Verbose) {
-        Stdout.Print("training by digit and largest output:\n%s", trainer::ConfusionTable(training).c_str());
-    }
-    Stdout.Print("test by digit and largest output:\n%s", trainer::ConfusionTable(test).c_str());
-}
-
-// The samples of path: only a regular file, as a FIFO or a device could keep the
-// trainer waiting for ever; "-" reads standard input, which may be a pipe.
-samples::ReadOutcome ReadSamples(const std::string& path)
-{
+    const std::string& path = options.File;
+    samples::ReadOutcome read;
     try {
-        if (path == "-") {
-            return samples::ReadSampleFile("/dev/stdin");
-        }
-        return samples::ReadSampleFile(path, {}, nullptr, samples::Accept::RegularFileOnly);
+        read = path == "-" ? samples::ReadSampleFile("/dev/stdin")
+                           : samples::ReadSampleFile(path, {}, nullptr, samples::Accept::RegularFileOnly);
     } catch (const samples::NotRegularFile&) {
         Fail("cannot read " + path + ": not a regular file (a pipe or a device could keep the trainer waiting for "
              "ever); give a file, or - for standard input");
     } catch (const samples::FileError& error) {
         Fail("cannot read " + path + ": " + error.code().message());
     }
+    if (options.Trains() && samples::TrainCount == 0) {
+        Fail("nothing to train on: " + path + " has no training sample (it holds " +
+             std::to_string(samples::SampleCount) + "; the first half of the samples trains)");
+    }
+    return read;
 }
 
 std::string Decimal(Extended value)
@@ -601,6 +469,253 @@ void SayIfParametersDiffer(const trainer::Options& options, const networkfile::R
     }
 }
 
+// What the run starts from besides the samples.
+struct Start {
+    std::optional<networkfile::RunParameters> Trained;  // as the loaded network records them
+    std::uint64_t StepsBefore = 0;                      // done in the loaded network
+    std::optional<std::uint64_t> Seed;                  // that drew the first weights, as far as known
+};
+
+// The parameters in the model and the network to train: weights drawn from the seed,
+// or a saved network loaded.
+Start StartNetwork(const trainer::Options& options)
+{
+    parameters::Apply(options.Run);
+    Start start;
+    if (options.Load.empty()) {
+        training::PrepareRun(options.Seed);
+        start.Seed = options.Seed;
+    } else {
+        start.Trained = LoadNetwork(options.Load);
+        start.Seed = start.Trained ? start.Trained->Seed : std::nullopt;
+    }
+    start.StepsBefore = training::StepsDone;
+    if (options.Steps && *options.Steps > UINT64_MAX - start.StepsBefore) {
+        Fail("--steps " + std::to_string(*options.Steps) + " after the " + std::to_string(start.StepsBefore) +
+             " steps of " + options.Load + " would count past " + std::to_string(UINT64_MAX) + " steps");
+    }
+    if (start.Trained && options.Trains()) {
+        SayIfParametersDiffer(options, *start.Trained);
+    }
+    return start;
+}
+
+// The run's outputs besides the report: the dump, the log, the saved network and the
+// pictures, each checked before the samples are read, begun before the first step,
+// written as the steps go and finished after the last.
+class RunFiles {
+public:
+    // Refuses outputs that would replace an input or each other, and a pictures folder
+    // that cannot take them. The saved network's temporary file is made now: a folder
+    // that is missing or takes no files, or a folder as the name, is told before the
+    // run, not after it.
+    explicit RunFiles(const trainer::Options& options) : options_(options)
+    {
+        RefuseOutputs(options);
+        if (!options.Images.empty()) {
+            try {
+                pictures_.emplace(options.Images);
+            } catch (const trainer::PictureError& error) {
+                Fail(error.what());
+            }
+        }
+        if (!options.Save.empty()) {
+            saveFile_ = OpenOutput(options.Save);
+        }
+    }
+
+    // The pictures' folder made, the dump's initial weights, the log's header; the log
+    // last, as it replaces an existing log at once.
+    void Open(const Start& start)
+    {
+        start_ = start;
+        if (pictures_) {
+            try {
+                pictures_->Prepare(options_.Steps ? std::optional(start.StepsBefore + *options_.Steps) : std::nullopt);
+            } catch (const trainer::PictureError& error) {
+                Fail(error.what());
+            }
+        }
+        if (!options_.Dump.empty()) {
+            dumpFile_ = OpenOutput(options_.Dump);
+            dump_ = std::make_unique<outputs::CheckedOutput>(dumpFile_->Fd(), options_.Dump);
+            DumpWeights(*dump_, "initial weights");
+            dump_->Print("# samples drawn\n");
+            dump_->Flush();
+            FailIfFailed(*dump_);
+        }
+        if (!options_.Log.empty()) {
+            log_ = std::make_unique<LogFile>(options_.Log);
+            if (!log_->Append(trainer::LogHeader)) {
+                Fail(log_->Reason());
+            }
+        }
+    }
+
+    // As a step begins, its sample drawn: the dump's sample, the log's row for the steps
+    // before, the frame after the steps done so far. An output that cannot be completed
+    // asks for a stop: no use going on.
+    void StepBegins(const trainer::OffscreenHost& host)
+    {
+        if (dump_ && !dump_->Print("%u\n", unsigned{samples::CurrentSample})) {
+            training::StopRequested = true;
+        }
+        if (log_ && host.Steps > 1 && (host.Steps - 1) % options_.Run.RatioStep == 0) {
+            training::PublishWeights();
+            logged_ = host.Steps - 1;
+            if (!log_->Append(trainer::LogRow(*logged_))) {
+                training::StopRequested = true;
+            }
+        }
+        if (options_.ImagesEvery > 0 && training::StepsDone > start_.StepsBefore &&
+            training::StepsDone % options_.ImagesEvery == 0 && frameFailure_.empty()) {
+            try {
+                pictures_->WriteFrame(host, training::StepsDone);
+            } catch (const trainer::PictureError& error) {
+                frameFailure_ = error.what();
+                training::StopRequested = true;
+            }
+        }
+    }
+
+    // An output that failed during the run cut it short: the trainer ends without a
+    // report, as the run did not finish.
+    void FailIfCutShort() const
+    {
+        if (dump_) {
+            FailIfFailed(*dump_);
+        }
+        if (log_ && log_->Failed()) {
+            Fail(log_->Reason());
+        }
+        if (!frameFailure_.empty()) {
+            Fail(frameFailure_);
+        }
+    }
+
+    // The dump's final weights, the log's last row, the saved network and the end's
+    // pictures. Gives why each that failed did.
+    std::vector<std::string> Finish(const trainer::OffscreenHost& host)
+    {
+        std::vector<std::string> failures;
+        if (dump_) {
+            DumpWeights(*dump_, "final weights");
+            failures.push_back(dump_->Flush() ? CommitOutput(*dumpFile_, options_.Dump) : dump_->Reason());
+        }
+        if (log_ && logged_ != host.Steps) {
+            failures.push_back(log_->Append(trainer::LogRow(host.Steps)) ? "" : log_->Reason());
+        }
+        if (saveFile_) {
+            // The parameters of the run that took the latest steps.
+            networkfile::RunParameters run{start_.Seed, options_.Run.LearningRate, options_.Run.LimitPercent,
+                                           options_.Run.ErrorMinimum};
+            if (start_.Trained && host.Steps == 0) {
+                run = *start_.Trained;
+            }
+            failures.push_back(CommitOutput(*saveFile_, options_.Save, networkfile::NetworkText(options_.File, run)));
+        }
+        if (pictures_) {
+            const bool lastFrame = options_.ImagesEvery > 0 && training::StepsDone > start_.StepsBefore;
+            try {
+                pictures_->WriteEnd(host, lastFrame ? std::optional(training::StepsDone) : std::nullopt);
+            } catch (const trainer::PictureError& error) {
+                failures.push_back(error.what());
+            }
+        }
+        failures.erase(std::remove(failures.begin(), failures.end(), std::string()), failures.end());
+        return failures;
+    }
+
+private:
+    const trainer::Options& options_;
+    Start start_;
+    std::optional<trainer::Pictures> pictures_;
+    std::unique_ptr<outputs::WholeFile> saveFile_;
+    std::unique_ptr<outputs::WholeFile> dumpFile_;
+    std::unique_ptr<outputs::CheckedOutput> dump_;
+    std::unique_ptr<LogFile> log_;
+    std::optional<std::uint64_t> logged_;  // the step of the log's last row
+    std::string frameFailure_;             // a frame that could not be written ends the run
+};
+
+// How the run went.
+struct Ran {
+    training::EndReason Reason = training::EndReason::StopRequested;
+    double Seconds = 0.0;
+};
+
+// The training, when asked for, with the progress line on standard error; a drawing
+// run starts as the window shows an opened file.
+Ran Train(const trainer::Options& options, RunFiles& files, trainer::OffscreenHost& host)
+{
+    host.StepLimit = options.Steps.value_or(0);
+    host.FrameEvery = options.ImagesEvery;
+    if (options.Drawing) {
+        training::ShowFirstSample(host);
+    }
+    trainer::ProgressLine progress(STDERR_FILENO, options.Steps);
+    host.OnStep = [&] {
+        files.StepBegins(host);
+        progress.Step(host.Steps);
+    };
+    Ran ran;
+    const auto start = std::chrono::steady_clock::now();
+    if (options.Trains()) {
+        // StopRequested is left as it stands: a stop signal that came before the run
+        // ends it before its first step.
+        ran.Reason = training::RunOnThisThread(host);
+    }
+    ran.Seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    host.OnStep = nullptr;
+    progress.Clear();
+    return ran;
+}
+
+// What the run came to, for the report; a signal that came after the run, while the
+// outputs were finished, still counts as the stop the user asked for.
+trainer::Outcome OutcomeOf(const trainer::Options& options, const Start& start, const Ran& ran,
+                           std::uint64_t steps, bool truncated)
+{
+    const bool floatingPointError = ran.Reason == training::EndReason::FloatingPointError;
+    const int signal = StopSignal;
+    trainer::Outcome outcome;
+    outcome.EndedBy = floatingPointError                                      ? "floating-point error"
+                      : signal != 0                                           ? SignalName(signal)
+                      : !options.Trains()                                     ? "evaluation only"
+                      : ran.Reason == training::EndReason::ErrorMinimumReached ? "error minimum"
+                                                                              : "steps";
+    outcome.EndedEarly = floatingPointError || signal != 0;
+    outcome.Steps = steps;
+    outcome.StepsBefore = start.StepsBefore;
+    outcome.StepsPerSecond = ran.Seconds > 0 ? steps / ran.Seconds : 0.0;
+    outcome.Truncated = truncated;
+    outcome.Seed = start.Seed;
+    return outcome;
+}
+
+// Tells every failure, the last through Fail (status 2); nothing when there is none.
+void FailIfAny(const std::vector<std::string>& failures)
+{
+    if (failures.empty()) {
+        return;
+    }
+    for (std::size_t i = 0; i + 1 < failures.size(); ++i) {
+        Say(failures[i]);
+    }
+    Fail(failures.back());
+}
+
+int EndStatus(training::EndReason reason)
+{
+    if (reason == training::EndReason::FloatingPointError) {
+        return kFloatingPointError;
+    }
+    if (const int signal = StopSignal; signal != 0) {
+        return 128 + signal;
+    }
+    return kDone;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -617,203 +732,41 @@ int main(int argc, char** argv)
         Fail(parsed.Error + " (szamjegy-trainer --help lists the options)");
     }
     const trainer::Options& options = parsed.Parsed;
-    std::unique_ptr<QGuiApplication> app;
-    if (options.Drawing) {
-        app = OffscreenApplication();
-    }
+    const std::unique_ptr<QGuiApplication> app = options.Drawing ? OffscreenApplication() : nullptr;
     ErrorIsTerminal = isatty(STDERR_FILENO) == 1;
     CatchStopSignals();
 
     // Everything that can be refused is refused before the run, and nothing is printed
     // before it: standard output gets the whole report after the run, or nothing.
-    RefuseOutputs(options);
-    std::optional<trainer::Pictures> pictures;
-    if (!options.Images.empty()) {
-        try {
-            pictures.emplace(options.Images);
-        } catch (const trainer::PictureError& error) {
-            Fail(error.what());
-        }
-    }
-    // The saved network's temporary file, made now: a folder that is missing or takes
-    // no files, or a folder as the name, is told before the run, not after it.
-    std::unique_ptr<outputs::WholeFile> saveFile;
-    if (!options.Save.empty()) {
-        saveFile = OpenOutput(options.Save);
-    }
-    const samples::ReadOutcome read = ReadSamples(options.File);
-    if (options.Trains() && samples::TrainCount == 0) {
-        Fail("nothing to train on: " + options.File + " has no training sample (it holds " +
-             std::to_string(samples::SampleCount) + "; the first half of the samples trains)");
-    }
-    samples::CurrentSample = 1;
-
-    parameters::Apply(options.Run);
-    std::optional<networkfile::RunParameters> trained;
-    if (options.Load.empty()) {
-        training::PrepareRun(options.Seed);
-    } else {
-        trained = LoadNetwork(options.Load);
-    }
-    const std::uint64_t stepsBefore = training::StepsDone;
-    // The seed that drew the first weights, as far as it is known.
-    const std::optional<std::uint64_t> seed =
-        options.Load.empty() ? std::optional(options.Seed) : trained ? trained->Seed : std::nullopt;
-    if (options.Steps && *options.Steps > UINT64_MAX - stepsBefore) {
-        Fail("--steps " + std::to_string(*options.Steps) + " after the " + std::to_string(stepsBefore) +
-             " steps of " + options.Load + " would count past " + std::to_string(UINT64_MAX) + " steps");
-    }
-    if (trained && options.Trains()) {
-        SayIfParametersDiffer(options, *trained);
-    }
-    if (pictures) {
-        try {
-            pictures->Prepare(options.Steps ? std::optional(stepsBefore + *options.Steps) : std::nullopt);
-        } catch (const trainer::PictureError& error) {
-            Fail(error.what());
-        }
-    }
-
-    std::unique_ptr<outputs::WholeFile> dumpFile;
-    std::unique_ptr<outputs::CheckedOutput> dump;
-    if (!options.Dump.empty()) {
-        dumpFile = OpenOutput(options.Dump);
-        dump = std::make_unique<outputs::CheckedOutput>(dumpFile->Fd(), options.Dump);
-        DumpWeights(*dump, "initial weights");
-        dump->Print("# samples drawn\n");
-        dump->Flush();
-        FailIfFailed(*dump);
-    }
-    // Opened last, as it replaces an existing log at once.
-    std::unique_ptr<LogFile> log;
-    std::optional<std::uint64_t> logged;  // the step of the last row
-    if (!options.Log.empty()) {
-        log = std::make_unique<LogFile>(options.Log);
-        log->Append("step,misses,training_correct,training_wrong,test_correct,test_wrong,all_correct,all_wrong,"
-                    "training_recognised,test_recognised\n");
-        if (log->Failed()) {
-            Fail(log->Reason());
-        }
-    }
+    RunFiles files(options);
+    const samples::ReadOutcome read = ReadSamples(options);
+    const Start start = StartNetwork(options);
+    files.Open(start);
     if (options.Trains()) {
         WarnOfAnEndlessRun(options);
     }
 
     trainer::OffscreenHost host(options.Draw, options.Drawing);
-    host.StepLimit = options.Steps.value_or(0);
-    host.FrameEvery = options.ImagesEvery;
-    if (options.Drawing) {
-        training::ShowFirstSample(host);  // as the window shows an opened file
-    }
-    trainer::ProgressLine progress(STDERR_FILENO, options.Steps);
-    std::string frameFailure;  // a frame that could not be written ends the run
-    host.OnStep = [&] {
-        if (dump && !dump->Print("%u\n", unsigned{samples::CurrentSample})) {
-            training::StopRequested = true;  // the dump cannot be completed: no use going on
-        }
-        // The row for the steps before this one; the step has drawn its sample.
-        if (log && host.Steps > 1 && (host.Steps - 1) % options.Run.RatioStep == 0) {
-            training::PublishWeights();
-            LogRow(*log, host.Steps - 1);
-            logged = host.Steps - 1;
-            if (log->Failed()) {
-                training::StopRequested = true;
-            }
-        }
-        // The frame after the steps done so far; the step has drawn its sample.
-        if (options.ImagesEvery > 0 && training::StepsDone > stepsBefore &&
-            training::StepsDone % options.ImagesEvery == 0 && frameFailure.empty()) {
-            try {
-                pictures->WriteFrame(host, training::StepsDone);
-            } catch (const trainer::PictureError& error) {
-                frameFailure = error.what();
-                training::StopRequested = true;
-            }
-        }
-        progress.Step(host.Steps);
-    };
-    training::EndReason reason = training::EndReason::StopRequested;
-    const auto start = std::chrono::steady_clock::now();
-    if (options.Trains()) {
-        // StopRequested is left as it stands: a stop signal that came before the run
-        // ends it before its first step.
-        reason = training::RunOnThisThread(host);
-    }
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    progress.Clear();
+    const Ran ran = Train(options, files, host);
 
-    // An output that failed during the run cut it short: it has no report.
-    if (dump) {
-        FailIfFailed(*dump);
-    }
-    if (log && log->Failed()) {
-        Fail(log->Reason());
-    }
-    if (!frameFailure.empty()) {
-        Fail(frameFailure);
-    }
+    files.FailIfCutShort();
     // A finished run's report is printed even when an output fails now; the failures
     // are told after it, and the status is 2.
-    std::vector<std::string> failures;
-    if (dump) {
-        DumpWeights(*dump, "final weights");
-        failures.push_back(dump->Flush() ? Finish(*dumpFile, options.Dump) : dump->Reason());
-    }
-    if (log && logged != host.Steps) {
-        LogRow(*log, host.Steps);
-        failures.push_back(log->Failed() ? log->Reason() : "");
-    }
-    if (saveFile) {
-        // The parameters of the run that took the latest steps.
-        networkfile::RunParameters run{seed, options.Run.LearningRate, options.Run.LimitPercent, options.Run.ErrorMinimum};
-        if (trained && host.Steps == 0) {
-            run = *trained;
-        }
-        failures.push_back(Finish(*saveFile, options.Save, networkfile::NetworkText(options.File, run)));
-    }
-    if (pictures) {
-        const bool lastFrame = options.ImagesEvery > 0 && training::StepsDone > stepsBefore;
-        try {
-            pictures->WriteEnd(host, lastFrame ? std::optional(training::StepsDone) : std::nullopt);
-        } catch (const trainer::PictureError& error) {
-            failures.push_back(error.what());
-        }
-    }
-    const bool floatingPointError = reason == training::EndReason::FloatingPointError;
-    if (floatingPointError) {
+    std::vector<std::string> failures = files.Finish(host);
+    if (ran.Reason == training::EndReason::FloatingPointError) {
         Say("training stopped after a floating-point error (an invalid operation, a division by zero or an "
             "overflow) in step " + std::to_string(host.Steps) +
             "; the weights keep their values from before that step. The learning constant is probably too large.");
     }
-
-    const double perSecond = seconds > 0 ? host.Steps / seconds : 0.0;
+    const trainer::Outcome outcome = OutcomeOf(options, start, ran, host.Steps, read.Truncated);
     if (options.Json) {
-        const int signal = StopSignal;
-        const char* endedBy = floatingPointError                                ? "floating-point error"
-                              : signal != 0                                     ? SignalName(signal)
-                              : !options.Trains()                               ? "evaluation only"
-                              : reason == training::EndReason::ErrorMinimumReached ? "error minimum"
-                                                                                : "steps";
-        PrintJsonReport(options, {endedBy, host.Steps, stepsBefore, perSecond, read.Truncated, seed});
+        trainer::PrintJsonReport(Stdout, options, outcome);
     } else {
-        PrintTextReport(options, host.Steps, stepsBefore, floatingPointError, perSecond, read.Truncated);
+        trainer::PrintTextReport(Stdout, options, outcome);
     }
-    Stdout.Close();
-    if (Stdout.Failed()) {
+    if (!Stdout.Close()) {
         failures.push_back(Stdout.Reason());
     }
-    failures.erase(std::remove(failures.begin(), failures.end(), std::string()), failures.end());
-    if (!failures.empty()) {
-        for (std::size_t i = 0; i + 1 < failures.size(); ++i) {
-            Say(failures[i]);
-        }
-        Fail(failures.back());
-    }
-    if (floatingPointError) {
-        return kFloatingPointError;
-    }
-    if (const int signal = StopSignal; signal != 0) {
-        return 128 + signal;
-    }
-    return kDone;
+    FailIfAny(failures);
+    return EndStatus(ran.Reason);
 }
