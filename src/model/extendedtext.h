@@ -51,7 +51,18 @@ inline std::to_chars_result ToChars(char* first, char* last, Extended value, std
 inline std::from_chars_result FromChars(const char* first, const char* last, Extended& value,
                                         std::chars_format format = std::chars_format::general)
 {
+#if defined(__MINGW32__)
+    // MinGW's std::from_chars reads a long double through a double (0.35 loses its last
+    // eleven bits): the software type reads it, exact in the x87 format.
+    SoftExtended read;
+    const std::from_chars_result result = softtext::FromChars(first, last, read, format);
+    if (result.ec == std::errc()) {
+        value = static_cast<long double>(read);
+    }
+    return result;
+#else
     return std::from_chars(first, last, value, format);
+#endif
 }
 
 #endif

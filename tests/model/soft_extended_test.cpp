@@ -7,6 +7,7 @@
 #include <cfenv>
 #include <charconv>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -139,6 +140,27 @@ TEST(SoftExtended, ConstantsEqualTheirRunTimeConversion)
     }
     constexpr SoftExtended kFromInteger = -1234567890123456789LL;
     EXPECT_TRUE(Same(kFromInteger, SoftExtended(static_cast<long double>(-1234567890123456789LL))));
+}
+
+// Text is read straight to extended on every machine, never through a double.
+TEST(ExtendedText, ReadsEveryBitOfTheExtendedFormat)
+{
+    const struct {
+        const char* Text;
+        std::chars_format Format;
+        Extended Expected;
+    } cases[] = {
+        {"0.35", std::chars_format::general, 0xb.333333333333333p-5L},
+        {"-0.008", std::chars_format::general, -0x8.3126e978d4fdf3bp-10L},
+        {"8.3126e978d4fdf3bp-10", std::chars_format::hex, 0x8.3126e978d4fdf3bp-10L},
+        {"1e4000", std::chars_format::general, 0xd.1ba8323fe558c61p+13284L},
+    };
+    for (const auto& c : cases) {
+        Extended read = 0.0L;
+        const auto result = FromChars(c.Text, c.Text + std::strlen(c.Text), read, c.Format);
+        EXPECT_EQ(result.ec, std::errc()) << c.Text;
+        EXPECT_TRUE(SameBits(read, c.Expected)) << c.Text << ": " << HexText(read);
+    }
 }
 
 // The oracle below is the x87 with glibc's functions on it (nearbyintl, ldexpl, printf,
