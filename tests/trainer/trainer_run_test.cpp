@@ -208,10 +208,11 @@ TEST_F(TrainerRun, ASecondCtrlCEndsAtOnce)
     const int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
     ASSERT_GE(reader, 0);
     TrainerProcess trainer({kShipped, "--steps", "10000000", "--dump", fifo});
-    // The pipe is full once what it holds stops growing.
+    // The pipe is full once what it holds stops growing beyond the initial weights (the
+    // dump's sample numbers come in blocks of 64 KiB, slowly under an emulator).
     int queued = 0;
     int before = -1;
-    for (int i = 0; i < 100 && (queued == 0 || queued != before); ++i) {
+    for (int i = 0; i < 100 && (queued <= 16384 || queued != before); ++i) {
         before = queued;
         std::this_thread::sleep_for(200ms);
         ioctl(reader, FIONREAD, &queued);
