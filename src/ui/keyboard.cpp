@@ -106,8 +106,10 @@ void TForm1::CreateShortcuts()
     Image1->Grid.Rows = grid::Rows;
     Image1->Grid.Columns = grid::Columns;
     Image1->Grid.CellRect = view::InputCellRect;
-    Image1->Grid.IsSet = [](int row, int column) {
-        return network::Inputs[grid::CellIndex(row, column)] == 1.0L;
+    // During a run the inputs are the worker's: the cells are then as the view shows them.
+    Image1->Grid.IsSet = [this](int row, int column) {
+        return training::TrainingActive ? view::InputCellShownSet(image1_, row, column)
+                                        : network::Inputs[grid::CellIndex(row, column)] == 1.0L;
     };
     Image1->Grid.Toggle = [this](int row, int column) { PressCell(row, column); };
     Image1->Grid.Cursor = [this] {

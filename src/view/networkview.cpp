@@ -292,6 +292,14 @@ QPoint InputCellAt(int x, int y)
     return {};
 }
 
+bool InputCellShownSet(Canvas& image1, int r, int c)
+{
+    const QPoint middle = InputCellRect(r, c).center();
+    std::lock_guard lock(image1.Mutex());
+    const TColor inside = image1.Pixel(middle.x(), middle.y());
+    return inside == clGreen || inside == clRed;
+}
+
 void Image1MouseDown(Canvas& image1, int x, int y)
 {
     if (training::TrainingActive || SplashShown) {

@@ -22,6 +22,9 @@ extern std::atomic<bool> SplashShown;
 inline QRect InputCellRect(int r, int c) { return {30 * c, 30 * r + 60, 25, 25}; }
 // The cell that a press at (x, y) hits, as (column, row), or a null point for none.
 QPoint InputCellAt(int x, int y);
+// True when the view shows input cell (row r, column c) set: its inside in a sample's
+// colour. Takes the lock, so a run's worker may be drawing meanwhile.
+bool InputCellShownSet(Canvas& image1, int r, int c);
 
 // 256 * x rounded half to even and clamped to -255..255; NaN gives 0.
 int Level(Extended x);

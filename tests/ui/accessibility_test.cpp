@@ -161,6 +161,35 @@ TEST_F(AccessibilityTest, ACellsToggleActionPressesIt)
     EXPECT_EQ(network::Inputs[9], uitest::CellSet(1, 9) ? 0.0L : 1.0L);
 }
 
+// During a run the worker takes sample after sample into the network's inputs: the
+// cells say what the view shows, which, with the network's drawing off, stays the
+// sample shown before the run.
+TEST_F(AccessibilityTest, DuringARunTheCellsAreThoseTheViewShows)
+{
+    FocusTheGrid();
+    std::vector<bool> shown;
+    for (int k = 1; k <= 42; ++k) {
+        shown.push_back(uitest::CellSet(1, k));
+    }
+    const auto cells = [this] {
+        std::vector<bool> checked;
+        for (int k = 1; k <= 42; ++k) {
+            checked.push_back(Cell((k - 1) / 6 + 1, (k - 1) % 6 + 1)->state().checked);
+        }
+        return checked;
+    };
+    ASSERT_EQ(cells(), shown);
+    ASSERT_FALSE(form->SpeedButton7->Down());
+    training::ErrorMinimum = 101;
+    form->SpeedButton3->click();
+    for (int pass = 0; pass < 20; ++pass) {
+        EXPECT_EQ(cells(), shown) << pass;
+        QTest::qWait(5);
+    }
+    form->SpeedButton6->click();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !form->RunActive(); }, 20000));
+}
+
 TEST_F(AccessibilityTest, TheCountEditorsGiveTheirValueAndRange)
 {
     Open(WriteSamples(1797 % 1000 + 100));  // 897 samples: 448 training, 449 test

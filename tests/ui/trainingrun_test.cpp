@@ -1,8 +1,13 @@
 // A training run started and stopped from the window: what is disabled during the run
 // and enabled after it, the end redraw and beep, a run that fails on floating point,
-// and closing the window while a run is going.
+// the pictures painted and read while the worker draws them, and closing the window
+// while a run is going.
+#include <QAccessible>
 #include <QLineEdit>
 #include <chrono>
+#include <cstdint>
+#include <mutex>
+#include <vector>
 
 #include "ui/imagewidget.h"
 #include "window_fixture.h"
@@ -118,6 +123,54 @@ TEST_F(TrainingRunTest, AReaderOfTheNetworkViewOnlyEverSeesWholeFrames)
     ASSERT_TRUE(WaitForEnd());
     EXPECT_GT(frames, 100);
     EXPECT_EQ(torn, 0) << torn << " of " << frames << " frames were torn";
+}
+
+// The worker draws all three drawings while the window paints the five pictures and a
+// screen reader reads what they show and the cells of the network view: every picture
+// changes, and once the run is over each one's description is its canvas's last. (The
+// ThreadSanitizer build runs this for any access between the two threads that the
+// canvas locks leave open.)
+TEST_F(TrainingRunTest, ThePicturesArePaintedAndReadWhileTheWorkerDrawsThem)
+{
+    training::ErrorMinimum = 101;
+    training::RatioStep = 10;
+    form->SpeedButton7->SetDown(true);
+    ASSERT_TRUE(form->SpeedButton1->Down());
+    ASSERT_TRUE(form->SpeedButton11->Down());
+    const std::vector<ui::ImageWidget*> pictures = {form->Image1, form->Image2, form->Image3, form->Image4,
+                                                    form->Image5};
+    std::vector<std::uint64_t> before;
+    for (ui::ImageWidget* picture : pictures) {
+        before.push_back(picture->Canvas().Changes());
+    }
+    QAccessibleInterface* grid = QAccessible::queryAccessibleInterface(form->Image1);
+    ASSERT_EQ(grid->childCount(), 42);
+    form->SpeedButton3->click();
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+    while (std::chrono::steady_clock::now() < end) {
+        for (ui::ImageWidget* picture : pictures) {
+            picture->repaint();
+            EXPECT_FALSE(QAccessible::queryAccessibleInterface(picture)->text(QAccessible::Description).isEmpty());
+        }
+        for (int i = 0; i < grid->childCount(); ++i) {
+            grid->child(i)->state();  // as a screen reader goes over the cells
+        }
+        QTest::qWait(5);  // the queued repaints and description changes
+    }
+    form->SpeedButton6->click();
+    ASSERT_TRUE(WaitForEnd());
+    for (std::size_t i = 0; i < pictures.size(); ++i) {
+        view::Canvas& canvas = pictures[i]->Canvas();
+        EXPECT_GT(canvas.Changes(), before[i]) << i + 1;
+        QString last;
+        {
+            std::lock_guard lock(canvas.Mutex());
+            last = canvas.Description();
+        }
+        EXPECT_TRUE(QTest::qWaitFor([&] {
+            return QAccessible::queryAccessibleInterface(pictures[i])->text(QAccessible::Description) == last;
+        })) << i + 1 << ": " << last.toStdString();
+    }
 }
 
 TEST_F(TrainingRunTest, ClosingTheWindowStopsTheRunAndWaitsForIt)
