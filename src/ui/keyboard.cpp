@@ -108,7 +108,7 @@ void TForm1::CreateShortcuts()
     Image1->Grid.CellRect = view::InputCellRect;
     // During a run the inputs are the worker's: the cells are then as the view shows them.
     Image1->Grid.IsSet = [this](int row, int column) {
-        return training::TrainingActive ? view::InputCellShownSet(image1_, row, column)
+        return training::TrainingActive ? view::InputCellShownSet(images_.Image1, row, column)
                                         : network::Inputs[grid::CellIndex(row, column)] == 1.0L;
     };
     Image1->Grid.Toggle = [this](int row, int column) { PressCell(row, column); };
