@@ -73,10 +73,8 @@
 #include <utility>
 #include <vector>
 
-#include "model/evaluation.h"
 #include "model/extendedtext.h"
 #include "model/grid.h"
-#include "model/jsontext.h"
 #include "model/network.h"
 #include "model/networkfile.h"
 #include "model/parameters.h"
