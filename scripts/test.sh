@@ -2,7 +2,7 @@
 # Installs what is missing, builds everything and runs the whole test suite headless:
 # first the Release build, then the model and the trainer with the software extended
 # type, then the model once more under AddressSanitizer and UndefinedBehaviorSanitizer,
-# and once under ThreadSanitizer for the training worker.
+# and once under ThreadSanitizer for the training worker and all that it draws on.
 # Ends non-zero on any failure or sanitizer report.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -34,7 +34,11 @@ cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSZ_MODEL_ONLY=ON \
 cmake --build build-asan -j "$jobs"
 ctest --test-dir build-asan --output-on-failure -j "$jobs"
 
-cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSZ_MODEL_ONLY=ON \
+# The worker draws into the window's images while the GUI thread paints them: the
+# model's tests, the view's, the window's tests in which a second thread runs and the
+# trainer drawing everything (tests/CMakeLists.txt picks them, tests/tsan.supp says
+# what of Qt's is not a race).
+cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSZ_MODEL_ONLY=OFF \
       -DSZ_SANITIZE=thread >/dev/null
-cmake --build build-tsan -j "$jobs"
+cmake --build build-tsan -j "$jobs" --target model_tests view_tests ui_tests
 ctest --test-dir build-tsan --output-on-failure -j "$jobs"
