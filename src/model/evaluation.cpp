@@ -56,9 +56,7 @@ void EvaluateRange(int first, int last)
             const int activeCount = samples::SetCells(sample, active);
             network::PairForwardPass(pairs, nullptr, active, activeCount, true, hidden, outputs);
         } else {
-            for (int k = 1; k <= network::InputCount; ++k) {
-                inputs[k] = sample.Pixels[k];
-            }
+            samples::LoadSample(sample, inputs);
             network::ForwardPass(inputs, hidden, outputs);
         }
         contributions[n] = Score(sample.Digit, outputs);

@@ -307,16 +307,17 @@ void EmptyStore()
     CurrentSample = 1;
 }
 
-void LoadCurrentSample()
+void LoadSample(const SampleRecord& sample, Extended* inputs)
 {
     // Cells are 0 or 1: their values are copied as plain memory, much cheaper than the
     // x87's 80-bit store.
     static const Extended kCellValues[2] = {0.0L, 1.0L};
-    const SampleRecord& sample = SampleAt(CurrentSample);
     for (int k = 1; k <= CellCount; ++k) {
-        std::memcpy(&network::Inputs[k], &kCellValues[sample.Pixels[k] != 0], sizeof(Extended));
+        std::memcpy(&inputs[k], &kCellValues[sample.Pixels[k] != 0], sizeof(Extended));
     }
 }
+
+void LoadCurrentSample() { LoadSample(SampleAt(CurrentSample), network::Inputs); }
 
 int SetCells(const SampleRecord& sample, int* cells)
 {

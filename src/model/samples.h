@@ -29,8 +29,7 @@ extern Word TrainCount;     // samples 1..TrainCount train
 extern Word UsedCount;      // samples TrainCount+1..UsedCount test
 extern Word CurrentSample;  // the sample shown and fed to the network
 
-// The slot of sample n, or an all-zero record when n lies outside 1..10000 (as
-// CurrentSample may, one past the last sample, after an evaluation pass).
+// The slot of sample n, or an all-zero record when n lies outside 1..10000.
 const SampleRecord& SampleAt(Word n);
 
 // The file could not be opened or read. Carries the path and the system's error.
@@ -122,7 +121,9 @@ ReadOutcome ReadSampleFile(const std::string& path, const std::function<void()>&
 // its store keeps a slot's bytes until a later file writes over them.
 void EmptyStore();
 
-// Copies the cells of sample CurrentSample into the network's inputs as 0.0 or 1.0.
+// Copies the cells of sample into inputs[1..CellCount] as 0.0 or 1.0.
+void LoadSample(const SampleRecord& sample, Extended* inputs);
+// Loads sample CurrentSample into the network's inputs.
 void LoadCurrentSample();
 
 // Writes the numbers of the set cells of `sample` into cells (room for CellCount), in

@@ -21,7 +21,7 @@ TEST(LoadCurrentSample, CopiesTheCellsAsZeroOrOne)
 
 TEST(LoadCurrentSample, OutsideTheStoreGivesAnEmptyGrid)
 {
-    // An evaluation pass can leave CurrentSample one past the last of 10000 samples.
+    // A current sample outside the store (0, or past the last of 10000 slots) has no cells.
     for (int k = 1; k <= network::InputCount; ++k) {
         network::Inputs[k] = 1.0L;
     }

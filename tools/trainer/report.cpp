@@ -56,9 +56,7 @@ Confusion ConfuseSamples(Word first, Word last)
     Extended outputs[network::OutputCount + 1];
     for (Word n = first; n <= last; ++n) {
         const samples::SampleRecord& sample = samples::SampleAt(n);
-        for (int k = 1; k <= network::InputCount; ++k) {
-            inputs[k] = sample.Pixels[k] != 0 ? 1.0L : 0.0L;  // as LoadCurrentSample loads it
-        }
+        samples::LoadSample(sample, inputs);
         network::ForwardPass(inputs, hidden, outputs);
         int largest = 1;
         bool shared = false;
