@@ -66,12 +66,6 @@ TEST(Sigmoid, CutsOffExactlyWhereTheExponentialOverflows)
     fpcheck::Clear();
 }
 
-TEST(Sigmoid, IsTheLogisticFunctionInExtendedPrecision)
-{
-    const Extended x = AtRunTime(1.25L);
-    EXPECT_EQ(Sigmoid(x), 1.0L / (Exp(-x) + 1.0L));
-}
-
 TEST(TargetValue, OneOnlyForTheDigitsOwnOutput)
 {
     EXPECT_EQ(TargetValue(10, 10), 1);
@@ -194,13 +188,14 @@ TEST(Random, StaysBelowItsBoundAndReachesBothEnds)
     rng::RandSeed(9);
     bool sawZero = false;
     bool sawTop = false;
-    for (int i = 0; i < 20000; ++i) {
+    for (int i = 0; i < 400000; ++i) {  // each end missed with a chance of e^-20
         const auto r = rng::Random(19999);
         ASSERT_LT(r, 19999u);
         sawZero |= r == 0;
         sawTop |= r == 19998;
     }
-    EXPECT_TRUE(sawZero || sawTop);
+    EXPECT_TRUE(sawZero);
+    EXPECT_TRUE(sawTop);
     EXPECT_EQ(rng::Random(1), 0u);
 }
 

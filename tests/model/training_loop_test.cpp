@@ -91,6 +91,28 @@ TEST_F(TrainingLoop, ContinuedRunKeepsTheRingAndEndsAfterItsFirstStep)
     EXPECT_EQ(second.Columns, (Columns{{100, 0}}));
 }
 
+// The ring holds 101 results: 101 hits, then 101 misses, and the miss count after every
+// step says that each entry was written once per 101 steps, entry 101 too.
+TEST_F(TrainingLoop, TheRingWrapsAfterItsHundredAndFirstEntry)
+{
+    struct HitsThenMisses : FakeHost {
+        void StepBegins() override
+        {
+            FakeHost::StepBegins();
+            EveryStepHits(Steps <= 101);
+        }
+    } host;
+    training::ErrorMinimum = 101;
+    host.StopAfter = 2 * 101 + 1;
+    Run(host);
+    ASSERT_EQ(host.Columns.size(), 2u * 101);  // steps 2 to 203
+    for (int step = 2; step <= 203; ++step) {
+        const int misses = step <= 101 ? 101 - step : std::min(step - 101, 101);
+        EXPECT_EQ(host.Columns[step - 2].second, misses) << "after step " << step;
+    }
+    EXPECT_EQ(training::RingPos, 1);  // step 203 wrote entry 101
+}
+
 TEST_F(TrainingLoop, GraphColumnsSweepFromZeroTo626)
 {
     training::ErrorMinimum = 101;

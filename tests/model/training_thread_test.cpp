@@ -16,21 +16,21 @@
 namespace training_test {
 namespace {
 
-// An image as the window holds it: pixels behind a re-entrant lock.
+// An image as the window holds it: pixels behind a re-entrant lock. The host paints
+// the network's pixels without taking the lock itself: the run must hold the view
+// (BeginNetworkFrame to EndNetworkFrame) around the erase, the load and the drawing.
 struct Image {
     std::recursive_mutex Mutex;
     std::vector<std::uint32_t> Pixels = std::vector<std::uint32_t>(64 * 64);
 
-    // Paints every pixel with one value, as a whole frame.
     void Paint(std::uint32_t value)
     {
-        std::lock_guard lock(Mutex);
         for (std::uint32_t& p : Pixels) {
             p = value;
         }
     }
-    // True when the image shows one whole frame.
-    bool Whole()
+    // What a repaint of the window would show: one whole frame, never an erased one.
+    bool ShowsAWholeFrame()
     {
         std::lock_guard lock(Mutex);
         for (std::uint32_t p : Pixels) {
@@ -38,34 +38,40 @@ struct Image {
                 return false;
             }
         }
-        return true;
+        return Pixels[0] != kErased;
     }
+    static constexpr std::uint32_t kErased = 0;
 };
 
-// Draws frames into the images from the worker; the toggles may change at any time.
+// Draws frames into the network image from the worker; the toggles may change at any time.
 class DrawingHost : public training::TrainingHost {
 public:
-    Image Network, Graph, Bars;
+    Image Network;
     std::atomic<bool> NetworkDown{true}, GraphDown{true}, BarsDown{true};
     std::atomic<int> Frames{0};
+    std::atomic<int> Columns{0};
+    std::atomic<int> Bars{0};
     std::atomic<int> Ends{0};
     std::atomic<bool> EndedByStop{false};
 
     bool DrawNetworkDown() override { return NetworkDown; }
     bool DrawGraphDown() override { return GraphDown; }
     bool DrawBarsDown() override { return BarsDown; }
-    void EraseEdges() override { Network.Paint(0); }
+    void BeginNetworkFrame() override { Network.Mutex.lock(); }
+    void EndNetworkFrame() override { Network.Mutex.unlock(); }
+    void EraseEdges() override { Network.Paint(Image::kErased); }
     void DrawNeuralNetwork() override
     {
         network::CalculateNeuralNetwork();
         Network.Paint(static_cast<std::uint32_t>(++Frames));
     }
-    void DrawGraphColumn(int x, int missCount) override
+    void DrawGraphColumn(int, int) override { ++Columns; }
+    void DrawProgressBar(const evaluation::RatioLevels&) override { ++Bars; }
+    void RedrawNetworkView() override
     {
-        Graph.Paint(static_cast<std::uint32_t>(x * 1000 + missCount));
+        std::lock_guard lock(Network.Mutex);
+        Network.Paint(1);
     }
-    void DrawProgressBar(const evaluation::RatioLevels&) override { Bars.Paint(static_cast<std::uint32_t>(Frames)); }
-    void RedrawNetworkView() override { Network.Paint(1); }
     void RunEnded(EndReason reason) override
     {
         EndedByStop = reason == EndReason::StopRequested;
@@ -95,15 +101,14 @@ TEST_F(TrainingThread, RunDrawsWhileTheWindowReadsTheImagesUntilStopped)
     training::RatioStep = 10;
     training::StopRequested = true;  // left over from an earlier stop: the start clears it
     DrawingHost host;
+    host.Network.Paint(1);  // the picture before the run
     ASSERT_TRUE(training::StartTraining(host));
     EXPECT_TRUE(training::TrainingActive);
     EXPECT_FALSE(training::StartTraining(host));  // a second run never starts beside it
 
     int reads = 0;
     while (host.Frames < 200 && training::TrainingActive) {
-        EXPECT_TRUE(host.Network.Whole());
-        EXPECT_TRUE(host.Graph.Whole());
-        EXPECT_TRUE(host.Bars.Whole());
+        EXPECT_TRUE(host.Network.ShowsAWholeFrame());
         host.GraphDown = ++reads % 3 != 0;
         host.BarsDown = reads % 5 != 0;
     }
@@ -111,6 +116,8 @@ TEST_F(TrainingThread, RunDrawsWhileTheWindowReadsTheImagesUntilStopped)
     training::JoinTraining();
 
     EXPECT_GE(host.Frames, 200);
+    EXPECT_GT(host.Columns, 0);
+    EXPECT_GT(host.Bars, 0);
     EXPECT_FALSE(training::TrainingActive);
     EXPECT_EQ(host.Ends, 1);
     EXPECT_TRUE(host.EndedByStop);
