@@ -222,7 +222,7 @@ SoftExtended SoftExtended::Frexp(SoftExtended x, int* exponent)
 {
     *exponent = 0;
     if (!x.IsFinite() || x.IsZero()) {
-        return x;
+        return x + x;  // as frexpl: a signaling NaN quiet, with the invalid flag
     }
     const Unpacked u = Normalised(x);
     *exponent = u.Exponent - (kBias - 1);

@@ -79,13 +79,17 @@ inline Operand AnyBits(Random& r, const Operand* near = nullptr)
 
 constexpr int kFlags = FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW;
 
-enum class Operation { Add, Subtract, Multiply, Divide, Compare, ToDouble, FromDouble, ToInteger, FromInteger, Round, Scale };
-inline constexpr int kOperationCount = static_cast<int>(Operation::Scale) + 1;
+enum class Operation {
+    Add, Subtract, Multiply, Divide, Compare, ToDouble, FromDouble, ToInteger, FromInteger, Round, Scale,
+    Frexp, NextAfter
+};
+inline constexpr int kOperationCount = static_cast<int>(Operation::NextAfter) + 1;
 
 inline const char* Name(Operation o)
 {
     constexpr const char* kNames[] = {"+",          "-",           "*",          "/",           "compare", "to double",
-                                      "from double", "to integer", "from integer", "nearbyint", "ldexp"};
+                                      "from double", "to integer", "from integer", "nearbyint", "ldexp",
+                                      "frexp",       "nextafter"};
     return kNames[static_cast<int>(o)];
 }
 
@@ -111,15 +115,42 @@ inline Outcome Bits(double x, int flags)
     return o;
 }
 
+// A fraction and its power of two: the exponent rides above the sign and exponent field.
+// frexpl leaves the exponent unspecified for infinities and NaN: it counts only for
+// finite values.
+template <typename T>
+Outcome WithExponent(T fraction, int exponent, bool finite)
+{
+    Outcome o = Bits(fraction, 0);
+    o.B |= static_cast<std::uint64_t>(static_cast<std::uint32_t>(finite ? exponent : 0)) << 16;
+    return o;
+}
+
 inline int CompareCode(bool lt, bool le, bool eq, bool ge, bool gt, bool ne)
 {
     return lt | le << 1 | eq << 2 | ge << 3 | gt << 4 | ne << 5;
+}
+
+// The operand in the x87's canonical encoding: the leading bit set exactly when the
+// exponent is not 0. frexpl and nextafterl work on the bits, so glibc gives the
+// non-canonical encodings (which no arithmetic produces) meanings of its own there,
+// where the type takes them for NaN.
+inline Operand Canonical(Operand x)
+{
+    constexpr std::uint64_t kLeading = std::uint64_t{1} << 63;
+    const bool exponentZero = (x.SignExponent & 0x7fff) == 0;
+    x.Mantissa = exponentZero ? x.Mantissa & ~kLeading : x.Mantissa | kLeading;
+    return x;
 }
 
 // Runs one operation both ways. The operands go through volatile so that nothing is
 // folded or moved across the flag checks.
 inline void Run(Operation op, Operand a, Operand b, Outcome& hard, Outcome& soft)
 {
+    if (op == Operation::Frexp || op == Operation::NextAfter) {
+        a = Canonical(a);
+        b = Canonical(b);
+    }
     volatile long double ha = Hard(a);
     volatile long double hb = Hard(b);
     const SoftExtended sa = Soft(a);
@@ -148,6 +179,13 @@ inline void Run(Operation op, Operand a, Operand b, Outcome& hard, Outcome& soft
         break;
     case Operation::Round: hard = Bits(std::nearbyint(ha), 0); break;
     case Operation::Scale: hard = Bits(std::ldexp(ha, scale), 0); break;
+    case Operation::Frexp: {
+        int e = 0;
+        const long double fraction = std::frexp(ha, &e);
+        hard = WithExponent(fraction, e, std::isfinite(ha));
+        break;
+    }
+    case Operation::NextAfter: hard = Bits(std::nextafter(ha, hb), 0); break;
     }
     hard.Flags = std::fetestexcept(kFlags);
     std::feclearexcept(FE_ALL_EXCEPT);
@@ -170,6 +208,13 @@ inline void Run(Operation op, Operand a, Operand b, Outcome& hard, Outcome& soft
         break;
     case Operation::Round: soft = Bits(SoftExtended::NearestInteger(sa), 0); break;
     case Operation::Scale: soft = Bits(SoftExtended::Scale(sa, scale), 0); break;
+    case Operation::Frexp: {
+        int e = 0;
+        const SoftExtended fraction = SoftExtended::Frexp(sa, &e);
+        soft = WithExponent(fraction, e, sa.IsFinite());
+        break;
+    }
+    case Operation::NextAfter: soft = Bits(SoftExtended::NextAfter(sa, sb), 0); break;
     }
     soft.Flags = std::fetestexcept(kFlags);
     std::feclearexcept(FE_ALL_EXCEPT);
