@@ -538,8 +538,13 @@ TEST_F(SavedNetwork, AResumedRunGivesTheSameBitsAsOneRun)
 
 TEST_F(SavedNetwork, StepsZeroOnlyEvaluatesTheLoadedNetwork)
 {
-    const std::string saved = Save("trained.net", {"--steps", "20000"});
-    const Result trained = RunTrainer({kShipped, "--steps", "20000"});
+    // Trained with parameters of its own, evaluated with the defaults: the file written
+    // back records the parameters that took its steps, not those of the evaluation.
+    const std::vector<std::string> own = {"--steps", "20000", "--rate", "0.5", "--limit", "90", "--error-minimum", "101"};
+    const std::string saved = Save("trained.net", own);
+    std::vector<std::string> again = {kShipped};
+    again.insert(again.end(), own.begin(), own.end());
+    const Result trained = RunTrainer(again);
     const Result evaluated = RunTrainer({kShipped, "--steps", "0", "--load", Path("trained.net"), "--save",
                                          Path("again.net")});
     ASSERT_EQ(evaluated.Status, 0) << evaluated.Err;
@@ -547,8 +552,8 @@ TEST_F(SavedNetwork, StepsZeroOnlyEvaluatesTheLoadedNetwork)
     EXPECT_EQ(Levels(evaluated.Out), Levels(trained.Out));
     EXPECT_EQ(ReadFile(Path("again.net")), saved);  // read and written back bit for bit
     // Other digits than the network was trained on: one's own file, with no training half.
-    const std::string own = File("own.dcd", Shipped().substr(0, 200));
-    const Result other = RunTrainer({own, "--steps", "0", "--load", Path("trained.net")});
+    const std::string ownFile = File("own.dcd", Shipped().substr(0, 200));
+    const Result other = RunTrainer({ownFile, "--steps", "0", "--load", Path("trained.net")});
     EXPECT_EQ(other.Status, 0) << other.Err;
     EXPECT_TRUE(Contains(other.Out, "steps: 0\n"));
 }
