@@ -47,17 +47,16 @@ std::optional<T> Field(const QString& text, bool beginning, Convert convert)
 
 }  // namespace
 
-QString QuotedText(const QString& text)
+QString QuotedText(const QString& text, qsizetype longest)
 {
-    constexpr qsizetype kLongest = 40;
-    return text.size() <= kLongest ? text : text.left(kLongest - 1) + QStringLiteral("…");
+    return text.size() <= longest ? text : text.left(longest - 1) + QStringLiteral("…");
 }
 
 QString IncompleteReason() { return QStringLiteral("még nem teljes szám"); }
 
 QString NotInUseText(const QString& field, const QString& text, const QString& reason, const QString& inForce)
 {
-    return QStringLiteral("%1: „%2” %3; érvényben marad: %4").arg(field, QuotedText(text), reason, inForce);
+    return QStringLiteral("%1: „%2” %3; érvényben marad: %4").arg(field, QuotedText(text, 24), reason, inForce);
 }
 
 QString LowBitsText(const QString& field, std::int32_t typed, Word kept)

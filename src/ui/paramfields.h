@@ -26,15 +26,17 @@ private:
     QString reason_;
 };
 
-// A field's text as a message quotes it: at most 40 characters, a longer text cut
+// A field's text as a message quotes it: at most longest characters, a longer text cut
 // with "…", so a pasted page never fills the screen.
-QString QuotedText(const QString& text);
+QString QuotedText(const QString& text, qsizetype longest = 40);
 
 // Why a field's text that is only the beginning of a number is not in use.
 QString IncompleteReason();
 
 // What a field named field says while its text is not in use for reason, the number
-// inForce being used instead: "Éta: „abc” nem szám; érvényben marad: 0.35".
+// inForce being used instead: "Éta: „abc” nem szám; érvényben marad: 0.35". It quotes
+// at most 24 characters of the text, so that the longest such message fits the status
+// line.
 QString NotInUseText(const QString& field, const QString& text, const QString& reason, const QString& inForce);
 
 // What a 16-bit field named field says while it keeps only the low 16 bits of the

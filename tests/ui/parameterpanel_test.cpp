@@ -327,31 +327,38 @@ TEST_F(WindowTest, AStartingRunClosesTheBox)
     EXPECT_EQ(network::LearningRate, 0.1L);
 }
 
-// The longest texts the status line says of a field fit it at every scale: the text is
-// measured in the window's font at the scale's pixel size (a fraction of a pixel too)
-// and brought back to logical pixels. The status line writes its message between 6
-// pixels on the left and 12 on the right.
+// The longest texts the status line says of a field fit it at every scale: each field
+// is given its longest number in use, then (but for the 16-bit fields' message) the
+// longest text that is no number at once. The text is measured in the window's font at
+// the scale's pixel size (a fraction of a pixel too) and brought back to logical
+// pixels; the status line writes its message between 6 pixels on the left and 12 on
+// the right.
 TEST_F(WindowTest, AFieldsLongestMessagesFitTheStatusLineAtEveryScale)
 {
+    const QString wide(41, u'W');
+    const QString digits = QStringLiteral("-") + QString(41, u'9');
     const struct {
         QLineEdit* field;
-        const char* typed;
+        QString number;  // typed key by key
+        QString bad;     // then set at once; empty: the number's own message
     } longest[] = {
-        {form->Edit5, "-2147418113"},  // kept as 65535
-        {form->Edit3, "-2147418113"},
-        {form->Edit5, "-99999999999999999999999999999999999999999"},
-        {form->Edit2, "1e-99999999999999999999999999999999999999999"},
-        {form->Edit4, "-2147483648 x"},
+        {form->Edit5, "-2147418113", ""},  // kept as 65535
+        {form->Edit3, "-2147418113", ""},
+        {form->Edit5, "-2147418113", digits},
+        {form->Edit2, "-1.2345678901234567891e-4000", "1e-" + QString(41, u'9')},
+        {form->Edit1, "-1.2345678901234567891e-4000", wide},
+        {form->Edit4, "-2147483648", wide},
     };
-    Type(form->Edit1, "1.2345678901234567891e-4000");  // the longest number in use
-    Type(form->Edit2, "1.2345678901234567891e-4000");
     const QFont font = QApplication::font(form->StatusBar1);
     ASSERT_EQ(font.pixelSize(), 11);
     const double dpi = QFontMetricsF(font).fontDpi();
-    for (const auto& [field, typed] : longest) {
-        Type(field, QString::fromLatin1(typed));
+    for (const auto& [field, number, bad] : longest) {
+        Type(field, number);
+        if (!bad.isEmpty()) {
+            field->setText(bad);
+        }
         const QString said = form->StatusBar1->currentMessage();
-        ASSERT_FALSE(said.isEmpty()) << typed;
+        ASSERT_TRUE(said.contains("érvényben")) << said.toStdString();
         for (const double scale : {1.0, 1.25, 1.5, 1.75, 2.0, 2.5, 3.0}) {
             QFont scaled = font;
             scaled.setPointSizeF(font.pixelSize() * scale * 72.0 / dpi);

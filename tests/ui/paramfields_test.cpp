@@ -171,8 +171,10 @@ TEST(ParamFields, AFieldsMessageNamesTheFieldTheTextAndTheNumberInUse)
 {
     EXPECT_EQ(ui::NotInUseText("Éta", "abc", "nem szám", ui::FieldText(Extended(0.35L))),
               "Éta: „abc” nem szám; érvényben marad: 0.35");
-    EXPECT_EQ(ui::NotInUseText("Éta", QString(50, u'x'), "nem szám", "1"),
-              "Éta: „" + QString(39, u'x') + "…” nem szám; érvényben marad: 1");
+    EXPECT_EQ(ui::NotInUseText("Éta", QString(24, u'x'), "nem szám", "1"),
+              "Éta: „" + QString(24, u'x') + "” nem szám; érvényben marad: 1");
+    EXPECT_EQ(ui::NotInUseText("Éta", QString(25, u'x'), "nem szám", "1"),
+              "Éta: „" + QString(23, u'x') + "…” nem szám; érvényben marad: 1");
     EXPECT_EQ(ui::LowBitsText("Hibafüggvény", 70000, 4464),
               "Hibafüggvény: 70000 helyett 4464 van érvényben (a mező a szám alsó 16 bitjét tartja meg, "
               "0 és 65535 között)");
