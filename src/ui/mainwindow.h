@@ -185,6 +185,12 @@ private:
     void MarkField(QLineEdit* edit, const QString& problem);
     // Why the field's text is not in use, or empty.
     static QString FieldProblem(const QWidget* field);
+    // Shows problem, the message of edit's text that is no number, in the box that
+    // follows the field's edits; CloseFieldError closes it.
+    void ShowFieldError(QLineEdit* edit, const QString& problem);
+    void CloseFieldError();
+    // The field's name as its label gives it ("Éta").
+    QString FieldName(const QLineEdit* edit) const;
     // Sets BrowseMode and presses its button, so the two always agree.
     void SetBrowseMode(std::uint8_t mode);
     // EraseEdges, LoadCurrentSample, DrawNeuralNetwork: how every move shows a sample.
@@ -209,7 +215,7 @@ private:
     QPointer<QWidget> focusBeforeRun_;   // where the focus goes back to when a run ends
     QPointer<QWidget> focusBeforeMenu_;  // ... and when a menu closed with Esc
     QPointer<QMessageBox> fieldErrorBox_;  // the message of a parameter field's text that is no number,
-    QLineEdit* fieldErrorOf_ = nullptr;    // and that field
+    QLineEdit* fieldErrorOf_ = nullptr;    // and that field (also when a test's sink took the message)
     bool closing_ = false;
     QString startTip_;      // the start button's tooltip with its key, as the shortcuts set it
     int cursorRow_ = 1;     // the cell cursor of the network view's input grid

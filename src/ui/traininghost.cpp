@@ -17,6 +17,7 @@ void TForm1::SpeedButton3Click()
         return;
     }
     runActive_ = true;
+    CloseFieldError();
     // The run disables the panel: a focus inside it would go nowhere, so it waits on
     // the network view, which stays enabled, and comes back when the run ends.
     focusBeforeRun_ = focusWidget();

@@ -292,8 +292,8 @@ TEST_F(AccessibilityTest, ATintedFieldSaysWhyToAScreenReaderAndInTheStatusBar)
         const char* text;
         const char* why;  // empty: the number is in use
     } cases[] = {
-        {"1e", "még nem teljes szám"},
-        {"abc", "nem érvényes szám"},
+        {"1e", "Éta: „1e” még nem teljes szám; érvényben marad: 0.35"},
+        {"abc", "Éta: „abc” nem szám; érvényben marad: 0.35"},
         {"0.5", ""},
     };
     for (const auto& [text, why] : cases) {
