@@ -14,7 +14,7 @@
 // Flags: invalid operation, division by zero and overflow are raised with feraiseexcept
 // where the x87 raises them (the error checks read these); inexact, underflow and the
 // x87's denormal-operand flag are not raised.
-// Needs GCC or Clang (unsigned __int128, __builtin_clzll).
+// Needs GCC or Clang (unsigned __int128, __builtin_clzll, __builtin_copysignl).
 #pragma once
 
 #include <bit>
@@ -205,7 +205,8 @@ private:
     // Takes a long double apart by exact arithmetic (constant expressions, binary128).
     static constexpr SoftExtended FromLongDoubleValue(long double x)
     {
-        const bool negative = __builtin_signbit(x) != 0;
+        // The sign of -0 and of a NaN too; Clang's __builtin_signbit is no constant expression.
+        const bool negative = __builtin_copysignl(1.0L, x) < 0;
         const std::uint16_t sign = negative ? 0x8000 : 0;
         if (x != x) {
             return FromBits(kLeadingBit | kQuietBit, static_cast<std::uint16_t>(sign | kMaxExponent));
