@@ -86,8 +86,10 @@ public:
     SoftExtended& operator*=(SoftExtended b) { return *this = *this * b; }
     SoftExtended& operator/=(SoftExtended b) { return *this = *this / b; }
 
-    // As the compilers emit them for long double: == and != are quiet (only a signaling NaN
-    // or an invalid encoding raises invalid), < <= > >= raise invalid on any NaN.
+    // As IEEE 754 has them, and GCC emits them for long double: == and != are quiet (only a
+    // signaling NaN or an invalid encoding raises invalid), < <= > >= raise invalid on any
+    // NaN. (Clang compares long doubles quietly throughout; no NaN reaches a comparison
+    // before an operation has raised invalid, since every number read is checked finite.)
     enum class Order { Less, Equal, Greater, Unordered };
     static Order Compare(SoftExtended a, SoftExtended b, bool signaling);
 
