@@ -295,7 +295,7 @@ TEST_F(WindowTest, TheAboutBoxTellsWhatTheProgramIs)
     ui::TForm2 about(form.get());
     const QString text = about.Text1->text();
     const char* parts[] = {"Számjegy felismerés mesterséges neuronhálózattal",
-                           "Változat: " SZ_VERSION,
+                           ("Változat: " SZ_VERSION),
                            "MIT",
                            "E. Alpaydin és C. Kaynak",
                            "Optical Recognition of Handwritten Digits",
