@@ -281,7 +281,7 @@ SourceFile ReadSourceFile(const std::string& path)
     }
     // What the file held when it was opened, and no more: a file that grows meanwhile
     // is read to that size.
-    SourceFile file{path, std::string(static_cast<std::size_t>(size), '\0')};
+    SourceFile file{path, std::string(static_cast<std::size_t>(size), '\0'), info.st_dev, info.st_ino};
     std::size_t done = 0;
     while (done < file.Bytes.size()) {
         const ssize_t n = ::read(fd, file.Bytes.data() + done, file.Bytes.size() - done);
@@ -297,6 +297,22 @@ SourceFile ReadSourceFile(const std::string& path)
         done += static_cast<std::size_t>(n);
     }
     return file;
+}
+
+void FilesRead::Add(const SourceFile& file, const char* half)
+{
+    const auto [at, added] = read_.try_emplace({file.Device, file.Inode}, Earlier{file.Path, half});
+    if (added) {
+        return;
+    }
+    const Earlier& earlier = at->second;
+    if (std::string_view(earlier.Half) == half) {
+        throw SourceError(Visible(file.Path) + ": the same file as " + Visible(earlier.Path) + ", read as " + half +
+                          " source already (a link?); its sample would be counted twice");
+    }
+    throw SourceError(Visible(file.Path) + ": the same file as " + Visible(earlier.Path) + ", read as " +
+                      earlier.Half + " source (a link?), now as " + half +
+                      " source; the test would measure a sample the network trained on");
 }
 
 std::string Visible(std::string_view text)
@@ -376,15 +392,22 @@ Sample ReadImage(const SourceFile& file, double threshold)
     return Reduced(*digit, GreyOf(image), threshold, file.Path);
 }
 
-ImageFolderResult ReadImages(const std::string& path, double threshold)
+ImageFolderResult ReadImages(const std::string& path, double threshold, FilesRead* read, const char* half)
 {
+    auto image = [&](const std::string& file) {
+        const SourceFile source = ReadSourceFile(file);
+        if (read) {
+            read->Add(source, half);
+        }
+        return ReadImage(source, threshold);
+    };
     ImageFolderResult result;
     struct stat info {};
     if (::stat(path.c_str(), &info) != 0) {
         Unreadable(path, errno);
     }
     if (!S_ISDIR(info.st_mode)) {
-        result.Samples.push_back(ReadImage(ReadSourceFile(path), threshold));
+        result.Samples.push_back(image(path));
         return result;
     }
     std::error_code error;
@@ -408,7 +431,7 @@ ImageFolderResult ReadImages(const std::string& path, double threshold)
     std::sort(files.begin(), files.end());
     for (const fs::path& file : files) {
         if (HasImageExtension(file.string())) {
-            result.Samples.push_back(ReadImage(ReadSourceFile(file.string()), threshold));
+            result.Samples.push_back(image(file.string()));
         } else {
             static const std::set<std::string> pictures = ImageExtensions(false);
             result.Skipped.push_back({file.string(), pictures.count(LowerExtension(file)) > 0
