@@ -278,10 +278,30 @@ TEST(ReadImage, WholePicturesAsOtherProgramsWriteThemAreTaken)
 // their last value, or that hold another format than make takes, are refused too:
 // Qt's RLE decoder leaves pixels skipped by a delta code or an early end of a row as
 // memory held them.
+// An 8-bit bitmap of 4 x 4 pixels with a palette of two colours (black, white) and the
+// given pixel values, row by row from the bottom.
+std::string EightBitBmp(const std::string& pixels)
+{
+    auto le = [](std::uint32_t v, int bytes) {
+        std::string text;
+        for (int i = 0; i < bytes; ++i) {
+            text += static_cast<char>(v >> (8 * i) & 0xff);
+        }
+        return text;
+    };
+    const std::string palette("\0\0\0\0\xff\xff\xff\0", 8);
+    return "BM" + le(62 + 16, 4) + le(0, 4) + le(62, 4) + le(40, 4) + le(4, 4) + le(4, 4) + le(1, 2) + le(8, 2) +
+           le(0, 4) + le(16, 4) + le(2835, 4) + le(2835, 4) + le(2, 4) + le(0, 4) + palette + pixels;
+}
+
 TEST(ReadImage, PicturesThatLeavePixelsUndefinedAreRefused)
 {
     const std::string rle4 = tooltest::ReadAll(std::string(SZ_PICTURES) + "/7-rle4.bmp");
     const std::size_t pixels = 118;  // the headers and 16 colours
+    const std::string white(4, '\1'), black(4, '\0');
+    std::string oneColour = rle4;
+    oneColour.replace(46, 4, std::string("\1\0\0\0", 4));  // the palette's first colour alone
+    ASSERT_EQ(ErrorOf([&] { dcdtool::ReadImage({"7/a.bmp", EightBitBmp(white + black + black + white)}, 0.3); }), "");
     const struct {
         std::string bytes;
         std::string says;
@@ -294,11 +314,16 @@ TEST(ReadImage, PicturesThatLeavePixelsUndefinedAreRefused)
          "its content is no picture make takes (PNG, JPEG, GIF, BMP, PBM, PGM, PPM, XBM or XPM)"},
         {"P2\n2 1\n255\n0 255", "its last value runs to the end of the file, so it may be cut short; end the file "
                                 "with a newline if it is whole"},
+        // Colours beyond the palette: the Release and the sanitizer builds of Qt differ there.
+        {EightBitBmp(white + black + std::string("\0\5\0\0", 4) + white),
+         "pixel 2 of row 3 (as stored) names a colour beyond the 2 of its palette, which leaves it undefined"},
+        {oneColour, "names a colour beyond the 1 of its palette, which leaves it undefined"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.says);
-        EXPECT_EQ(ErrorOf([&] { dcdtool::ReadImage({"7/a.bmp", c.bytes}, 0.3); }),
-                  "7/a.bmp: not a readable image (" + c.says + ")");
+        const std::string error = ErrorOf([&] { dcdtool::ReadImage({"7/a.bmp", c.bytes}, 0.3); });
+        EXPECT_TRUE(error.starts_with("7/a.bmp: not a readable image (")) << error;
+        EXPECT_TRUE(error.ends_with(c.says + ")")) << error;
     }
 }
 

@@ -165,15 +165,27 @@ Why Gif(const Bytes& b)
     }
 }
 
+// A bitmap of 8 bits or fewer a pixel whose pixel at (x, y) (from the first row stored)
+// names a colour beyond its palette: Qt's decoder leaves such a pixel to whatever
+// memory held.
+std::string UndefinedColour(std::uint64_t x, std::uint64_t y, std::uint64_t colours)
+{
+    return "pixel " + std::to_string(x + 1) + " of row " + std::to_string(y + 1) + " (as stored) names a colour " +
+           "beyond the " + std::to_string(colours) + " of its palette, which leaves it undefined";
+}
+
 // An RLE8 or RLE4 bitmap's codes, which must write every pixel of every row, each row
 // ended by an end-of-line code (the last may be the end-of-bitmap code itself). A run
 // may cover the padding of a row to 32 bits, as ImageMagick writes them. Qt's
 // decoder leaves the pixels that a delta code or an early end skips to whatever memory
 // held, so such a bitmap is refused as undefined.
-Why BmpRle(const Bytes& b, std::size_t at, std::uint64_t width, std::uint64_t height, bool rle8)
+Why BmpRle(const Bytes& b, std::size_t at, std::uint64_t width, std::uint64_t height, bool rle8,
+           std::uint64_t colours)
 {
     const std::uint64_t bits = rle8 ? 8 : 4, padded = (width * bits + 31) / 32 * 32 / bits;
     std::uint64_t x = 0, y = 0;
+    // Whether the index, written at (x + i, y), names a colour of the palette.
+    auto beyond = [&](unsigned index, std::uint64_t i) { return x + i < width && index >= colours; };
     for (;;) {
         if (!b.Has(at, 2)) {
             return Cut("its end-of-bitmap code");
@@ -185,14 +197,26 @@ Why BmpRle(const Bytes& b, std::size_t at, std::uint64_t width, std::uint64_t he
             if (y >= height || x + pixels > padded) {
                 return Damaged("a run past the end of its row", at - 2);
             }
-            x += pixels;
             if (count == 0) {
                 const std::size_t bytes = rle8 ? code : (code + 1) / 2;
                 if (!b.Has(at, (bytes + 1) & ~std::size_t{1})) {
                     return Cut("its end-of-bitmap code");
                 }
+                for (unsigned i = 0; i < pixels; ++i) {
+                    const unsigned byte = b.At(at + (rle8 ? i : i / 2));
+                    if (beyond(rle8 ? byte : (i % 2 == 0 ? byte >> 4 : byte & 15), i)) {
+                        return UndefinedColour(x + i, y, colours);
+                    }
+                }
                 at += (bytes + 1) & ~std::size_t{1};
+            } else {
+                for (unsigned i = 0; i < std::min(pixels, rle8 ? 1u : 2u); ++i) {
+                    if (beyond(rle8 ? code : (i % 2 == 0 ? code >> 4 : code & 15), i)) {
+                        return UndefinedColour(x + i, y, colours);
+                    }
+                }
             }
+            x += pixels;
         } else if (code == 2) {
             return "it skips pixels with a delta code, which leaves them undefined";
         } else if (code == 1) {
@@ -243,11 +267,15 @@ Why Bmp(const Bytes& b)
         return Cut("its pixels");
     }
     const auto columns = static_cast<std::uint64_t>(width);
+    // The palette of a bitmap of 8 bits or fewer a pixel: as many colours as the header
+    // gives, or as the depth can name when it gives 0.
+    const std::uint64_t colours =
+        bits > 8 ? 0 : header >= 40 && b.Le32(46) != 0 ? b.Le32(46) : std::uint64_t{1} << bits;
     if (compression == 1 || compression == 2) {
         if (height < 0 || bits != (compression == 1 ? 8u : 4u)) {
             return Damaged("an RLE bitmap stored top down or of the wrong depth", 22);
         }
-        return BmpRle(b, pixels, columns, rows, compression == 1);
+        return BmpRle(b, pixels, columns, rows, compression == 1, colours);
     }
     if (compression != 0 && compression != 3 && compression != 6) {
         return "its compression (" + std::to_string(compression) + ") is not taken";
@@ -258,6 +286,17 @@ Why Bmp(const Bytes& b)
     const std::uint64_t stride = (columns * bits + 31) / 32 * 4;
     if (!b.Has(pixels, stride * rows)) {
         return Cut("the last of its " + std::to_string(rows) + " rows");
+    }
+    if (bits <= 8 && colours < (std::uint64_t{1} << bits)) {
+        for (std::uint64_t y = 0; y < rows; ++y) {
+            for (std::uint64_t x = 0; x < columns; ++x) {
+                const std::uint64_t bit = x * bits;
+                const unsigned byte = b.At(static_cast<std::size_t>(pixels + y * stride + bit / 8));
+                if ((byte >> (8 - bits - bit % 8) & ((1u << bits) - 1)) >= colours) {
+                    return UndefinedColour(x, y, colours);
+                }
+            }
+        }
     }
     return std::nullopt;
 }
