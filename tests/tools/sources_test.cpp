@@ -294,8 +294,24 @@ std::string EightBitBmp(const std::string& pixels)
            le(0, 4) + le(16, 4) + le(2835, 4) + le(2835, 4) + le(2, 4) + le(0, 4) + palette + pixels;
 }
 
+// A GIF of a screen width x 1 with two colours and the given images (descriptor, code
+// size and data sub-blocks).
+std::string Gif(char width, const std::string& images)
+{
+    return std::string("GIF89a") + width + std::string("\0\1\0\x80\0\0\0\0\0\xff\xff\xff", 12) + images + ";";
+}
+// An image of width x 1 pixels and its LZW data: codes of 3 bits, clear (4), the
+// pixels' colour 0 (as many as given) and the end code (5).
+std::string GifImage(char width, const std::string& data)
+{
+    return std::string("\x2c\0\0\0\0", 5) + width + std::string("\0\1\0\0\2", 5) + static_cast<char>(data.size()) +
+           data + std::string(1, '\0');
+}
+
 TEST(ReadImage, PicturesThatLeavePixelsUndefinedAreRefused)
 {
+    const std::string twoPixels("\x04\x0a", 2);  // 4, 0, 0, 5
+    const std::string onePixel("\x44\x01", 2);   // 4, 0, 5
     const std::string rle4 = tooltest::ReadAll(std::string(SZ_PICTURES) + "/7-rle4.bmp");
     const std::size_t pixels = 118;  // the headers and 16 colours
     const std::string white(4, '\1'), black(4, '\0');
@@ -318,7 +334,14 @@ TEST(ReadImage, PicturesThatLeavePixelsUndefinedAreRefused)
         {EightBitBmp(white + black + std::string("\0\5\0\0", 4) + white),
          "pixel 2 of row 3 (as stored) names a colour beyond the 2 of its palette, which leaves it undefined"},
         {oneColour, "names a colour beyond the 1 of its palette, which leaves it undefined"},
+        // LZW data ended by its end code before the last pixel; an animation.
+        {Gif('\4', GifImage('\4', onePixel)), "its picture data ends after 1 of its 4 pixels, which leaves the rest undefined"},
+        {Gif('\2', GifImage('\2', twoPixels) + GifImage('\2', twoPixels)),
+         "it holds 2 pictures, an animation; make takes one picture a file"},
     };
+    // The whole one is whole: what the decoder makes of it is told after.
+    EXPECT_TRUE(ErrorOf([&] { dcdtool::ReadImage({"7/a.gif", Gif('\2', GifImage('\2', twoPixels))}, 0.3); })
+                    .ends_with("no ink to be seen: the picture is blank"));
     for (const auto& c : cases) {
         SCOPED_TRACE(c.says);
         const std::string error = ErrorOf([&] { dcdtool::ReadImage({"7/a.bmp", c.bytes}, 0.3); });

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstdint>
 #include <cstdio>
+#include <variant>
 #include <vector>
 
 namespace dcdtool {
@@ -128,8 +129,59 @@ bool GifSubBlocks(const Bytes& b, std::size_t& at)
     }
 }
 
+// The pixels that an image's LZW data (its sub-blocks from at, after the code size)
+// writes up to its end code, or why they cannot be counted. Codes are read as a
+// decoder reads them: each adds an entry one pixel longer than the one before it to
+// the table, whose codes widen up to 12 bits; a clear code starts it afresh.
+std::variant<std::uint64_t, std::string> GifPixels(const Bytes& b, std::size_t at, unsigned codeSize)
+{
+    if (codeSize < 2 || codeSize > 8) {
+        return Damaged("an LZW code size out of range", at - 1);
+    }
+    std::string data;
+    for (unsigned length; b.Has(at, 1) && (length = b.At(at)) != 0; at += 1 + length) {
+        data.append(b.Text(at + 1, length));
+    }
+    const unsigned clear = 1u << codeSize, end = clear + 1;
+    std::vector<std::uint32_t> lengths(4096, 1);
+    unsigned width = codeSize + 1, next = end + 1;
+    int previous = -1;  // none after a clear code
+    std::uint64_t pixels = 0, bit = 0;
+    for (;;) {
+        if (bit + width > 8 * std::uint64_t{data.size()}) {
+            return pixels;  // no end code: the data ends with the sub-blocks
+        }
+        unsigned code = 0;
+        for (unsigned i = 0; i < width; ++i, ++bit) {
+            code |= (static_cast<unsigned char>(data[bit / 8]) >> (bit % 8) & 1u) << i;
+        }
+        if (code == clear) {
+            width = codeSize + 1;
+            next = end + 1;
+            previous = -1;
+            continue;
+        }
+        if (code == end) {
+            return pixels;
+        }
+        if (code > next || (previous < 0 && code > end)) {
+            return std::string("damaged: an LZW code beyond its table");
+        }
+        const std::uint32_t length = code == next ? lengths[static_cast<unsigned>(previous)] + 1 : lengths[code];
+        pixels += length;
+        if (previous >= 0 && next < 4096) {
+            lengths[next++] = lengths[static_cast<unsigned>(previous)] + 1;
+            if (next == 1u << width && width < 12) {
+                ++width;
+            }
+        }
+        previous = static_cast<int>(code);
+    }
+}
+
 // The screen descriptor and its colour table, then extensions and images of
-// sub-blocks, to the trailer byte.
+// sub-blocks, to the trailer byte. One image only (an animation's first frame is not
+// the picture), whose LZW data writes every one of its pixels.
 Why Gif(const Bytes& b)
 {
     if (!b.Has(0, 13)) {
@@ -145,8 +197,12 @@ Why Gif(const Bytes& b)
         }
         const unsigned block = b.At(at++);
         if (block == 0x3b) {
+            if (images > 1) {
+                return "it holds " + std::to_string(images) + " pictures, an animation; make takes one picture a file";
+            }
             return images > 0 ? Why{} : Why{"it holds no picture"};
         }
+        std::uint64_t area = 0;
         if (block == 0x21) {
             ++at;  // the extension's label
         } else if (block == 0x2c) {
@@ -154,13 +210,25 @@ Why Gif(const Bytes& b)
                 return Cut("the end of an image descriptor and its trailer");
             }
             const unsigned flags = b.At(at + 8);
+            area = std::uint64_t{b.Le16(at + 4)} * b.Le16(at + 6);
             at += 9 + ((flags & 0x80) ? std::size_t{3} << ((flags & 7) + 1) : 0) + 1;  // + the LZW code size
             ++images;
         } else {
             return Damaged("an unknown block", at - 1);
         }
+        const std::size_t data = at;
         if (!GifSubBlocks(b, at)) {
             return Cut("the end of a block and its trailer");
+        }
+        if (block == 0x2c) {
+            const auto pixels = GifPixels(b, data, b.At(data - 1));
+            if (const std::string* why = std::get_if<std::string>(&pixels)) {
+                return *why;
+            }
+            if (std::get<std::uint64_t>(pixels) < area) {
+                return "its picture data ends after " + std::to_string(std::get<std::uint64_t>(pixels)) + " of its " +
+                       std::to_string(area) + " pixels, which leaves the rest undefined";
+            }
         }
     }
 }
