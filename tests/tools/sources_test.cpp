@@ -310,6 +310,11 @@ std::string GifImage(char width, const std::string& data)
 
 TEST(ReadImage, PicturesThatLeavePixelsUndefinedAreRefused)
 {
+    // A progressive JPEG ended after its first scans, its end-of-image marker added.
+    const std::string progressive = tooltest::ReadAll(std::string(SZ_PICTURES) + "/7-progressive.jpg");
+    const std::size_t secondScan = progressive.find("\xff\xda", progressive.find("\xff\xda") + 2);
+    const std::size_t lastScan = progressive.rfind("\xff\xda");
+    ASSERT_NE(lastScan, secondScan);
     const std::string twoPixels("\x04\x0a", 2);  // 4, 0, 0, 5
     const std::string onePixel("\x44\x01", 2);   // 4, 0, 5
     const std::string rle4 = tooltest::ReadAll(std::string(SZ_PICTURES) + "/7-rle4.bmp");
@@ -334,6 +339,10 @@ TEST(ReadImage, PicturesThatLeavePixelsUndefinedAreRefused)
         {EightBitBmp(white + black + std::string("\0\5\0\0", 4) + white),
          "pixel 2 of row 3 (as stored) names a colour beyond the 2 of its palette, which leaves it undefined"},
         {oneColour, "names a colour beyond the 1 of its palette, which leaves it undefined"},
+        {progressive.substr(0, secondScan) + "\xff\xd9",
+         "its scans end before they finish component 1 (a progressive picture cut after its first scans?), which "
+         "leaves the rest undefined"},
+        {progressive.substr(0, lastScan) + "\xff\xd9", "cut after its first scans?), which leaves the rest undefined"},
         // LZW data ended by its end code before the last pixel; an animation.
         {Gif('\4', GifImage('\4', onePixel)), "its picture data ends after 1 of its 4 pixels, which leaves the rest undefined"},
         {Gif('\2', GifImage('\2', twoPixels) + GifImage('\2', twoPixels)),

@@ -1,9 +1,11 @@
 #include "tools/dcd/whole_picture.h"
 
 #include <algorithm>
+#include <bitset>
 #include <cctype>
 #include <cstdint>
 #include <cstdio>
+#include <map>
 #include <variant>
 #include <vector>
 
@@ -64,9 +66,15 @@ Why Png(const Bytes& b)
 
 // Segments of a stated length; after each start of scan the entropy-coded data, in
 // which a 0xFF byte is followed by 0 or a restart marker, up to the next marker; the
-// end-of-image marker ends the file. A progressive file has several scans.
+// end-of-image marker ends the file. A progressive file has several scans: by then
+// they must have given every coefficient of every component its last bit (a scan of
+// it with a successive approximation of 0), as one scan of a baseline file does. A
+// progressive file ended after its first scans would leave the rest to the decoder.
 Why Jpeg(const Bytes& b)
 {
+    // The components of a baseline, extended or progressive frame, and the coefficients
+    // of each that a scan has finished.
+    std::map<unsigned, std::bitset<64>> finished;
     for (std::size_t at = 2;;) {
         if (!b.Has(at, 1)) {
             return Cut("its end-of-image marker");
@@ -82,6 +90,12 @@ Why Jpeg(const Bytes& b)
         }
         const unsigned marker = b.At(at++);
         if (marker == 0xd9) {
+            for (const auto& [component, coefficients] : finished) {
+                if (!coefficients.all()) {
+                    return "its scans end before they finish component " + std::to_string(component) +
+                           " (a progressive picture cut after its first scans?), which leaves the rest undefined";
+                }
+            }
             return std::nullopt;
         }
         if (marker == 0x01 || (marker >= 0xd0 && marker <= 0xd7)) {
@@ -96,7 +110,23 @@ Why Jpeg(const Bytes& b)
         if (b.Be16(at) < 2) {
             return Damaged("a segment's length out of range", at);
         }
-        at += b.Be16(at);
+        const std::size_t length = b.Be16(at);
+        if ((marker == 0xc0 || marker == 0xc1 || marker == 0xc2) && length >= 8 && length >= 8 + 3 * b.At(at + 7)) {
+            for (unsigned i = 0; i < b.At(at + 7); ++i) {
+                finished[b.At(at + 8 + 3 * i)];
+            }
+        }
+        if (marker == 0xda && length >= 3 && length >= 6 + 2 * b.At(at + 2)) {
+            const unsigned count = b.At(at + 2), first = b.At(at + 3 + 2 * count), last = b.At(at + 4 + 2 * count);
+            const bool lastBit = (b.At(at + 5 + 2 * count) & 15) == 0;
+            for (unsigned i = 0; i < count && lastBit; ++i) {
+                const auto component = finished.find(b.At(at + 3 + 2 * i));
+                for (unsigned k = first; component != finished.end() && k <= std::min(last, 63u); ++k) {
+                    component->second.set(k);
+                }
+            }
+        }
+        at += length;
         if (marker == 0xda) {
             for (;; ++at) {
                 if (!b.Has(at, 2)) {
