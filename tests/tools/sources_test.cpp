@@ -538,6 +538,30 @@ TEST(ReadCsv, ErrorsNameTheFileAndTheRow)
     }
 }
 
+// Every field in quotes, as some spreadsheets save them, is data, not a header; rows
+// may end in a lone CR, as older spreadsheets on the Mac save them.
+TEST(ReadCsv, QuotedFieldsAndLoneCarriageReturns)
+{
+    const TempFolder folder;
+    const struct {
+        const char* name;
+        std::string text;
+    } cases[] = {
+        {"quoted", "\"4\",\"0\",\"0\",\"0\",\"255\"\n\"7\", \"0\",\"0\",\"0\",\"255\"\n"},
+        {"lone CR", "label,a,b,c,d\r4,0,0,0,255\r7,0,0,0,255\r"},
+        {"mixed ends", "4,0,0,0,255\r\n\r7,0,0,0,255"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<Sample> read = dcdtool::ReadCsv(folder.Write("rows.csv", c.text), {}, 0.3);
+        ASSERT_EQ(read.size(), 2u);
+        EXPECT_EQ(read[0].Digit, 4);
+        EXPECT_EQ(read[1].Digit, 7);
+    }
+    EXPECT_EQ(ErrorOf([&] { dcdtool::ReadCsv(folder.Write("bad.csv", "4,0,0,0,255\r\"x\",0,0,0,255\r"), {}, 0.3); }),
+              folder / "bad.csv" + ": row 2: label 'x' is not a digit 0-9");
+}
+
 // Spreadsheets under locales with a decimal comma separate fields with semicolons (or
 // tabs): the first row's separator holds for the file.
 TEST(ReadCsv, SemicolonsOrTabsSeparateWhenTheFirstRowHasNoComma)

@@ -202,6 +202,30 @@ std::string_view Trimmed(std::string_view text)
     return text;
 }
 
+// A field without the white space around it and, when it is quoted ("7"), its quotes,
+// as spreadsheets write fields.
+std::string_view Unquoted(std::string_view field)
+{
+    field = Trimmed(field);
+    if (field.size() >= 2 && field.front() == '"' && field.back() == '"') {
+        field = field.substr(1, field.size() - 2);
+    }
+    return field;
+}
+
+// The next row of CSV text, which rest then follows: rows end in LF, CR LF or a lone
+// CR (as older spreadsheets on the Mac save them).
+std::string_view NextRow(std::string_view& rest)
+{
+    const std::size_t end = rest.find_first_of("\r\n");
+    const std::string_view row = rest.substr(0, end);
+    const std::size_t after = end == std::string_view::npos ? rest.size()
+                              : rest.substr(end, 2) == "\r\n" ? end + 2
+                                                               : end + 1;
+    rest.remove_prefix(after);
+    return row;
+}
+
 // A whole number within [low, high] spelled by text, or nothing.
 std::optional<int> Number(std::string_view text, int low, int high)
 {
@@ -508,8 +532,7 @@ std::vector<Sample> ReadCsv(const SourceFile& file, std::optional<int> width, do
     // tab, as spreadsheets save under locales with a decimal comma.
     std::string_view firstRow;
     for (std::string_view lines = rest; Trimmed(firstRow).empty() && !lines.empty();) {
-        firstRow = lines.substr(0, lines.find('\n'));
-        lines.remove_prefix(std::min(lines.size(), firstRow.size() + 1));
+        firstRow = NextRow(lines);
     }
     const char separator = firstRow.find(',') != std::string_view::npos   ? ','
                            : firstRow.find(';') != std::string_view::npos ? ';'
@@ -518,9 +541,7 @@ std::vector<Sample> ReadCsv(const SourceFile& file, std::optional<int> width, do
     std::vector<Sample> samples;
     bool first = true;
     for (int row = 1; !rest.empty(); ++row) {
-        const std::size_t newline = rest.find('\n');
-        const std::string_view line = rest.substr(0, newline);
-        rest.remove_prefix(newline == std::string_view::npos ? rest.size() : newline + 1);
+        const std::string_view line = NextRow(rest);
         if (Trimmed(line).empty()) {
             continue;
         }
@@ -531,9 +552,9 @@ std::vector<Sample> ReadCsv(const SourceFile& file, std::optional<int> width, do
         std::vector<std::string_view> fields;
         std::string_view cells = line;
         for (std::size_t at; (at = cells.find(separator)) != std::string_view::npos; cells.remove_prefix(at + 1)) {
-            fields.push_back(cells.substr(0, at));
+            fields.push_back(Unquoted(cells.substr(0, at)));
         }
-        fields.push_back(cells);
+        fields.push_back(Unquoted(cells));
         if (std::exchange(first, false) && std::none_of(fields.begin(), fields.end(), IsAnyNumber)) {
             continue;  // a header
         }

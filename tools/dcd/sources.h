@@ -121,7 +121,8 @@ inline constexpr std::uint32_t kIdxLabels = 0x00000801;
 // CSV rows "label,grey,grey,...": the label 0..9, then the grey values 0..255 of a
 // picture row by row, width values a row (without a width the picture must be square).
 // A byte-order mark is skipped; a first row none of whose fields is a number is a
-// header and is skipped, as are empty rows. Commas separate the fields, or, when the
+// header and is skipped, as are empty rows. Rows end in LF, CR LF or a lone CR; a
+// field in double quotes ("7") is read without them. Commas separate the fields, or, when the
 // first row has none, semicolons or tabs (as spreadsheets save under locales with a
 // decimal comma).
 std::vector<Sample> ReadCsv(const SourceFile& file, std::optional<int> width, double threshold);
