@@ -1,6 +1,7 @@
 // What the trainer reads and is given: files that are no sample database are refused
-// as the window warns of them, standard input included, however endless; every network
-// that --save writes loads back, subnormal weights and parameters too.
+// as the window warns of them, standard input included, however endless; a Ctrl+Z ends
+// the samples, and the bytes after it are told as unread; every network that --save
+// writes loads back, subnormal weights and parameters too.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -42,6 +43,31 @@ TEST_F(TrainerInput, AFileThatIsNoSampleDatabaseIsRefused)
     EXPECT_EQ(endless.Wait(), 2);
     EXPECT_EQ(endless.err.rfind("szamjegy-trainer: standard input is not a sample database: it holds NUL bytes", 0), 0u)
         << endless.err;
+}
+
+// A Ctrl+Z ends the samples, as in the window: the bytes after it are unread, and said to be.
+TEST_F(TrainerInput, BytesAfterACtrlZAreUnread)
+{
+    const std::string shipped = ReadFile(kShipped);
+    const std::string cut = File("cut.dcd", shipped.substr(0, 59 * 100) + "\x1a" + shipped.substr(59 * 100));
+    for (const bool json : {false, true}) {
+        std::vector<std::string> args{cut, "--steps", "10"};
+        if (json) {
+            args.push_back("--json");
+        }
+        const Result r = RunTrainer(args);
+        EXPECT_EQ(r.Status, 0) << r.Err;
+        EXPECT_EQ(r.Err, "szamjegy-trainer: " + cut +
+                             ": its samples end at a Ctrl+Z (byte 26), as in the window; the bytes after it are not "
+                             "read\n");
+        EXPECT_TRUE(Contains(r.Out, json ? "\"samples\": 100, \"training\": 50, \"test\": 50, \"unread_beyond\": "
+                                           "10000, \"unread\": true,"
+                                         : "samples: 100\ntraining: 50\ntest: 50\nunread beyond 10000: yes\n"))
+            << r.Out.substr(0, 300);
+    }
+    const Result whole = RunTrainer({File("whole.dcd", shipped + "\x1a"), "--steps", "10"});
+    EXPECT_EQ(whole.Err, "");
+    EXPECT_TRUE(Contains(whole.Out, "unread beyond 10000: no\n"));
 }
 
 // Seed 9 with a learning constant of 1e-4931 makes a weight subnormal; 1e-4940 is itself

@@ -446,6 +446,9 @@ samples::ReadOutcome ReadSamples(const trainer::Options& options)
              (read.NulBytes > 0 ? "it holds NUL bytes" : "most of its characters do not belong in one") +
              " (a sample database holds a digit and 42 cells of . # * 0 1 or space per sample)");
     }
+    if (read.UnreadAfterEndMark) {
+        Say(path + ": its samples end at a Ctrl+Z (byte 26), as in the window; the bytes after it are not read");
+    }
     if (options.Trains() && samples::TrainCount == 0) {
         Fail("nothing to train on: " + path + " has no training sample (it holds " +
              std::to_string(samples::SampleCount) + "; the first half of the samples trains)");
@@ -767,7 +770,8 @@ int main(int argc, char** argv)
             "overflow) in step " + std::to_string(host.Steps) +
             "; the weights keep their values from before that step. The learning constant is probably too large.");
     }
-    const trainer::Outcome outcome = OutcomeOf(options, start, ran, host.Steps, read.Truncated);
+    const trainer::Outcome outcome =
+        OutcomeOf(options, start, ran, host.Steps, read.Truncated || read.UnreadAfterEndMark);
     if (options.Json) {
         trainer::PrintJsonReport(Stdout, options, outcome);
     } else {
