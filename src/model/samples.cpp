@@ -142,8 +142,9 @@ public:
 
     bool AtEnd() { return Peek() == kEndOfData; }
 
-    // At the end of the data: whether it ended at a byte 26 with more bytes after it
-    // (looked for in the next buffer when the 26 ends this one). Reads nothing more.
+    // At the end of the data: whether it ended at a byte 26 with more bytes after it,
+    // looked for in the next buffer when the 26 ends this one (the one read that this
+    // may add). Nothing is handed out after it.
     bool BytesAfterEndMark()
     {
         if (pos_ >= len_) {

@@ -441,13 +441,14 @@ samples::ReadOutcome ReadSamples(const trainer::Options& options)
         Fail("cannot read " + path + ": " + error.code().message());
     }
     // The window's warning, as a refusal: there is no one to ask whether to go on.
+    const std::string named = path == "-" ? std::string("standard input") : path;
     if (read.LooksBinary()) {
-        Fail((path == "-" ? std::string("standard input") : path) + " is not a sample database: " +
+        Fail(named + " is not a sample database: " +
              (read.NulBytes > 0 ? "it holds NUL bytes" : "most of its characters do not belong in one") +
              " (a sample database holds a digit and 42 cells of . # * 0 1 or space per sample)");
     }
     if (read.UnreadAfterEndMark) {
-        Say(path + ": its samples end at a Ctrl+Z (byte 26), as in the window; the bytes after it are not read");
+        Say(named + ": its samples end at a Ctrl+Z (byte 26), as in the window; the bytes after it are not read");
     }
     if (options.Trains() && samples::TrainCount == 0) {
         Fail("nothing to train on: " + path + " has no training sample (it holds " +
