@@ -5,16 +5,19 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QShortcut>
 #include <QTableView>
 #include <QTableWidget>
 #include <QTimer>
 #include <algorithm>
+#include <cmath>
 
 #include "model/evaluation.h"
 #include "model/network.h"
 #include "model/samples.h"
 #include "model/training.h"
+#include "ui/windowplacement.h"
 
 namespace ui {
 namespace {
@@ -88,6 +91,33 @@ const QColor kRight(214, 240, 214);    // the diagonal
 const QColor kWrong(248, 214, 214);    // a digit taken for another
 const QColor kUnknown(238, 238, 214);  // not recognised at all
 const QColor kTotal(236, 236, 236);
+
+constexpr QSize kStartSize{540, 900};
+
+// Where the window first shows: beside the main window where the screen has room
+// for it (right, else left), else at the screen's right edge, where it covers the
+// least of the main window's drawings; never larger than the screen.
+void PlaceBeside(QWidget& window, const QWidget& owner)
+{
+    const QScreen* screen = owner.screen();
+    if (screen == nullptr) {
+        return;
+    }
+    const QRect area = screen->availableGeometry();
+    const QSize frameRoom(std::lround(kFrameAllowance.width() / screen->devicePixelRatio()),
+                          std::lround(kFrameAllowance.height() / screen->devicePixelRatio()));
+    window.resize(kStartSize.boundedTo(area.size() - frameRoom));
+    const QSize frame = window.size() + frameRoom;
+    const QRect main = owner.frameGeometry();
+    int x = area.right() + 1 - frame.width();
+    if (main.right() + 1 + frame.width() <= area.right() + 1) {
+        x = main.right() + 1;
+    } else if (main.left() - frame.width() >= area.left()) {
+        x = main.left() - frame.width();
+    }
+    const int y = std::clamp(main.top(), area.top(), std::max(area.top(), area.bottom() + 1 - frame.height()));
+    window.move(std::max(x, area.left()), y);
+}
 
 QString GroupName(bool test) { return test ? QStringLiteral("Tesztminták") : QStringLiteral("Tanulóminták"); }
 
@@ -178,10 +208,15 @@ ConfusionWindow::ConfusionWindow(QWidget* owner)
     Explanation = new QLabel(this);
     Explanation->setWordWrap(true);
     Explanation->setObjectName(QStringLiteral("Explanation"));
-    auto* left = new QVBoxLayout;
-    left->addWidget(Explanation);
+    // One column, narrow enough to stand beside the main window on a 1920-pixel screen:
+    // the explanation, the two tables, the list of a cell's samples, the state.
+    auto* whole = new QVBoxLayout(this);
+    whole->addWidget(Explanation);
     for (const bool test : {false, true}) {
         auto* title = new QLabel(this);
+        QFont bold = title->font();
+        bold.setBold(true);
+        title->setFont(bold);
         auto* table = new QTableWidget(kTotalRow + 1, kShareColumn + 1, this);
         table->setObjectName(test ? QStringLiteral("TestTable") : QStringLiteral("TrainingTable"));
         table->setAccessibleName(GroupName(test) + QStringLiteral(" tévesztési mátrixa"));
@@ -217,12 +252,12 @@ ConfusionWindow::ConfusionWindow(QWidget* owner)
         for (int c = kUnrecognisedColumn; c <= kShareColumn; ++c) {
             header->setSectionResizeMode(c, QHeaderView::ResizeToContents);
         }
-        table->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+        // The rows share the height the window gives: a larger window, larger cells.
+        table->verticalHeader()->setSectionResizeMode(QHeaderView::Stretch);
         table->setRowHidden(kNoDigitRow, true);
-        table->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         title->setBuddy(table);
-        left->addWidget(title);
-        left->addWidget(table, 1);
+        whole->addWidget(title);
+        whole->addWidget(table, 2);
         (test ? TestTitle : TrainingTitle) = title;
         (test ? TestTable : TrainingTable) = table;
         connect(table, &QTableWidget::currentCellChanged, this, [this, table] { ListCell(table); });
@@ -239,6 +274,7 @@ ConfusionWindow::ConfusionWindow(QWidget* owner)
     SampleList->setSelectionMode(QAbstractItemView::SingleSelection);
     SampleList->setTabKeyNavigation(false);
     SampleList->verticalHeader()->hide();
+    SampleList->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
     SampleList->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     SampleList->horizontalHeader()->setStretchLastSection(true);
     ListTitle->setBuddy(SampleList);
@@ -250,19 +286,13 @@ ConfusionWindow::ConfusionWindow(QWidget* owner)
     ShowButton = new QPushButton(QStringLiteral("Megjelenítés a &főablakban"), this);
     ShowButton->setObjectName(QStringLiteral("ShowButton"));
     connect(ShowButton, &QPushButton::clicked, this, [this] { ChooseSample(); });
-    auto* right = new QVBoxLayout;
-    right->addWidget(ListTitle);
-    right->addWidget(SampleList, 1);
-    right->addWidget(ShowButton);
+    whole->addWidget(ListTitle);
+    whole->addWidget(SampleList, 1);
+    whole->addWidget(ShowButton);
 
     Status = new QLabel(this);
     Status->setObjectName(QStringLiteral("Status"));
     Status->setWordWrap(true);
-    auto* columns = new QHBoxLayout;
-    columns->addLayout(left, 3);
-    columns->addLayout(right, 2);
-    auto* whole = new QVBoxLayout(this);
-    whole->addLayout(columns, 1);
     whole->addWidget(Status);
 
     setTabOrder(TrainingTable, TestTable);
@@ -276,7 +306,7 @@ ConfusionWindow::ConfusionWindow(QWidget* owner)
         Refresh();
         UpdateState();
     });
-    resize(960, 660);
+    resize(kStartSize);
     Explanation->setText(Explaining(network::RecognitionLimit));
     Fill(TrainingTable, TrainingTitle, table_->Training, false);
     Fill(TestTable, TestTitle, table_->Test, true);
@@ -287,6 +317,10 @@ ConfusionWindow::~ConfusionWindow() = default;
 
 void ConfusionWindow::showEvent(QShowEvent* event)
 {
+    if (!placed_ && parentWidget() != nullptr) {
+        PlaceBeside(*this, *parentWidget());
+        placed_ = true;
+    }
     wanted_ = true;
     QWidget::showEvent(event);
     // Between runs the table of the weights as they are now, whatever was published
@@ -397,6 +431,10 @@ void ConfusionWindow::ListCell(QTableWidget* table)
         UpdateState();
         return;
     }
+    // The cell listed is the one cell selected in both tables, also where the focus
+    // made it current without selecting it.
+    (table == TestTable ? TrainingTable : TestTable)->clearSelection();
+    table->selectionModel()->select(table->currentIndex(), QItemSelectionModel::ClearAndSelect);
     const int rowKey = item->data(kRowKey).toInt();
     const int columnKey = item->data(kColumnKey).toInt();
     const bool test = table == TestTable;

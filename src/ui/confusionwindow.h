@@ -94,6 +94,7 @@ private:
     QTableWidget* listedFrom_ = nullptr;  // the table whose cell the list shows
     QString refusal_;                     // why the last choice was refused, until the next
     QTimer* poll_ = nullptr;
+    bool placed_ = false;  // placed beside the main window at its first showing
     std::atomic<bool> wanted_{false};
 };
 
