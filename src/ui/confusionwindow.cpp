@@ -49,6 +49,28 @@ int ColumnKey(int column)
     return column == kUnrecognisedColumn ? UnrecognisedColumn : column == kCountColumn ? kAny : kDiagonal;
 }
 
+QString ColumnHeader(int column)
+{
+    switch (column) {
+    case kUnrecognisedColumn:
+        return QStringLiteral("felismeretlen");
+    case kCountColumn:
+        return QStringLiteral("Összesen");
+    case kShareColumn:
+        return QStringLiteral("Felismerve");
+    default:
+        return QString::number(ColumnKey(column));
+    }
+}
+
+QString RowHeader(int row)
+{
+    if (row < 10) {
+        return QString::number(RowKey(row));
+    }
+    return row == kNoDigitRow ? QStringLiteral("címke nélkül") : QStringLiteral("Összesen");
+}
+
 bool Matches(const confusion::Verdict& verdict, int rowKey, int columnKey)
 {
     if (rowKey != kAny && verdict.Row != rowKey) {
@@ -223,19 +245,14 @@ ConfusionWindow::ConfusionWindow(QWidget* owner)
         table->setEditTriggers(QAbstractItemView::NoEditTriggers);
         table->setSelectionMode(QAbstractItemView::SingleSelection);
         table->setTabKeyNavigation(false);  // Tab goes on to the next control
-        QStringList columns;
+        QStringList columns, rows;
         for (int c = 0; c <= kShareColumn; ++c) {
-            const int key = ColumnKey(c);
-            columns << (c < 10 ? QString::number(key) : c == kUnrecognisedColumn ? QStringLiteral("felismeretlen")
-                                                    : c == kCountColumn         ? QStringLiteral("Összesen")
-                                                                                : QStringLiteral("Felismerve"));
+            columns << ColumnHeader(c);
+        }
+        for (int r = 0; r <= kTotalRow; ++r) {
+            rows << RowHeader(r);
         }
         table->setHorizontalHeaderLabels(columns);
-        QStringList rows;
-        for (int r = 0; r <= kTotalRow; ++r) {
-            rows << (r < 10 ? QString::number(RowKey(r)) : r == kNoDigitRow ? QStringLiteral("címke nélkül")
-                                                                            : QStringLiteral("Összesen"));
-        }
         table->setVerticalHeaderLabels(rows);
         for (int r = 0; r <= kTotalRow; ++r) {
             for (int c = 0; c <= kShareColumn; ++c) {
@@ -476,7 +493,7 @@ void ConfusionWindow::ChooseSample()
     if (RunActive()) {
         refusal_ = RunRefusal();
     } else if (!ShowSample(static_cast<Word>(n))) {
-        refusal_ = QStringLiteral("A #%1 minta már nincs a használt minták között.").arg(n);
+        refusal_ = QStringLiteral("Ez a minta (#%1) már nincs a használt minták között.").arg(n);
     }
     UpdateState();
 }
