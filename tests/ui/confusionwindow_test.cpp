@@ -216,6 +216,31 @@ TEST_F(ConfusionWindowTest, ItFollowsTheSplitAndTheLimitBetweenRuns)
     EXPECT_TRUE(window->Explanation->text().contains("most 100 %")) << window->Explanation->text().toStdString();
 }
 
+// Samples whose label was no digit get a row of their own, shown only when there are some.
+TEST_F(ConfusionWindowTest, SamplesWithoutADigitShowInARowOfTheirOwn)
+{
+    QByteArray text = uitest::SampleText(20);
+    for (const int n : {3, 14, 17}) {
+        text[(n - 1) * 59] = 'x';  // each sample: its label and CR LF, then seven rows of six cells and CR LF
+    }
+    const QString path = dir.filePath(QStringLiteral("címkék.dcd"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(text);
+    file.close();
+    Open(path);
+    ASSERT_EQ(samples::Samples[14].Digit, 0);
+    OpenWindow();
+    const QTableWidget& test = *window->TestTable;
+    EXPECT_FALSE(test.isRowHidden(10));
+    EXPECT_EQ(test.verticalHeaderItem(10)->text(), "címke nélkül");
+    EXPECT_EQ(test.item(10, 11)->text(), "2");
+    EXPECT_EQ(test.item(10, 12)->text(), "–");  // no digit can be recognised
+    EXPECT_EQ(window->TrainingTable->item(10, 11)->text(), "1");
+    window->TestTable->setCurrentCell(10, 11);
+    EXPECT_EQ(window->Listed(), (std::vector<int>{14, 17}));
+}
+
 // During a run the table follows the bars; the end of the run leaves it that of the
 // trained weights. Choosing a sample is refused meanwhile, and says why.
 TEST_F(ConfusionWindowTest, ARunRefreshesItWithTheBarsAndRefusesAChoice)
