@@ -263,12 +263,13 @@ TEST_F(ConfusionWindowTest, ARunRefreshesItWithTheBarsAndRefusesAChoice)
     QTest::keyClick(window->SampleList, Qt::Key_Return);
     EXPECT_TRUE(window->Status->text().startsWith("Tanulás közben nem lehet mintát választani"))
         << window->Status->text().toStdString();
+    const std::uint64_t during = window->Shown().Serial;
     form->SpeedButton6->click();
     ASSERT_TRUE(WaitForEnd());
     QTest::qWait(300);  // the window's next look at the table
+    EXPECT_GT(window->Shown().Serial, during);
     EXPECT_EQ(CountsShown(*window->TrainingTable), CountByHand(1, samples::TrainCount));
     EXPECT_EQ(CountsShown(*window->TestTable), CountByHand(samples::TrainCount + 1, samples::UsedCount));
-    EXPECT_GT(window->Shown().Test.RecognisedTotal(), 0);
     EXPECT_TRUE(window->ShowButton->isEnabled());
     EXPECT_FALSE(window->Status->text().startsWith("Tanulás közben")) << window->Status->text().toStdString();
 }
