@@ -367,7 +367,8 @@ bool ChangeWeights(Word d, const int* active, int activeCount)
 void DrawBars(TrainingHost& host)
 {
     using evaluation::Confusions;
-    host.DrawProgressBar(evaluation::EvaluateSamples(host.ConfusionsWanted() ? Confusions::Publish : Confusions::Skip));
+    const Confusions confusions = host.ConfusionsWanted() ? Confusions::Publish : Confusions::Skip;
+    host.DrawProgressBar(evaluation::EvaluateSamples(confusions));
 }
 
 // One training step, its parts numbered 1 to 11 in the comments below. missCount
