@@ -29,6 +29,7 @@ inline constexpr Extended NoLimit = 0.0L;
 struct Verdict {
     std::uint8_t Row = digitcode::NoDigitIndex;   // the sample's digit as a tally index (10: none)
     std::uint8_t Column = UnrecognisedColumn;     // the recognised digit, or UnrecognisedColumn
+    std::uint8_t Top = 0;  // the digit of the largest output (of the first, when outputs share it)
     float Largest = 0.0f;  // the largest output
     float Own = 0.0f;      // the output of the sample's own digit (0 without a digit)
 };

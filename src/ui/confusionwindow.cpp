@@ -207,8 +207,8 @@ public:
             return v.Column == UnrecognisedColumn ? QStringLiteral("felismeretlen") : QString::number(v.Column);
         case 3:
             return v.Row == NoDigitIndex ? QStringLiteral("–") : PercentText(100.0 * v.Own);
-        default:
-            return PercentText(100.0 * v.Largest);
+        default:  // which digit's output it is: what an unrecognised sample came nearest to
+            return QStringLiteral("%1: %2").arg(v.Top).arg(PercentText(100.0 * v.Largest));
         }
     }
 
@@ -395,6 +395,7 @@ void ConfusionWindow::Fill(QTableWidget* table, QLabel* title, const confusion::
                            .arg(matrix.RecognisedTotal())
                            .arg(PercentText(matrix.Percent())));
     }
+    table->setAccessibleDescription(title->text());
     table->setRowHidden(kNoDigitRow, matrix.Count(NoDigitIndex) == 0);
     for (int r = 0; r <= kTotalRow; ++r) {
         const int rowKey = RowKey(r);

@@ -36,8 +36,9 @@ TEST_P(Judge, TakesTheLargestOutputThatReachesTheLimitAlone)
     const Verdict verdict = confusion::Judge(c.Digit, c.Outputs, c.Limit);
     EXPECT_EQ(verdict.Row, c.Row);
     EXPECT_EQ(verdict.Column, c.Column);
-    const Extended largest = *std::max_element(c.Outputs + 1, c.Outputs + 11);
-    EXPECT_EQ(verdict.Largest, static_cast<float>(largest));
+    const Extended* largest = std::max_element(c.Outputs + 1, c.Outputs + 11);
+    EXPECT_EQ(verdict.Largest, static_cast<float>(*largest));
+    EXPECT_EQ(verdict.Top, (largest - c.Outputs) % 10);
     EXPECT_EQ(verdict.Own, digitcode::IsDigit(c.Digit) ? static_cast<float>(c.Outputs[c.Digit]) : 0.0f);
 }
 

@@ -198,6 +198,19 @@ TEST_F(ConfusionWindowTest, ItsCountsAreThoseOfEachSamplesOutputsAgainstTheLimit
             EXPECT_EQ(window->Listed(), expected) << digit << " " << column;
         }
     }
+    // An unrecognised sample's line names the digit it came nearest to.
+    ChooseCell(window->TestTable, 8, 10);
+    ASSERT_FALSE(window->Listed().empty());
+    const int n = window->Listed().front();
+    ColumnByHand(n);
+    const Extended* top = std::max_element(network::Outputs + 1, network::Outputs + 11);
+    const QAbstractItemModel& list = *window->SampleList->model();
+    EXPECT_EQ(list.index(0, 0).data().toString(), QStringLiteral("#%1").arg(n));
+    EXPECT_EQ(list.index(0, 1).data().toString(), "8");
+    EXPECT_EQ(list.index(0, 2).data().toString(), "felismeretlen");
+    const double percent = static_cast<double>(100 * *top);
+    EXPECT_EQ(list.index(0, 4).data().toString(),
+              QStringLiteral("%1: %2 %").arg((top - network::Outputs) % 10).arg(percent, 0, 'f', 1));
 }
 
 TEST_F(ConfusionWindowTest, ItFollowsTheSplitAndTheLimitBetweenRuns)
