@@ -296,8 +296,12 @@ ConfusionWindow::ConfusionWindow(QWidget* owner)
     SampleList->horizontalHeader()->setStretchLastSection(true);
     ListTitle->setBuddy(SampleList);
     connect(SampleList, &QTableView::activated, this, [this] { ChooseSample(); });
+    // Another sample taken in the list forgets why the last one was refused; the list
+    // made afresh by a refresh does not.
     connect(SampleList->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] {
-        refusal_.clear();
+        if (!relisting_) {
+            refusal_.clear();
+        }
         UpdateState();
     });
     ShowButton = new QPushButton(QStringLiteral("Megjelenítés a &főablakban"), this);
@@ -468,6 +472,7 @@ void ConfusionWindow::ListCell(QTableWidget* table)
         }
     }
     const int count = static_cast<int>(numbers.size());
+    relisting_ = true;
     list_->Set(std::move(numbers));
     ListTitle->setText(QStringLiteral("%1, %2 (%3): %4 minta. Enter vagy dupla kattintás: a minta a főablakban.")
                            .arg(RowName(rowKey), ColumnName(columnKey), GroupName(test).toLower())
@@ -478,6 +483,7 @@ void ConfusionWindow::ListCell(QTableWidget* table)
     if (at != listed.end()) {
         SampleList->setCurrentIndex(list_->index(static_cast<int>(at - listed.begin()), 0));
     }
+    relisting_ = false;
     UpdateState();
 }
 

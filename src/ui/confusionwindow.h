@@ -92,7 +92,8 @@ private:
     std::unique_ptr<confusion::Table> table_;
     SampleListModel* list_ = nullptr;
     QTableWidget* listedFrom_ = nullptr;  // the table whose cell the list shows
-    QString refusal_;                     // why the last choice was refused, until the next
+    QString refusal_;  // why the last choice was refused, until another sample is taken
+    bool relisting_ = false;  // the list is being made afresh for a refreshed table
     QTimer* poll_ = nullptr;
     bool placed_ = false;  // placed beside the main window at its first showing
     std::atomic<bool> wanted_{false};

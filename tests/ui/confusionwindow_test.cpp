@@ -276,6 +276,11 @@ TEST_F(ConfusionWindowTest, ARunRefreshesItWithTheBarsAndRefusesAChoice)
     QTest::keyClick(window->SampleList, Qt::Key_Return);
     EXPECT_TRUE(window->Status->text().startsWith("Tanulás közben nem lehet mintát választani"))
         << window->Status->text().toStdString();
+    // The reason stays while the table follows the run.
+    const std::uint64_t refused = window->Shown().Serial;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->Shown().Serial > refused; }, 20000));
+    EXPECT_TRUE(window->Status->text().startsWith("Tanulás közben nem lehet mintát választani"))
+        << window->Status->text().toStdString();
     const std::uint64_t during = window->Shown().Serial;
     form->SpeedButton6->click();
     ASSERT_TRUE(WaitForEnd());
