@@ -1,7 +1,6 @@
 // The confusion window: its counts against a count of the test's own, its refresh
 // during and after a run and when the split or the limit changes, the samples of a
 // cell, and a sample chosen there made current (and refused during a run).
-#include <QAccessible>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
