@@ -361,18 +361,29 @@ void ConfusionWindow::hideEvent(QHideEvent* event)
     QWidget::hideEvent(event);
 }
 
+void ConfusionWindow::RunEnded()
+{
+    stale_ = true;
+    if (isVisible()) {
+        Refresh();
+        UpdateState();
+    }
+}
+
 void ConfusionWindow::Refresh()
 {
     bool changed = confusion::TakeLatest(*table_);
     if (!RunActive()) {
         const Word used = std::min<Word>(samples::UsedCount, samples::MaxSamples);
         const Word train = std::min(samples::TrainCount, used);
-        if (table_->Serial == 0 || table_->TrainCount != train || table_->UsedCount != used ||
+        if (stale_ || table_->Serial == 0 || table_->TrainCount != train || table_->UsedCount != used ||
             !SameBits(table_->Limit, network::RecognitionLimit)) {
             evaluation::EvaluateSamples(evaluation::Confusions::Publish);
             changed |= confusion::TakeLatest(*table_);
+            stale_ = false;
         }
     }
+    taken_ = table_->Serial;
     if (!changed) {
         return;
     }

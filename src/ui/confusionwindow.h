@@ -25,6 +25,7 @@
 
 #include <QWidget>
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -54,8 +55,14 @@ public:
     std::function<bool()> BarsDown;
     std::function<bool(Word)> ShowSample;
 
-    // True while the window is shown; read by the worker before each evaluation.
-    bool Wanted() const { return wanted_.load(); }
+    // True while the window is shown and has taken the latest table; read by the worker
+    // before each evaluation for the bars. So a run publishes no more tables than the
+    // window shows (it looks four times a second), and the judging costs it next to
+    // nothing, however often the bars are drawn.
+    bool Wanted() const { return wanted_.load() && confusion::LatestSerial() == taken_.load(); }
+    // The end of a run: the run's last table may not have been published, so the next
+    // look makes the table of the trained weights.
+    void RunEnded();
 
     // Takes the latest published table; between runs, when there is none yet or the
     // split or the limit has changed since, first evaluates the samples.
@@ -96,6 +103,8 @@ private:
     bool relisting_ = false;  // the list is being made afresh for a refreshed table
     QTimer* poll_ = nullptr;
     bool placed_ = false;  // placed beside the main window at its first showing
+    bool stale_ = false;   // a run has ended since the table was made
+    std::atomic<std::uint64_t> taken_{0};  // the serial of the table shown
     std::atomic<bool> wanted_{false};
 };
 

@@ -11,6 +11,7 @@
 #include <array>
 
 #include "model/confusion.h"
+#include "model/evaluation.h"
 #include "ui/confusionwindow.h"
 #include "window_fixture.h"
 
@@ -125,6 +126,11 @@ TEST_F(ConfusionWindowTest, TheMenuOpensItAsAWindowOfItsOwnThatCanBeResized)
     window->resize(window->width() + 200, window->height() + 100);
     QTest::qWait(10);
     EXPECT_GT(window->TrainingTable->width(), 0);
+    // A table published and not yet taken: the worker publishes no other meanwhile.
+    evaluation::EvaluateSamples(evaluation::Confusions::Publish);
+    EXPECT_FALSE(form->ConfusionsWanted());
+    window->Refresh();
+    EXPECT_TRUE(form->ConfusionsWanted());
     window->close();
     EXPECT_FALSE(form->ConfusionsWanted());
 }
@@ -306,7 +312,7 @@ TEST_F(ConfusionWindowTest, ARunWithTheBarsUpRefreshesItAtItsEnd)
     form->SpeedButton6->click();
     ASSERT_TRUE(WaitForEnd());
     QTest::qWait(300);
-    EXPECT_EQ(window->Shown().Serial, before + 1);
+    EXPECT_GT(window->Shown().Serial, before);
     EXPECT_EQ(CountsShown(*window->TestTable), CountByHand(samples::TrainCount + 1, samples::UsedCount));
 }
 
