@@ -166,11 +166,11 @@ void NetworkOnAScreen(benchmark::State& state, Database database, trainer::Toggl
 }
 
 // The bars' evaluation of the 10000 samples, as the program runs it.
-void Evaluation(benchmark::State& state)
+void Evaluation(benchmark::State& state, evaluation::Confusions confusions)
 {
     Prepare(kGenerated);
     for (auto _ : state) {
-        benchmark::DoNotOptimize(evaluation::EvaluateSamples());
+        benchmark::DoNotOptimize(evaluation::EvaluateSamples(confusions));
     }
     state.SetItemsProcessed(state.iterations() * samples::UsedCount);
 }
@@ -294,7 +294,12 @@ int main(int argc, char** argv)
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime()
         ->Repetitions(3);
-    benchmark::RegisterBenchmark("evaluation/10000", Evaluation)
+    benchmark::RegisterBenchmark("evaluation/10000", Evaluation, evaluation::Confusions::Skip)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime()
+        ->Repetitions(3);
+    // The same with the confusion window shown: every sample judged, the table published.
+    benchmark::RegisterBenchmark("evaluation with confusions/10000", Evaluation, evaluation::Confusions::Publish)
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime()
         ->Repetitions(3);

@@ -362,6 +362,15 @@ bool ChangeWeights(Word d, const int* active, int activeCount)
     return Backpropagate(d);
 }
 
+// The bars of the weights as they are, and from the same evaluation the confusions
+// when the host shows them.
+void DrawBars(TrainingHost& host)
+{
+    using evaluation::Confusions;
+    const Confusions confusions = host.ConfusionsWanted() ? Confusions::Publish : Confusions::Skip;
+    host.DrawProgressBar(evaluation::EvaluateSamples(confusions));
+}
+
 // One training step, its parts numbered 1 to 11 in the comments below. missCount
 // receives the miss count when the ring is filled. Returns false when a floating-point
 // error stopped the step before its ring entry and weights changed.
@@ -427,7 +436,7 @@ bool Step(TrainingHost& host, Word& stepCounter, int& missCount)
         stepCounter = 1;
         if (host.DrawBarsDown()) {
             PublishWeights();
-            host.DrawProgressBar(evaluation::EvaluateSamples());
+            DrawBars(host);
         }
     }
     // 11. Past the last entry the ring wraps, and from then on it is filled.
@@ -503,7 +512,7 @@ void JoinTraining()
 
 void ShowFirstSample(TrainingHost& host)
 {
-    host.DrawProgressBar(evaluation::EvaluateSamples());
+    DrawBars(host);
     samples::CurrentSample = 1;
     samples::LoadCurrentSample();
     host.RedrawNetworkView();

@@ -11,6 +11,7 @@
 #include "model/network.h"
 #include "model/samples.h"
 #include "ui/aboutbox.h"
+#include "ui/confusionwindow.h"
 #include "ui/errordisplay.h"
 #include "ui/hints.h"
 #include "ui/imagewidget.h"
@@ -75,6 +76,10 @@ TForm1::TForm1(QWidget* parent)
 
     CreateControls();
     setFixedSize(sizeHint());
+    Confusions = new ConfusionWindow(this);
+    Confusions->RunActive = [this] { return runActive_; };
+    Confusions->BarsDown = [this] { return SpeedButton11->Down(); };
+    Confusions->ShowSample = [this](Word n) { return ShowSample(n); };
     PlaceOnScreen(*this);
     Hints = new HintTracker(this);
     BindEvents();
@@ -137,6 +142,7 @@ void TForm1::BindEvents()
     new FollowEnabled(SpeedButton9, Open1);
     connect(Exit1, &QAction::triggered, this, handler(&TForm1::Exit1Click));
     connect(About1, &QAction::triggered, this, handler(&TForm1::About1Click));
+    connect(ConfusionMatrix1, &QAction::triggered, this, handler(&TForm1::ConfusionMatrix1Click));
 }
 
 void TForm1::Exit1Click() { close(); }
@@ -362,6 +368,15 @@ void TForm1::About1Click()
         Form2->exec();
     }
 }
+
+void TForm1::ConfusionMatrix1Click()
+{
+    Confusions->show();
+    Confusions->raise();
+    Confusions->activateWindow();
+}
+
+bool TForm1::ConfusionsWanted() { return Confusions->Wanted(); }
 
 void TForm1::closeEvent(QCloseEvent* event)
 {

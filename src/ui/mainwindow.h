@@ -24,6 +24,7 @@ class QStatusBar;
 
 namespace ui {
 
+class ConfusionWindow;
 class HintTracker;
 class ImageWidget;
 class SpeedButton;
@@ -94,6 +95,15 @@ public:
     void EndNetworkFrame() override;    // ... until the frame is whole
     void RedrawNetworkView() override;
     void RunEnded(training::EndReason reason) override;
+    bool ConfusionsWanted() override;  // while the confusion window is shown
+
+    // Makes sample n current and shows it as the navigation does; a browse mode that
+    // leaves it out follows it, as the count editors' jump does (a training sample turns
+    // "test only" into "training only", a test sample the other way). Refused, with
+    // nothing changed, during a run and for a number outside 1..UsedCount.
+    bool ShowSample(Word n);
+    // Shows the confusion window and brings it to the front.
+    void ConfusionMatrix1Click();
 
     // True from the start command until the window has taken the end of the run.
     bool RunActive() const { return runActive_; }
@@ -140,6 +150,8 @@ public:
     QAction* Open1 = nullptr;  // the menu's open command: the open button's handler, enabled with it
     QAction* Exit1 = nullptr;
     QAction* About1 = nullptr;
+    QAction* ConfusionMatrix1 = nullptr;  // Nézet › Tévesztési mátrix (Ctrl+M)
+    ConfusionWindow* Confusions = nullptr;
     HintTracker* Hints = nullptr;
 
 protected:

@@ -3,6 +3,7 @@
 #include <QMetaObject>
 
 #include "model/samples.h"
+#include "ui/confusionwindow.h"
 #include "ui/errordisplay.h"
 #include "ui/imagewidget.h"
 #include "ui/mainwindow.h"
@@ -107,6 +108,7 @@ void TForm1::EndRun(training::EndReason reason)
     }
     SetRunControls(true);
     RestoreFocus();
+    Confusions->RunEnded();
     Beep();
     if (reason == training::EndReason::FloatingPointError) {
         ShowError(this, QStringLiteral("A tanulás leállt, mert lebegőpontos hiba történt (érvénytelen művelet, "
