@@ -9,6 +9,7 @@
 
 #include "model/fpcheck.h"
 #include "model/grid.h"
+#include "model/learningcurve.h"
 #include "model/network.h"
 #include "model/pairweights.h"
 #include "model/parameters.h"
@@ -39,6 +40,7 @@ void ResetTrainingStatistics()
         MissRing[i] = 1;
     }
     StepsDone = 0;
+    learningcurve::Reset();
 }
 
 int CountMisses()
@@ -362,6 +364,14 @@ bool ChangeWeights(Word d, const int* active, int activeCount)
     return Backpropagate(d);
 }
 
+// The bars of the weights as they are, kept in the learning curve too.
+void ShowLevels(TrainingHost& host)
+{
+    const evaluation::RatioLevels levels = evaluation::EvaluateSamples();
+    learningcurve::RecordLevels(StepsDone, levels);
+    host.DrawProgressBar(levels);
+}
+
 // One training step, its parts numbered 1 to 11 in the comments below. missCount
 // receives the miss count when the ring is filled. Returns false when a floating-point
 // error stopped the step before its ring entry and weights changed.
@@ -419,6 +429,7 @@ bool Step(TrainingHost& host, Word& stepCounter, int& missCount)
             GraphX = GraphX + 1 > GraphWidth ? 0 : static_cast<Word>(GraphX + 1);
         }
     }
+    learningcurve::RecordMisses(StepsDone, RingFilled ? missCount : CountMisses());
     // 9. The ring's next entry.
     ++RingPos;
     // 10. The bars; the 16-bit counter wraps, so RatioStep 0 first redraws after 65536 steps.
@@ -427,7 +438,7 @@ bool Step(TrainingHost& host, Word& stepCounter, int& missCount)
         stepCounter = 1;
         if (host.DrawBarsDown()) {
             PublishWeights();
-            host.DrawProgressBar(evaluation::EvaluateSamples());
+            ShowLevels(host);
         }
     }
     // 11. Past the last entry the ring wraps, and from then on it is filled.
@@ -503,7 +514,7 @@ void JoinTraining()
 
 void ShowFirstSample(TrainingHost& host)
 {
-    host.DrawProgressBar(evaluation::EvaluateSamples());
+    ShowLevels(host);
     samples::CurrentSample = 1;
     samples::LoadCurrentSample();
     host.RedrawNetworkView();

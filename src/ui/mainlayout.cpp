@@ -294,6 +294,11 @@ void TForm1::CreateMenu()
     file->addSeparator();
     Exit1 = file->addAction(QStringLiteral("&Kilépés"));
     Exit1->setObjectName(QStringLiteral("Exit1"));
+    QMenu* windows = menuBar()->addMenu(QStringLiteral("&Nézet"));
+    LearningCurve1 = windows->addAction(QStringLiteral("&Tanulási görbe"));
+    LearningCurve1->setObjectName(QStringLiteral("LearningCurve1"));
+    LearningCurve1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_G));
+    LearningCurve1->setAutoRepeat(false);  // once per press
     QMenu* help = menuBar()->addMenu(QStringLiteral("&Súgó"));
     About1 = help->addAction(QStringLiteral("&Névjegy"));
     About1->setObjectName(QStringLiteral("About1"));

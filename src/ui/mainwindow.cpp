@@ -10,6 +10,7 @@
 #include "model/network.h"
 #include "model/samples.h"
 #include "ui/aboutbox.h"
+#include "ui/curvewindow.h"
 #include "ui/errordisplay.h"
 #include "ui/hints.h"
 #include "ui/imagewidget.h"
@@ -136,6 +137,7 @@ void TForm1::BindEvents()
     new FollowEnabled(SpeedButton9, Open1);
     connect(Exit1, &QAction::triggered, this, handler(&TForm1::Exit1Click));
     connect(About1, &QAction::triggered, this, handler(&TForm1::About1Click));
+    connect(LearningCurve1, &QAction::triggered, this, handler(&TForm1::LearningCurve1Click));
 }
 
 void TForm1::Exit1Click() { close(); }
@@ -322,6 +324,16 @@ void TForm1::About1Click()
     if (Form2 != nullptr) {
         Form2->exec();
     }
+}
+
+void TForm1::LearningCurve1Click()
+{
+    if (LearningCurve == nullptr) {
+        LearningCurve = new CurveWindow(this);
+    }
+    LearningCurve->show();
+    LearningCurve->raise();
+    LearningCurve->activateWindow();
 }
 
 void TForm1::closeEvent(QCloseEvent* event)

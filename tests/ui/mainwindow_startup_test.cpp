@@ -180,14 +180,17 @@ TEST_F(WindowTest, HintsShowInTooltipAndStatusBar)
 TEST_F(WindowTest, TheMenusAreHungarian)
 {
     const QList<QAction*> menus = form->menuBar()->actions();
-    ASSERT_EQ(menus.size(), 2);
+    ASSERT_EQ(menus.size(), 3);
     EXPECT_EQ(menus[0]->text(), "&Fájl");
-    EXPECT_EQ(menus[1]->text(), "&Súgó");
+    EXPECT_EQ(menus[1]->text(), "&Nézet");
+    EXPECT_EQ(menus[2]->text(), "&Súgó");
     EXPECT_EQ(form->Open1->text(), "&Megnyitás…\tCtrl+O");
     EXPECT_EQ(form->Exit1->text(), "&Kilépés");
     EXPECT_EQ(form->About1->text(), "&Névjegy");
     EXPECT_EQ(menus[0]->menu()->actions().first(), form->Open1);
-    EXPECT_EQ(menus[1]->menu()->actions(), QList<QAction*>{form->About1});
+    EXPECT_EQ(form->LearningCurve1->text(), "&Tanulási görbe");
+    EXPECT_EQ(menus[1]->menu()->actions().first(), form->LearningCurve1);
+    EXPECT_EQ(menus[2]->menu()->actions(), QList<QAction*>{form->About1});
 }
 
 // The menu's open command is the open button's: it runs the same command and is

@@ -1,0 +1,107 @@
+#include "ui/curvewindow.h"
+
+#include <QHelpEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QShortcut>
+#include <QToolTip>
+#include <QVBoxLayout>
+#include <utility>
+
+#include "view/curveplot.h"
+
+namespace ui {
+
+namespace {
+// The picture follows the record this often while the window is shown.
+constexpr int kRefreshMs = 100;
+// A screen reader hears of new figures at most this often.
+constexpr qint64 kDescriptionMs = 500;
+}  // namespace
+
+CurvePicture::CurvePicture(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("CurvePicture"));
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setFocusPolicy(Qt::StrongFocus);  // so that a screen reader can be brought to it
+    setAccessibleName(QStringLiteral("Tanulási görbe"));
+}
+
+void CurvePicture::SetSnapshot(learningcurve::Snapshot snapshot)
+{
+    snapshot_ = std::move(snapshot);
+    update();
+}
+
+void CurvePicture::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    view::DrawLearningCurve(painter, size(), snapshot_);
+}
+
+bool CurvePicture::event(QEvent* event)
+{
+    if (event->type() != QEvent::ToolTip) {
+        return QWidget::event(event);
+    }
+    const auto* help = static_cast<QHelpEvent*>(event);
+    const QString tip = view::CurveTip(snapshot_, size(), fontMetrics(), help->pos());
+    if (tip.isEmpty()) {
+        QToolTip::hideText();
+        event->ignore();
+    } else {
+        QToolTip::showText(help->globalPos(), tip, this);
+    }
+    return true;
+}
+
+CurveWindow::CurveWindow(QWidget* parent) : QWidget(parent, Qt::Window)
+{
+    setObjectName(QStringLiteral("CurveWindow"));
+    setWindowTitle(QStringLiteral("Tanulási görbe"));
+    Picture = new CurvePicture(this);
+    Figures = new QLabel(this);
+    Figures->setObjectName(QStringLiteral("CurveFigures"));
+    Figures->setTextFormat(Qt::PlainText);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 6);
+    layout->addWidget(Picture, 1);
+    layout->addWidget(Figures);
+    Figures->setContentsMargins(8, 0, 8, 0);
+    connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, this, &QWidget::close);
+    refreshTimer_.setInterval(kRefreshMs);
+    connect(&refreshTimer_, &QTimer::timeout, this, &CurveWindow::Refresh);
+}
+
+void CurveWindow::Refresh()
+{
+    const std::uint64_t version = learningcurve::Version();
+    if (version != version_) {
+        version_ = version;
+        Picture->SetSnapshot(learningcurve::TakeSnapshot());
+        Figures->setText(view::CurveFigures(Picture->Snapshot()));
+    }
+    // Setting the description sends the screen reader its one change event; the
+    // timer brings the last figures of a run even when they came in between.
+    const QString description = view::CurveDescription(Picture->Snapshot());
+    if (description != Picture->accessibleDescription() &&
+        (!sinceDescription_.isValid() || sinceDescription_.elapsed() >= kDescriptionMs)) {
+        sinceDescription_.start();
+        Picture->setAccessibleDescription(description);
+    }
+}
+
+void CurveWindow::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    Refresh();
+    refreshTimer_.start();
+}
+
+void CurveWindow::hideEvent(QHideEvent* event)
+{
+    refreshTimer_.stop();
+    QWidget::hideEvent(event);
+}
+
+}  // namespace ui

@@ -1,0 +1,57 @@
+// The window "Tanulási görbe": the learning curve of the whole history since the file
+// was opened, beside the main window, non-modal and resizable, during a run and after
+// it. It draws from the model's record, which it reads a few times a second while it
+// is shown (only when the record has changed) and not at all while it is hidden, so
+// that it costs the run next to nothing. Under the picture, the latest figures as text;
+// over the picture, a tooltip names the steps and the values under the pointer; a
+// screen reader hears the latest figures as the picture's description. Esc closes it.
+#pragma once
+
+#include <QElapsedTimer>
+#include <QTimer>
+#include <QWidget>
+#include <cstdint>
+
+#include "model/learningcurve.h"
+
+class QLabel;
+
+namespace ui {
+
+// The picture itself, painted from the last snapshot it was given.
+class CurvePicture : public QWidget {
+public:
+    explicit CurvePicture(QWidget* parent);
+    void SetSnapshot(learningcurve::Snapshot snapshot);
+    const learningcurve::Snapshot& Snapshot() const { return snapshot_; }
+    QSize sizeHint() const override { return {720, 440}; }
+    QSize minimumSizeHint() const override { return {360, 240}; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    bool event(QEvent* event) override;
+
+private:
+    learningcurve::Snapshot snapshot_;
+};
+
+class CurveWindow : public QWidget {
+public:
+    explicit CurveWindow(QWidget* parent);
+    // Takes the record as it is now, when it has changed since the last look.
+    void Refresh();
+
+    CurvePicture* Picture = nullptr;
+    QLabel* Figures = nullptr;  // the latest figures
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    QTimer refreshTimer_;
+    std::uint64_t version_ = ~std::uint64_t{0};  // of the record last taken
+    QElapsedTimer sinceDescription_;             // since the description last changed
+};
+
+}  // namespace ui
