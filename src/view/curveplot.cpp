@@ -311,6 +311,24 @@ void DrawLearningCurve(QPainter& painter, QSize size, const Snapshot& snapshot)
     painter.restore();
 }
 
+// The levels of the latest evaluation, with when it was made where that is more than
+// the interval of the bars before the latest step (the bars were off, or the run is
+// over): "Helyes kimenet átlaga 1 200 lépés után: tanulóminták 93.1 %, ...".
+QString LatestLevels(const Snapshot& snapshot)
+{
+    const learningcurve::LevelPoint& l = *snapshot.LastLevels;
+    const std::uint64_t interval = training::RatioStep == 0 ? 65536 : training::RatioStep;
+    QString text = QStringLiteral("Helyes kimenet átlaga");
+    if (LastStep(snapshot) - l.Step > interval) {
+        text += u' ' + After(l.Step);
+    }
+    QStringList parts;
+    for (const Group& g : kGroups) {
+        parts << Utf8(g.ShortName) + u' ' + Percent(l.Values[g.Correct]);
+    }
+    return text + QStringLiteral(": ") + parts.join(QStringLiteral(", "));
+}
+
 QString CurveFigures(const Snapshot& snapshot)
 {
     if (snapshot.LastMisses < 0 && !snapshot.LastLevels) {
@@ -320,16 +338,8 @@ QString CurveFigures(const Snapshot& snapshot)
     if (snapshot.LastMisses >= 0) {
         text += QStringLiteral(" · hibás az utolsó 101-ből: %1").arg(snapshot.LastMisses);
     }
-    if (const auto& l = snapshot.LastLevels) {
-        text += QStringLiteral("\nHelyes kimenet átlaga");
-        if (l->Step != LastStep(snapshot)) {
-            text += u' ' + After(l->Step);
-        }
-        QStringList parts;
-        for (const Group& g : kGroups) {
-            parts << Utf8(g.ShortName) + u' ' + Percent(l->Values[g.Correct]);
-        }
-        text += QStringLiteral(": ") + parts.join(QStringLiteral(", "));
+    if (snapshot.LastLevels) {
+        text += u'\n' + LatestLevels(snapshot);
     }
     return text;
 }
@@ -345,12 +355,8 @@ QString CurveDescription(const Snapshot& snapshot)
                          .arg(training::RingSize)
                          .arg(snapshot.LastMisses);
     }
-    if (const auto& l = snapshot.LastLevels) {
-        QStringList parts;
-        for (const Group& g : kGroups) {
-            parts << Utf8(g.ShortName) + u' ' + Percent(l->Values[g.Correct]);
-        }
-        sentences << QStringLiteral("Helyes kimenet átlaga %1: %2.").arg(After(l->Step), parts.join(QStringLiteral(", ")));
+    if (snapshot.LastLevels) {
+        sentences << LatestLevels(snapshot) + u'.';
     }
     return sentences.join(u' ');
 }
@@ -384,12 +390,9 @@ QString CurveTip(const Snapshot& snapshot, QSize size, const QFontMetrics& metri
     }
     if (l != nullptr) {
         const LevelBucket& b = l->Values;
-        QString head = QStringLiteral("Sávok ") +
-                       (b.First == b.Last ? After(b.First) : StepRange(b.First, b.Last) + QStringLiteral(" lépés után"));
-        if (b.Count > 1) {
-            head += QStringLiteral(" (%1 kiértékelés átlaga)").arg(StepText(b.Count));
-        }
-        lines << head + u':';
+        lines << (b.Count == 1 ? QStringLiteral("Sávok %1:").arg(After(b.First))
+                               : QStringLiteral("Sávok, %1 kiértékelés átlaga (%2. lépés):")
+                                     .arg(StepText(b.Count), StepRange(b.First, b.Last)));
         for (const Group& g : kGroups) {
             lines << QStringLiteral("%1: helyes %2, legnagyobb hibás %3")
                          .arg(Utf8(g.Name), Percent(b.Mean(g.Correct)), Percent(b.Mean(g.Wrong)));
