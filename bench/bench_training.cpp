@@ -4,11 +4,18 @@
 // samples; then the window's default settings (error graph and bars on, bars every 100
 // steps) on the 10000 samples, the network drawn in every step, the network drawn as a
 // 60 Hz screen wants its frames (with graph and bars, and alone), and the evaluation
-// behind the bars over 10000 samples against one thread with the 80-bit weights.
+// behind the bars over 10000 samples against one thread with the 80-bit weights; and
+// the learning curve's cost: the fast step while a reader takes the record and draws
+// it ten times a second as the open window does, and the record's own time a step
+// (the fast step includes it, so the step without it is the difference).
 // The figures and their ratios follow the usual table, with the processor's model.
 #include <benchmark/benchmark.h>
 
 #include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <atomic>
+#include <chrono>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
@@ -16,9 +23,11 @@
 #include <fstream>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "model/evaluation.h"
+#include "model/learningcurve.h"
 #include "model/network.h"
 #include "model/parameters.h"
 #include "model/random.h"
@@ -27,6 +36,7 @@
 #include "tools/trainer/offscreen_host.h"
 #include "random_database.h"
 #include "model/plainstep.h"
+#include "view/curveplot.h"
 
 #ifdef SZ_HAVE_FANN
 #include <doublefann.h>
@@ -165,6 +175,42 @@ void NetworkOnAScreen(benchmark::State& state, Database database, trainer::Toggl
     TrainInBlocks(state, host, 5000);
 }
 
+// The fast step while the learning curve's window is open: another thread takes the
+// record and draws it, 720 x 440, every 100 ms, as the window's timer does.
+void FastStepWithCurve(benchmark::State& state)
+{
+    Prepare(kShipped);
+    std::atomic<bool> done{false};
+    std::thread reader([&done] {
+        QImage picture(720, 440, QImage::Format_RGB32);
+        while (!done) {
+            QPainter painter(&picture);
+            view::DrawLearningCurve(painter, picture.size(), learningcurve::TakeSnapshot());
+            painter.end();
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+    });
+    trainer::OffscreenHost host({}, false);
+    TrainInBlocks(state, host, 10000);
+    done = true;
+    reader.join();
+}
+
+// The learning curve's record of one step alone, as the loop makes it.
+void CurveRecord(benchmark::State& state)
+{
+    learningcurve::Reset();
+    std::uint64_t step = 0;
+    for (auto _ : state) {
+        for (int i = 0; i < 10000; ++i) {
+            ++step;
+            learningcurve::RecordMisses(step, static_cast<int>(step % 102));
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * 10000);
+    learningcurve::Reset();
+}
+
 // The bars' evaluation of the 10000 samples, as the program runs it.
 void Evaluation(benchmark::State& state)
 {
@@ -248,6 +294,18 @@ public:
                         a->second / target, target, what);
         }
     }
+    // The time of `part` a step as a share of the time of a step of `whole` without it.
+    void Share(const std::string& part, const std::string& whole, const char* target) const
+    {
+        const auto a = Rates.find(part);
+        const auto b = Rates.find(whole);
+        if (a != Rates.end() && b != Rates.end()) {
+            const double partTime = 1.0 / a->second;
+            const double without = 1.0 / b->second - partTime;
+            std::printf("%-28s %8.1f ns a step = %5.2f %% of a step without it (%s)\n", part.c_str(), 1e9 * partTime,
+                        100.0 * partTime / without, target);
+        }
+    }
     void TimeRatio(const std::string& name, const std::string& against, const char* target) const
     {
         const auto a = Rates.find(name);
@@ -294,6 +352,8 @@ int main(int argc, char** argv)
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime()
         ->Repetitions(3);
+    benchmark::RegisterBenchmark("fast step, curve open/shipped", FastStepWithCurve)->UseRealTime()->Repetitions(3);
+    benchmark::RegisterBenchmark("curve record", CurveRecord)->Repetitions(3);
     benchmark::RegisterBenchmark("evaluation/10000", Evaluation)
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime()
@@ -316,6 +376,11 @@ int main(int argc, char** argv)
     reporter.Ratio("network at 60 Hz/10000", "default settings/10000", "target at least 0.8");
     reporter.Ratio("network alone at 60 Hz/shipped", "fast step/shipped", "target at least 0.5");
     reporter.TimeRatio("evaluation/10000", "one-thread extended/10000", "target at most 0.4");
+    reporter.Ratio("fast step, curve open/shipped", "fast step/shipped", "target at least 0.95");
+    reporter.Share("curve record", "fast step/shipped", "target at most 5 %");
+    std::printf("curve record at most %zu bytes (%d buckets of %zu and of %zu bytes)\n",
+                learningcurve::BucketCount * (sizeof(learningcurve::MissBucket) + sizeof(learningcurve::LevelBucket)),
+                learningcurve::BucketCount, sizeof(learningcurve::MissBucket), sizeof(learningcurve::LevelBucket));
     std::filesystem::remove(GeneratedPath());
     benchmark::Shutdown();
     return 0;
