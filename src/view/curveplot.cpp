@@ -21,8 +21,9 @@ constexpr QChar kNoBreak(0x00a0);
 // stretch over the whole width.
 constexpr std::uint64_t kShortestSpan = 100;
 
-const QColor kMissLine(0, 0, 0);
-const QColor kMissBand(200, 200, 200);
+// Orange, apart from the groups' colours and from the black of the legend's line styles.
+const QColor kMissLine(215, 105, 0);
+const QColor kMissBand(255, 222, 188);
 const QColor kGrid(225, 225, 225);
 
 // The three groups, in the colours of the main window's samples (training green,

@@ -201,9 +201,9 @@ TEST(CurvePlot, TheBandReachesFromTheLeastToTheMostAndTheLinePassesTheMean)
         return static_cast<int>(f.Plot.top() + (100.0 - percent) / 100.0 * (f.Plot.height() - 1));
     };
     for (const double percent : {95.0, 75.0, 25.0, 5.0}) {
-        EXPECT_EQ(QColor(image.pixel(x, y(percent))), QColor(200, 200, 200)) << percent;
+        EXPECT_EQ(QColor(image.pixel(x, y(percent))), QColor(255, 222, 188)) << percent;
     }
-    EXPECT_LT(qGray(image.pixel(x, y(50.5 * 100 / 101))), 100);
+    EXPECT_LT(qBlue(image.pixel(x, y(50.5 * 100 / 101))), 100);  // the orange mean line
     // Right of the last step nothing is drawn but the grid.
     ASSERT_GT(f.XTo, 88000u);
     EXPECT_EQ(QColor(image.pixel(f.Plot.left() + view::CurveColumn(f, 88000), y(25))), QColor(Qt::white));
