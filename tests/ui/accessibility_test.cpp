@@ -1,7 +1,8 @@
 // What a screen reader is told: the network view's cells as check boxes with their
 // states and the events a move or a toggle sends, the count editors' values, the roles
 // and keys of the tool-bar buttons, which label names which picture, why a tinted field
-// is tinted, and no flood of description changes while a run draws.
+// is tinted, and no flood of description changes while a run draws (nor from the
+// learning curve's window, which a screen reader hears the latest figures from).
 #include <QAccessible>
 #include <QAccessibleInterface>
 #include <QLabel>
@@ -13,7 +14,10 @@
 #include <qpa/qplatformintegration.h>
 #include <vector>
 
+#include "model/learningcurve.h"
+#include "ui/curvewindow.h"
 #include "ui/imagewidget.h"
+#include "view/curveplot.h"
 #include "window_fixture.h"
 
 namespace {
@@ -347,6 +351,38 @@ TEST_F(AccessibilityTest, ARunSendsAFewDescriptionChangesASecondEachOnce)
     // The network view, which changes at every step, is heard while the run goes on.
     EXPECT_GE(log.Count(form->Image1, QAccessible::DescriptionChanged), 4);
     EXPECT_EQ(Face(form->Image1)->text(QAccessible::Description), form->Image1Canvas().Description());
+}
+
+// The learning curve's picture, named, tells its latest figures twice a second at
+// most during a run, each change once, and the run's last figures after it.
+TEST_F(AccessibilityTest, TheLearningCurveTellsItsLatestFiguresAFewTimesASecond)
+{
+    Open(QStringLiteral(SZ_DATA_DIR "/optdigits-7x6.dcd"));
+    training::ErrorMinimum = 101;
+    EventLog log;
+    form->LearningCurve1->trigger();
+    QWidget* picture = form->LearningCurve->Picture;
+    EXPECT_EQ(Face(picture)->text(QAccessible::Name), QString::fromUtf8("Tanulási görbe"));
+    QElapsedTimer clock;
+    clock.start();
+    form->SpeedButton3->click();
+    QTest::qWait(2000);
+    form->SpeedButton6->click();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !form->RunActive(); }, 20000));
+    QTest::qWait(700);  // the last coalesced change
+    const double seconds = static_cast<double>(clock.elapsed()) / 1000.0;
+    const int changes = log.Count(picture, QAccessible::DescriptionChanged);
+    EXPECT_GE(changes, 3);
+    EXPECT_LE(changes, 2 * seconds + 2);
+    QString last;
+    for (const EventLog::Event& e : log.Events()) {
+        if (e.object == picture && e.type == QAccessible::DescriptionChanged) {
+            EXPECT_NE(e.description, last);
+            last = e.description;
+        }
+    }
+    EXPECT_EQ(last, view::CurveDescription(learningcurve::TakeSnapshot()));
+    EXPECT_EQ(Face(picture)->text(QAccessible::Description), last);
 }
 
 }  // namespace
