@@ -1,6 +1,7 @@
 #include "ui/curvewindow.h"
 
 #include <QHelpEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QScreen>
@@ -40,7 +41,50 @@ void CurvePicture::SetSnapshot(learningcurve::Snapshot snapshot)
 void CurvePicture::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    view::DrawLearningCurve(painter, size(), snapshot_);
+    view::DrawLearningCurve(painter, size(), snapshot_, cursor_);
+}
+
+QPoint CurvePicture::CursorPoint() const
+{
+    const view::CurveFrame frame = view::PlaceCurve(snapshot_, size(), fontMetrics());
+    return {frame.Plot.left() + view::CurveColumn(frame, cursor_.value_or(0)), frame.Plot.center().y()};
+}
+
+QString CurvePicture::ReadOut() const
+{
+    return cursor_ ? view::CurveTip(snapshot_, size(), fontMetrics(), CursorPoint()) : QString();
+}
+
+void CurvePicture::keyPressEvent(QKeyEvent* event)
+{
+    const view::CurveFrame frame = view::PlaceCurve(snapshot_, size(), fontMetrics());
+    const auto columns = view::GatherColumns(frame, snapshot_.Misses);
+    const int key = event->key();
+    if (columns.empty() || (key != Qt::Key_Left && key != Qt::Key_Right && key != Qt::Key_Home && key != Qt::Key_End)) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    const int last = static_cast<int>(columns.size()) - 1;
+    int index = last;  // the first key puts the cursor on the latest steps
+    if (cursor_) {
+        const int column = view::CurveColumn(frame, *cursor_);
+        index = static_cast<int>(std::find_if(columns.begin(), columns.end(),
+                                              [column](const auto& c) { return c.Column >= column; }) -
+                                 columns.begin());
+        index = key == Qt::Key_Left ? index - 1 : key == Qt::Key_Right ? index + 1 : key == Qt::Key_Home ? 0 : last;
+    }
+    cursor_ = columns[std::clamp(index, 0, last)].Values.First;
+    update();
+    const QString text = ReadOut();
+    QToolTip::showText(mapToGlobal(CursorPoint()), text, this);
+    setAccessibleDescription(text);
+}
+
+void CurvePicture::focusOutEvent(QFocusEvent* event)
+{
+    cursor_.reset();
+    update();
+    QWidget::focusOutEvent(event);
 }
 
 bool CurvePicture::event(QEvent* event)
@@ -117,7 +161,8 @@ void CurveWindow::Refresh()
     }
     // Setting the description sends the screen reader its one change event; the
     // timer brings the last figures of a run even when they came in between.
-    const QString description = view::CurveDescription(Picture->Snapshot());
+    const QString readOut = Picture->ReadOut();
+    const QString description = readOut.isEmpty() ? view::CurveDescription(Picture->Snapshot()) : readOut;
     if (description != Picture->accessibleDescription() &&
         (!sinceDescription_.isValid() || sinceDescription_.elapsed() >= kDescriptionMs)) {
         sinceDescription_.start();

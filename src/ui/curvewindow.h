@@ -4,13 +4,17 @@
 // is shown (only when the record has changed) and not at all while it is hidden, so
 // that it costs the run next to nothing. Under the picture, the latest figures as text;
 // over the picture, a tooltip names the steps and the values under the pointer; a
-// screen reader hears the latest figures as the picture's description. Esc closes it.
+// screen reader hears the latest figures as the picture's description. On the picture
+// the arrow keys, Home and End move a cursor from pixel column to pixel column, and
+// what the tooltip would say there is shown and is the description until the picture
+// loses the focus. Esc closes the window.
 #pragma once
 
 #include <QElapsedTimer>
 #include <QTimer>
 #include <QWidget>
 #include <cstdint>
+#include <optional>
 
 #include "model/learningcurve.h"
 
@@ -24,15 +28,25 @@ public:
     explicit CurvePicture(QWidget* parent);
     void SetSnapshot(learningcurve::Snapshot snapshot);
     const learningcurve::Snapshot& Snapshot() const { return snapshot_; }
+    // The step of the key cursor's column, while there is one.
+    std::optional<std::uint64_t> Cursor() const { return cursor_; }
+    // What the plot shows at the key cursor; empty without one.
+    QString ReadOut() const;
     QSize sizeHint() const override { return {720, 440}; }
     QSize minimumSizeHint() const override { return {360, 240}; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     bool event(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
+    // The key cursor's point: its column, half-way down the plot.
+    QPoint CursorPoint() const;
+
     learningcurve::Snapshot snapshot_;
+    std::optional<std::uint64_t> cursor_;
 };
 
 // Where a window of the wanted size (at least `least`, frame left out) goes beside the

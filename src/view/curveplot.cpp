@@ -273,7 +273,7 @@ template std::vector<ColumnValues<1>> GatherColumns(const CurveFrame&, const std
 template std::vector<ColumnValues<learningcurve::LevelCount>> GatherColumns(const CurveFrame&,
                                                                             const std::vector<LevelBucket>&);
 
-void DrawLearningCurve(QPainter& painter, QSize size, const Snapshot& snapshot)
+void DrawLearningCurve(QPainter& painter, QSize size, const Snapshot& snapshot, std::optional<std::uint64_t> cursor)
 {
     const QFontMetrics metrics(painter.font());
     const CurveFrame frame = PlaceCurve(snapshot, size, metrics);
@@ -309,6 +309,11 @@ void DrawLearningCurve(QPainter& painter, QSize size, const Snapshot& snapshot)
         means.emplace_back(X(frame, c.Column), Y(frame, MissPercent(c.Values.Mean(0))));
     }
     DrawSeries(painter, means, QPen(kMissLine, 1.5), false);
+    if (cursor) {
+        const double x = X(frame, CurveColumn(frame, *cursor));
+        painter.setPen(QPen(QColor(96, 96, 96), 1));
+        painter.drawLine(QPointF(x, frame.Plot.top()), QPointF(x, frame.Plot.bottom() + 1));
+    }
     painter.restore();
 }
 

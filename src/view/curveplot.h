@@ -12,6 +12,7 @@
 #include <QPainter>
 #include <QString>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "model/learningcurve.h"
@@ -44,8 +45,10 @@ template <int Channels>
 std::vector<ColumnValues<Channels>> GatherColumns(const CurveFrame& frame,
                                                   const std::vector<learningcurve::Bucket<Channels>>& buckets);
 
-// The whole picture, on `painter` over (0, 0, size), in the painter's font.
-void DrawLearningCurve(QPainter& painter, QSize size, const learningcurve::Snapshot& snapshot);
+// The whole picture, on `painter` over (0, 0, size), in the painter's font; with a
+// cursor, a grey line over the pixel column of that step.
+void DrawLearningCurve(QPainter& painter, QSize size, const learningcurve::Snapshot& snapshot,
+                       std::optional<std::uint64_t> cursor = {});
 
 // The latest figures, two lines: the steps and the misses of the last 101, and the
 // three correct levels of the latest evaluation (with its step when a later step was

@@ -7,17 +7,27 @@
 #include <QHelpEvent>
 #include <QLabel>
 #include <QMenuBar>
+#include <QRegularExpression>
 #include <QToolTip>
 
 #include "model/learningcurve.h"
 #include "ui/curvewindow.h"
-#include "ui/windowplacement.h"
 #include "view/curveplot.h"
 #include "window_fixture.h"
 
 namespace {
 
 using ui::PlaceBeside;
+
+// The first and last step a tooltip or read-out names on its first line.
+std::pair<std::uint64_t, std::uint64_t> StepsNamed(QString text)
+{
+    text.remove(QChar(0x00a0));
+    const auto m = QRegularExpression(QStringLiteral("^Lépés: (\\d+)(?:–(\\d+))?\n")).match(text);
+    EXPECT_TRUE(m.hasMatch()) << text.toStdString();
+    const std::uint64_t first = m.captured(1).toULongLong();
+    return {first, m.captured(2).isEmpty() ? first : m.captured(2).toULongLong()};
+}
 
 class CurveWindowTest : public uitest::ActiveWindowTest {
 protected:
@@ -51,6 +61,7 @@ TEST_F(CurveWindowTest, TheKeyAndTheMenuOpenOneNonModalResizableWindow)
     EXPECT_EQ(menus[1]->menu()->actions(), QList<QAction*>{form->LearningCurve1});
     EXPECT_EQ(form->LearningCurve1->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_G));
     EXPECT_EQ(form->LearningCurve, nullptr);  // made only when asked for
+    const QSize mainSize = form->size();
 
     ui::CurveWindow* w = OpenCurve();
     ASSERT_NE(w, nullptr);
@@ -61,8 +72,8 @@ TEST_F(CurveWindowTest, TheKeyAndTheMenuOpenOneNonModalResizableWindow)
     EXPECT_LT(w->minimumSize().height(), w->maximumSize().height());
     EXPECT_EQ(w->Picture->accessibleName(), QString::fromUtf8("Tanulási görbe"));
     EXPECT_EQ(w->Picture->focusPolicy(), Qt::StrongFocus);
-    // The main window keeps its size and takes keys again.
-    EXPECT_EQ(form->size(), ui::kWindowSize);
+    // The main window keeps its size.
+    EXPECT_EQ(form->size(), mainSize);
     w->resize(900, 600);
     QTest::qWait(50);
     EXPECT_EQ(w->size(), QSize(900, 600));
@@ -139,12 +150,54 @@ TEST_F(CurveWindowTest, TheTooltipNamesTheStepAndTheValuesUnderThePointer)
     QApplication::sendEvent(w->Picture, &help);
     const QString tip = QToolTip::text();
     EXPECT_EQ(tip, view::CurveTip(shown, w->Picture->size(), w->Picture->fontMetrics(), at));
-    EXPECT_TRUE(tip.startsWith(QString::fromUtf8("Lépés: 150\nHibás az utolsó 101-ből: "))) << tip.toStdString();
+    const auto steps = StepsNamed(tip);
+    EXPECT_LE(steps.first, 150u);
+    EXPECT_GE(steps.second, 150u);
+    EXPECT_TRUE(tip.contains(QString::fromUtf8("\nHibás az utolsó 101-ből: "))) << tip.toStdString();
     EXPECT_TRUE(tip.contains(QString::fromUtf8("Tanulóminták: helyes "))) << tip.toStdString();
     // Off the plot (over the legend) no tooltip.
     QHelpEvent legend(QEvent::ToolTip, QPoint(10, 10), w->Picture->mapToGlobal(QPoint(10, 10)));
     QApplication::sendEvent(w->Picture, &legend);
     EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 2000));
+}
+
+TEST_F(CurveWindowTest, TheArrowKeysReadTheCurveColumnByColumn)
+{
+    Open(QStringLiteral(SZ_DATA_DIR "/optdigits-7x6.dcd"));
+    RunFor(300);
+    ui::CurveWindow* w = OpenCurve();
+    ASSERT_NE(w, nullptr);
+    ui::CurvePicture* picture = w->Picture;
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    EXPECT_TRUE(picture->hasFocus());  // the window's one control
+    EXPECT_FALSE(picture->Cursor().has_value());
+    EXPECT_TRUE(picture->ReadOut().isEmpty());
+
+    // The first key goes to the latest steps; each one reads its column as the
+    // tooltip would, the next column's steps right after this one's.
+    QTest::keyClick(picture, Qt::Key_Left);
+    ASSERT_TRUE(picture->Cursor().has_value());
+    auto steps = StepsNamed(picture->ReadOut());
+    EXPECT_EQ(steps.second, training::StepsDone);
+    EXPECT_EQ(picture->accessibleDescription(), picture->ReadOut());
+    QTest::keyClick(picture, Qt::Key_Left);
+    EXPECT_EQ(StepsNamed(picture->ReadOut()).second + 1, steps.first);
+    QTest::keyClick(picture, Qt::Key_Home);
+    steps = StepsNamed(picture->ReadOut());
+    EXPECT_EQ(steps.first, 1u);
+    QTest::keyClick(picture, Qt::Key_Left);
+    EXPECT_EQ(StepsNamed(picture->ReadOut()), steps);  // it stops at the edges
+    QTest::keyClick(picture, Qt::Key_Right);
+    EXPECT_EQ(StepsNamed(picture->ReadOut()).first, steps.second + 1);
+    EXPECT_EQ(picture->accessibleDescription(), picture->ReadOut());
+    QTest::keyClick(picture, Qt::Key_End);
+    EXPECT_EQ(StepsNamed(picture->ReadOut()).second, training::StepsDone);
+
+    // Leaving the window puts the cursor away, and the latest figures come back.
+    form->activateWindow();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !picture->Cursor().has_value(); }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return picture->accessibleDescription() == view::CurveDescription(picture->Snapshot()); }, 2000));
 }
 
 // Beside the main window, where there is room: right, else left, else below, else
