@@ -74,6 +74,32 @@ private:
 class AccessibilityTest : public uitest::ActiveWindowTest {
 protected:
     static QAccessibleInterface* Face(QObject* object) { return QAccessible::queryAccessibleInterface(object); }
+    // Starts a run, stops it after two seconds, and waits for its end and then `settle`
+    // ms for the last coalesced description change; returns the seconds it all took.
+    double RunTwoSeconds(int settle)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        form->SpeedButton3->click();
+        QTest::qWait(2000);
+        form->SpeedButton6->click();
+        EXPECT_TRUE(QTest::qWaitFor([this] { return !form->RunActive(); }, 20000));
+        QTest::qWait(settle);
+        return static_cast<double>(clock.elapsed()) / 1000.0;
+    }
+    // The last description change of a picture in the log, each change checked to say
+    // something new: a change is sent once.
+    static QString LastDescription(QObject* picture)
+    {
+        QString last;
+        for (const EventLog::Event& e : EventLog::Events()) {
+            if (e.object == picture && e.type == QAccessible::DescriptionChanged) {
+                EXPECT_NE(e.description, last) << picture->objectName().toStdString();
+                last = e.description;
+            }
+        }
+        return last;
+    }
     QAccessibleInterface* Cell(int row, int column)
     {
         return Face(form->Image1)->tableInterface()->cellAt(row - 1, column - 1);
@@ -327,26 +353,12 @@ TEST_F(AccessibilityTest, ARunSendsAFewDescriptionChangesASecondEachOnce)
     training::RatioStep = 1;
     training::ErrorMinimum = 101;
     EventLog log;
-    QElapsedTimer clock;
-    clock.start();
-    form->SpeedButton3->click();
-    QTest::qWait(2000);
-    form->SpeedButton6->click();
-    ASSERT_TRUE(QTest::qWaitFor([this] { return !form->RunActive(); }, 20000));
-    QTest::qWait(600);  // the last coalesced change
-    const double seconds = static_cast<double>(clock.elapsed()) / 1000.0;
+    const double seconds = RunTwoSeconds(600);
     for (QWidget* picture : {static_cast<QWidget*>(form->Image1), static_cast<QWidget*>(form->Image2),
                              static_cast<QWidget*>(form->Image3)}) {
         const int changes = log.Count(picture, QAccessible::DescriptionChanged);
         EXPECT_LE(changes, 5 * seconds + 1) << picture->objectName().toStdString();
-        // Each change once: a picture's next change always says something new.
-        QString last;
-        for (const EventLog::Event& e : log.Events()) {
-            if (e.object == picture && e.type == QAccessible::DescriptionChanged) {
-                EXPECT_NE(e.description, last) << picture->objectName().toStdString();
-                last = e.description;
-            }
-        }
+        LastDescription(picture);
     }
     // The network view, which changes at every step, is heard while the run goes on.
     EXPECT_GE(log.Count(form->Image1, QAccessible::DescriptionChanged), 4);
@@ -363,24 +375,11 @@ TEST_F(AccessibilityTest, TheLearningCurveTellsItsLatestFiguresAFewTimesASecond)
     form->LearningCurve1->trigger();
     QWidget* picture = form->LearningCurve->Picture;
     EXPECT_EQ(Face(picture)->text(QAccessible::Name), QString::fromUtf8("Tanulási görbe"));
-    QElapsedTimer clock;
-    clock.start();
-    form->SpeedButton3->click();
-    QTest::qWait(2000);
-    form->SpeedButton6->click();
-    ASSERT_TRUE(QTest::qWaitFor([this] { return !form->RunActive(); }, 20000));
-    QTest::qWait(700);  // the last coalesced change
-    const double seconds = static_cast<double>(clock.elapsed()) / 1000.0;
+    const double seconds = RunTwoSeconds(700);
     const int changes = log.Count(picture, QAccessible::DescriptionChanged);
     EXPECT_GE(changes, 3);
     EXPECT_LE(changes, 2 * seconds + 2);
-    QString last;
-    for (const EventLog::Event& e : log.Events()) {
-        if (e.object == picture && e.type == QAccessible::DescriptionChanged) {
-            EXPECT_NE(e.description, last);
-            last = e.description;
-        }
-    }
+    const QString last = LastDescription(picture);
     EXPECT_EQ(last, view::CurveDescription(learningcurve::TakeSnapshot()));
     EXPECT_EQ(Face(picture)->text(QAccessible::Description), last);
 }
