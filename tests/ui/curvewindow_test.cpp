@@ -46,7 +46,9 @@ protected:
     {
         training::ErrorMinimum = 101;
         form->SpeedButton3->click();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return training::StepsDone >= steps || !form->RunActive(); }, 20000));
+        // The record's step, read under its lock while the worker runs.
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return learningcurve::TakeSnapshot().LastStep >= steps || !form->RunActive(); }, 20000));
         form->SpeedButton6->click();
         ASSERT_TRUE(QTest::qWaitFor([this] { return !form->RunActive(); }, 20000));
     }
@@ -100,7 +102,8 @@ TEST_F(CurveWindowTest, ShowsTheLatestFiguresDuringAndAfterARunAndStartsOverWith
     // During a run the figures follow within a fraction of a second.
     training::ErrorMinimum = 101;
     form->SpeedButton3->click();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return training::StepsDone > 1000 && Shown(w).contains("101-ből"); }, 20000))
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return w->Picture->Snapshot().LastStep > 1000 && Shown(w).contains("101-ből"); }, 20000))
         << Shown(w).toStdString();
     form->SpeedButton6->click();
     ASSERT_TRUE(QTest::qWaitFor([this] { return !form->RunActive(); }, 20000));
