@@ -294,8 +294,8 @@ void TForm1::CreateMenu()
     file->addSeparator();
     Exit1 = file->addAction(QStringLiteral("&Kilépés"));
     Exit1->setObjectName(QStringLiteral("Exit1"));
-    QMenu* windows = menuBar()->addMenu(QStringLiteral("&Nézet"));
-    LearningCurve1 = windows->addAction(QStringLiteral("&Tanulási görbe"));
+    QMenu* viewMenu = menuBar()->addMenu(QStringLiteral("&Nézet"));
+    LearningCurve1 = viewMenu->addAction(QStringLiteral("&Tanulási görbe"));
     LearningCurve1->setObjectName(QStringLiteral("LearningCurve1"));
     LearningCurve1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_G));
     LearningCurve1->setAutoRepeat(false);  // once per press
