@@ -18,8 +18,9 @@
 namespace ui {
 
 namespace {
-// The picture follows the record this often while the window is shown.
-constexpr int kRefreshMs = 100;
+// The picture follows the record this often while the window is shown: a few times a
+// second, as a teacher reads it; a picture of a long history takes a few ms to draw.
+constexpr int kRefreshMs = 200;
 // A screen reader hears of new figures at most this often.
 constexpr qint64 kDescriptionMs = 500;
 }  // namespace
