@@ -1,7 +1,6 @@
 #include "view/curveplot.h"
 
 #include <QFontMetrics>
-#include <QPainterPath>
 #include <algorithm>
 #include <cmath>
 
