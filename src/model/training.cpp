@@ -9,6 +9,7 @@
 
 #include "model/fpcheck.h"
 #include "model/grid.h"
+#include "model/learningcurve.h"
 #include "model/network.h"
 #include "model/pairweights.h"
 #include "model/parameters.h"
@@ -39,6 +40,7 @@ void ResetTrainingStatistics()
         MissRing[i] = 1;
     }
     StepsDone = 0;
+    learningcurve::Reset();
 }
 
 int CountMisses()
@@ -362,13 +364,15 @@ bool ChangeWeights(Word d, const int* active, int activeCount)
     return Backpropagate(d);
 }
 
-// The bars of the weights as they are, and from the same evaluation the confusions
-// when the host shows them.
+// The bars of the weights as they are, kept in the learning curve too, and from the
+// same evaluation the confusions when the host shows them.
 void DrawBars(TrainingHost& host)
 {
     using evaluation::Confusions;
     const Confusions confusions = host.ConfusionsWanted() ? Confusions::Publish : Confusions::Skip;
-    host.DrawProgressBar(evaluation::EvaluateSamples(confusions));
+    const evaluation::RatioLevels levels = evaluation::EvaluateSamples(confusions);
+    learningcurve::RecordLevels(StepsDone, levels);
+    host.DrawProgressBar(levels);
 }
 
 // One training step, its parts numbered 1 to 11 in the comments below. missCount
@@ -428,6 +432,7 @@ bool Step(TrainingHost& host, Word& stepCounter, int& missCount)
             GraphX = GraphX + 1 > GraphWidth ? 0 : static_cast<Word>(GraphX + 1);
         }
     }
+    learningcurve::RecordMisses(StepsDone, RingFilled ? missCount : CountMisses());
     // 9. The ring's next entry.
     ++RingPos;
     // 10. The bars; the 16-bit counter wraps, so RatioStep 0 first redraws after 65536 steps.

@@ -12,6 +12,7 @@
 #include "model/samples.h"
 #include "ui/aboutbox.h"
 #include "ui/confusionwindow.h"
+#include "ui/curvewindow.h"
 #include "ui/errordisplay.h"
 #include "ui/hints.h"
 #include "ui/imagewidget.h"
@@ -142,6 +143,7 @@ void TForm1::BindEvents()
     new FollowEnabled(SpeedButton9, Open1);
     connect(Exit1, &QAction::triggered, this, handler(&TForm1::Exit1Click));
     connect(About1, &QAction::triggered, this, handler(&TForm1::About1Click));
+    connect(LearningCurve1, &QAction::triggered, this, handler(&TForm1::LearningCurve1Click));
     connect(ConfusionMatrix1, &QAction::triggered, this, handler(&TForm1::ConfusionMatrix1Click));
 }
 
@@ -367,6 +369,16 @@ void TForm1::About1Click()
     if (Form2 != nullptr) {
         Form2->exec();
     }
+}
+
+void TForm1::LearningCurve1Click()
+{
+    if (LearningCurve == nullptr) {
+        LearningCurve = new CurveWindow(this);
+    }
+    LearningCurve->show();
+    LearningCurve->raise();
+    LearningCurve->activateWindow();
 }
 
 void TForm1::ConfusionMatrix1Click()

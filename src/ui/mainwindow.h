@@ -25,6 +25,7 @@ class QStatusBar;
 namespace ui {
 
 class ConfusionWindow;
+class CurveWindow;
 class HintTracker;
 class ImageWidget;
 class SpeedButton;
@@ -77,6 +78,8 @@ public:
     void Edit5Change();
     void Image1Click();
     void About1Click();
+    // Shows the learning curve's window, made on first use, and brings it to the front.
+    void LearningCurve1Click();
 
     // Drawing a digit: a drag that began with a press on a cell gives every cell the
     // pointer passes the state that press gave its cell.
@@ -150,6 +153,8 @@ public:
     QAction* Open1 = nullptr;  // the menu's open command: the open button's handler, enabled with it
     QAction* Exit1 = nullptr;
     QAction* About1 = nullptr;
+    QAction* LearningCurve1 = nullptr;  // Nézet › Tanulási görbe (Ctrl+G)
+    CurveWindow* LearningCurve = nullptr;  // made by the first LearningCurve1Click
     QAction* ConfusionMatrix1 = nullptr;  // Nézet › Tévesztési mátrix (Ctrl+M)
     ConfusionWindow* Confusions = nullptr;
     HintTracker* Hints = nullptr;

@@ -110,7 +110,7 @@ TEST_F(ConfusionWindowTest, TheMenuOpensItAsAWindowOfItsOwnThatCanBeResized)
     const QList<QAction*> menus = form->menuBar()->actions();
     ASSERT_EQ(menus.size(), 3);
     EXPECT_EQ(menus[1]->text(), "&Nézet");
-    EXPECT_EQ(menus[1]->menu()->actions(), QList<QAction*>{form->ConfusionMatrix1});
+    EXPECT_TRUE(menus[1]->menu()->actions().contains(form->ConfusionMatrix1));
     EXPECT_EQ(form->ConfusionMatrix1->text(), "&Tévesztési mátrix");
     EXPECT_EQ(form->ConfusionMatrix1->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_M));
     EXPECT_FALSE(window->isVisible());

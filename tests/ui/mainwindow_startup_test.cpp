@@ -188,6 +188,9 @@ TEST_F(WindowTest, TheMenusAreHungarian)
     EXPECT_EQ(form->Exit1->text(), "&Kilépés");
     EXPECT_EQ(form->About1->text(), "&Névjegy");
     EXPECT_EQ(menus[0]->menu()->actions().first(), form->Open1);
+    EXPECT_EQ(form->LearningCurve1->text(), "&Tanulási görbe");
+    EXPECT_EQ(form->ConfusionMatrix1->text(), "&Tévesztési mátrix");
+    EXPECT_EQ(menus[1]->menu()->actions(), (QList<QAction*>{form->LearningCurve1, form->ConfusionMatrix1}));
     EXPECT_EQ(menus[2]->menu()->actions(), QList<QAction*>{form->About1});
 }
 
