@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "tools/common/visible_text.h"
 #include "tools/dcd/reduce.h"
 
 namespace dcdtool {
@@ -40,8 +41,8 @@ struct SourceFile {
 // block or never end) and reads it whole. Throws SourceError with the system's reason.
 SourceFile ReadSourceFile(const std::string& path);
 
-// Text as a message quotes it: control bytes as \xNN, so that none cuts or garbles the line.
-std::string Visible(std::string_view text);
+// Text as a message quotes it (tools/common/visible_text.h).
+using outputs::Visible;
 // A field as a message quotes it: visible, in quotes, a long one by its first 40 bytes
 // and its length.
 std::string Quoted(std::string_view field);
