@@ -62,6 +62,7 @@ TEST(OutputPlace, DifferentNamesThatCannotBeLookedAtAreDifferent)
 {
     const TempFolder folder;
     fs::create_directories(folder / "closed");
+    folder.Write("a file", "");
     const std::string longName = folder / (std::string(300, 'a') + "/" + std::string(4100, 'b'));
     const struct {
         std::string a, b;
@@ -69,6 +70,7 @@ TEST(OutputPlace, DifferentNamesThatCannotBeLookedAtAreDifferent)
     } cases[] = {
         {folder / "closed/one.txt", folder / "closed/two.txt", false},
         {folder / "closed/one.txt", folder / "closed/./one.txt", true},
+        {folder / "a file/one.txt", folder / "a file/two.txt", false},
         {longName + "1", longName + "2", false},
         {longName, longName, true},
     };
@@ -133,17 +135,13 @@ TEST(WholeFileThroughLinks, ASystemNameIsWrittenDirectly)
     ::close(fd);
 }
 
-// A FIFO that no one reads: refused at once without a wait, else waited for until a
-// reader comes or the wait is given up.
-TEST(OpenForWriting, AFifoWithoutAReaderIsRefusedOrWaitedFor)
+// A FIFO that no one reads is waited for, with the caller asked whether to go on,
+// until a reader comes or the wait is given up.
+TEST(OpenForWriting, AFifoWithoutAReaderIsWaitedForAsTheCallerSays)
 {
     const TempFolder folder;
     const std::string fifo = folder / "pipe";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    errno = 0;
-    EXPECT_EQ(outputs::OpenForWriting(fifo), -1);
-    EXPECT_EQ(errno, ENXIO);
-
     int asked = 0;
     EXPECT_EQ(outputs::OpenForWriting(fifo, [&] { return ++asked < 3; }), -1);
     EXPECT_EQ(errno, EINTR);

@@ -36,9 +36,13 @@ int WriteAll(int fd, std::string_view bytes)
 
 int OpenForWriting(const std::string& path, const std::function<bool()>& waitForReader)
 {
+    constexpr int kFlags = O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC;
+    if (!waitForReader) {
+        return ::open(path.c_str(), kFlags, 0666);
+    }
     // Without a reader, a FIFO opened without blocking gives ENXIO at once.
     for (bool asked = false;; asked = true) {
-        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK, 0666);
+        const int fd = ::open(path.c_str(), kFlags | O_NONBLOCK, 0666);
         if (fd >= 0) {
             // Written as any file is: a full pipe or a slow device makes a write wait.
             const int flags = ::fcntl(fd, F_GETFL);
@@ -50,7 +54,7 @@ int OpenForWriting(const std::string& path, const std::function<bool()>& waitFor
             }
             return fd;
         }
-        if (errno != ENXIO || !waitForReader) {
+        if (errno != ENXIO) {
             return -1;
         }
         if (asked) {

@@ -19,10 +19,11 @@ namespace outputs {
 int WriteAll(int fd, std::string_view bytes);
 
 // Opens path for writing as it is (O_CREAT, O_TRUNC), for a device, a pipe or a file
-// written in place. A FIFO that no reader has opened would keep open waiting, maybe
-// for ever: without waitForReader it is refused at once (ENXIO); else waitForReader is
-// called, and then every tenth of a second, until a reader comes or it gives false
-// (EINTR). Gives the descriptor, or -1 with errno set.
+// written in place. A FIFO that no reader has opened keeps the system's open waiting,
+// maybe for ever; with waitForReader, open does not wait: waitForReader is called, and
+// then every tenth of a second, until a reader comes or it gives false (EINTR), so
+// that the caller can say why it waits and end the wait. Gives the descriptor, or -1
+// with errno set.
 int OpenForWriting(const std::string& path, const std::function<bool()>& waitForReader = {});
 
 struct Rules {

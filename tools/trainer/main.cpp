@@ -58,13 +58,13 @@
 #include <algorithm>
 #include <atomic>
 #include <charconv>
-#include <filesystem>
 #include <cerrno>
 #include <chrono>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -82,8 +82,10 @@
 #include "model/training.h"
 #include "tools/common/checked_output.h"
 #include "tools/common/temporary_file.h"
+#include "tools/common/visible_text.h"
 #include "tools/common/whole_file.h"
 #include "tools/trainer/offscreen_host.h"
+#include "tools/trainer/output_rules.h"
 #include "tools/trainer/pictures.h"
 #include "tools/trainer/progress_line.h"
 #include "tools/trainer/run_report.h"
@@ -180,74 +182,6 @@ void CheckStandardStreams()
     }
 }
 
-// Whether two names lead to one file: the same file when both exist, else the same
-// place once links and dots are resolved ("out" and "./out" too: both made absolute
-// first, as a bare name has no part that exists to resolve).
-bool SameFile(const std::string& a, const std::string& b)
-{
-    struct stat first{}, second{};
-    if (stat(a.c_str(), &first) == 0 && stat(b.c_str(), &second) == 0) {
-        return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
-    }
-    const auto place = [](const std::string& path) {
-        std::error_code ignored;
-        return std::filesystem::weakly_canonical(std::filesystem::absolute(path, ignored), ignored);
-    };
-    return place(a) == place(b);
-}
-
-// Whether path names one of the pictures that --images writes into folder.
-bool IsPictureIn(const std::string& path, const std::string& folder)
-{
-    const std::filesystem::path file(path);
-    const std::string name = file.filename().string();
-    const std::filesystem::path parent = file.has_parent_path() ? file.parent_path() : ".";
-    return name.ends_with(".png") &&
-           (name.starts_with("network") || name.starts_with("graph") || name.starts_with("bars-")) &&
-           SameFile(parent.string(), folder);
-}
-
-// Refuses an output (--dump, --save or --log) that would replace the sample file or
-// the loaded network (the same file under any name; --save may replace the network it
-// continues), two outputs that name one file, an output among the pictures, and a
-// saved network that would replace a file without --force.
-void RefuseOutputs(const trainer::Options& options)
-{
-    const std::pair<const char*, const std::string*> outputs[] = {
-        {"--dump", &options.Dump}, {"--save", &options.Save}, {"--log", &options.Log}};
-    for (std::size_t i = 0; i < std::size(outputs); ++i) {
-        const auto& [option, path] = outputs[i];
-        if (path->empty()) {
-            continue;
-        }
-        if (SameFile(*path, options.File)) {
-            Fail(std::string(option) + " " + *path + " is the sample file " + options.File + "; give it another name");
-        }
-        if (!options.Load.empty() && std::string_view(option) != "--save" && SameFile(*path, options.Load)) {
-            Fail(std::string(option) + " " + *path + " is the network to load, " + options.Load +
-                 "; give it another name");
-        }
-        // Outputs that are one device (/dev/null, a terminal) replace nothing of each other.
-        struct stat existing{};
-        const bool device = stat(path->c_str(), &existing) == 0 && S_ISCHR(existing.st_mode);
-        for (std::size_t j = 0; j < i; ++j) {
-            if (!device && !outputs[j].second->empty() && SameFile(*path, *outputs[j].second)) {
-                Fail(std::string(outputs[j].first) + " " + *outputs[j].second + " and " + option + " " + *path +
-                     " name one file; give each its own");
-            }
-        }
-        if (!options.Images.empty() && IsPictureIn(*path, options.Images)) {
-            Fail(std::string(option) + " " + *path + " is among the pictures that --images writes into " +
-                 options.Images + "; give it another name");
-        }
-        struct stat out{};
-        if (std::string_view(option) == "--save" && !options.Force && stat(path->c_str(), &out) == 0 &&
-            S_ISREG(out.st_mode)) {
-            Fail("--save " + *path + " exists; --force replaces it");
-        }
-    }
-}
-
 // Starts from the network saved in path and gives the parameters it records, or ends
 // the trainer with the reason it cannot. Only a regular file is read: a FIFO would
 // keep the trainer waiting for a writer, maybe for ever.
@@ -291,14 +225,41 @@ std::optional<networkfile::RunParameters> LoadNetwork(const std::string& path)
     }
 }
 
-// Opens the dump or the saved network: written beside path and renamed to it by
-// CommitOutput; a device or a pipe is written as it is.
-std::unique_ptr<outputs::WholeFile> OpenOutput(const std::string& path)
+// An output that is a FIFO no one reads yet: the trainer says once that it waits for a
+// reader, and a stop signal ends the wait (the run has not begun: no report).
+std::function<bool()> WaitForReader(const std::string& path)
+{
+    return [path, told = false]() mutable {
+        if (!std::exchange(told, true)) {
+            Say(outputs::Visible(path) + " is a FIFO that no one reads yet: waiting for a reader (Ctrl+C stops)");
+        }
+        return StopSignal == 0;
+    };
+}
+
+// Ends the trainer after an open that failed: stopped while it waited for a reader, or
+// the system's reason.
+[[noreturn]] void FailToOpen(const std::string& path, int error)
+{
+    if (const int signal = StopSignal; error == EINTR && signal != 0) {
+        tempfile::RemoveTemporary();
+        Say("stopped by " + std::string(SignalName(signal)) + " while waiting for a reader of " +
+            outputs::Visible(path) + "; nothing was run");
+        std::_Exit(128 + signal);
+    }
+    Fail(outputs::CannotWrite(path, error));
+}
+
+// Opens the dump or the saved network: written beside path (beside the file a link
+// leads to) and renamed to it by CommitOutput; a device or a pipe is written as it is.
+// Without replace, the rename keeps a file that appeared at the name meanwhile.
+std::unique_ptr<outputs::WholeFile> OpenOutput(const std::string& path, bool replace = true)
 {
     try {
-        return std::make_unique<outputs::WholeFile>(path, outputs::Rules{.DevicesDirectly = true});
+        return std::make_unique<outputs::WholeFile>(
+            path, outputs::Rules{.Replace = replace, .DevicesDirectly = true, .WaitForReader = WaitForReader(path)});
     } catch (const std::system_error& error) {
-        Fail(outputs::CannotWrite(path, error.code().value()));
+        FailToOpen(path, error.code().value());
     }
 }
 
@@ -310,6 +271,10 @@ std::string CommitOutput(outputs::WholeFile& file, const std::string& path, std:
         file.Commit();
         return "";
     } catch (const std::system_error& error) {
+        if (error.code().value() == EEXIST) {  // only a saved network is not to replace
+            return "--save " + outputs::Visible(path) +
+                   " appeared during the run and is kept: the network was not saved (--force replaces it)";
+        }
         return outputs::CannotWrite(path, error.code().value());
     }
 }
@@ -330,9 +295,9 @@ class LogFile {
 public:
     explicit LogFile(const std::string& path) : path_(path)
     {
-        fd_ = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+        fd_ = outputs::OpenForWriting(path, WaitForReader(path));
         if (fd_ < 0) {
-            Fail(outputs::CannotWrite(path, errno));
+            FailToOpen(path, errno);
         }
         struct stat info{};
         regular_ = fstat(fd_, &info) == 0 && S_ISREG(info.st_mode);
@@ -509,7 +474,9 @@ public:
     // run, not after it.
     explicit RunFiles(const trainer::Options& options) : options_(options)
     {
-        RefuseOutputs(options);
+        if (const std::string refused = trainer::RefusedOutputs(options); !refused.empty()) {
+            Fail(refused);
+        }
         if (!options.Images.empty()) {
             try {
                 pictures_.emplace(options.Images);
@@ -518,7 +485,7 @@ public:
             }
         }
         if (!options.Save.empty()) {
-            saveFile_ = OpenOutput(options.Save);
+            saveFile_ = OpenOutput(options.Save, options.Force);
         }
     }
 
