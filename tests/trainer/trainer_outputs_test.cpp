@@ -200,10 +200,21 @@ TEST_F(TrainerOutputs, NamesThatCannotBeLookedAtAreToldWhyTheyCannotBeWritten)
         EXPECT_EQ(r.Err, "szamjegy-trainer: " + c.says + "\n") << r.Err.substr(0, 200);
     }
     // A name with control bytes and broken UTF-8 is shown with those bytes as \xNN.
-    const Result r = RunTrainer(Args({"--dump", Path("no\nsuch\x1b[2J\xff/ő.txt")}));
-    EXPECT_EQ(r.Status, 2);
-    EXPECT_EQ(r.Err, "szamjegy-trainer: cannot write " + Path("no\\x0asuch\\x1b[2J\\xff/ő.txt") +
-                         ": No such file or directory\n");
+    const std::string odd = "no\nsuch\x1b[2J\xff/ő", shown = "no\\x0asuch\\x1b[2J\\xff/ő";
+    const struct {
+        std::vector<std::string> args;
+        std::string says;
+    } named[] = {
+        {Args({"--dump", Path(odd + ".txt")}), "cannot write " + Path(shown + ".txt") + ": No such file or directory"},
+        {{Path(odd + ".dcd")}, "cannot read " + Path(shown + ".dcd") + ": No such file or directory"},
+        {Args({"--images", Path(odd)}), "cannot write pictures into " + Path(shown) + ": No such file or directory"},
+        {{kShipped, "--load", Path(odd + ".net")}, "cannot read " + Path(shown + ".net") + ": No such file or directory"},
+    };
+    for (const auto& c : named) {
+        const Result r = RunTrainer(c.args);
+        EXPECT_EQ(r.Status, 2);
+        EXPECT_EQ(r.Err, "szamjegy-trainer: " + c.says + "\n");
+    }
 }
 
 // The pictures' folder is checked before the run, as the manual says: a link to a

@@ -93,6 +93,8 @@
 
 namespace {
 
+using outputs::Visible;
+
 enum ExitStatus { kDone = 0, kFloatingPointError = 1, kBadInput = 2 };
 
 // The signal that asked for a stop (0: none yet).
@@ -191,10 +193,10 @@ std::optional<networkfile::RunParameters> LoadNetwork(const std::string& path)
     const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     struct stat info{};
     if (fd < 0 || fstat(fd, &info) != 0) {
-        Fail("cannot read " + path + ": " + std::strerror(errno));
+        Fail("cannot read " + Visible(path) + ": " + std::strerror(errno));
     }
     if (!S_ISREG(info.st_mode)) {
-        Fail("cannot read " + path + ": " +
+        Fail("cannot read " + Visible(path) + ": " +
              (S_ISDIR(info.st_mode) ? std::string("a folder") : std::string("not a regular file (a pipe or a device)")) +
              "; --load takes a file that --save wrote");
     }
@@ -206,7 +208,7 @@ std::optional<networkfile::RunParameters> LoadNetwork(const std::string& path)
             continue;
         }
         if (n < 0) {
-            Fail("cannot read " + path + ": " + std::strerror(errno));
+            Fail("cannot read " + Visible(path) + ": " + std::strerror(errno));
         }
         size += static_cast<std::size_t>(n);
         if (n == 0 || size == text.size()) {
@@ -215,11 +217,11 @@ std::optional<networkfile::RunParameters> LoadNetwork(const std::string& path)
     }
     close(fd);
     if (size > kLargest) {
-        Fail("cannot read " + path + ": larger than 1 MiB, so not a saved network");
+        Fail("cannot read " + Visible(path) + ": larger than 1 MiB, so not a saved network");
     }
     text.resize(size);
     try {
-        return networkfile::LoadNetworkText(text, path);
+        return networkfile::LoadNetworkText(text, Visible(path));
     } catch (const networkfile::NetworkFileError& error) {
         Fail(error.what());
     }
@@ -231,7 +233,7 @@ std::function<bool()> WaitForReader(const std::string& path)
 {
     return [path, told = false]() mutable {
         if (!std::exchange(told, true)) {
-            Say(outputs::Visible(path) + " is a FIFO that no one reads yet: waiting for a reader (Ctrl+C stops)");
+            Say(Visible(path) + " is a FIFO that no one reads yet: waiting for a reader (Ctrl+C stops)");
         }
         return StopSignal == 0;
     };
@@ -244,7 +246,7 @@ std::function<bool()> WaitForReader(const std::string& path)
     if (const int signal = StopSignal; error == EINTR && signal != 0) {
         tempfile::RemoveTemporary();
         Say("stopped by " + std::string(SignalName(signal)) + " while waiting for a reader of " +
-            outputs::Visible(path) + "; nothing was run");
+            Visible(path) + "; nothing was run");
         std::_Exit(128 + signal);
     }
     Fail(outputs::CannotWrite(path, error));
@@ -272,7 +274,7 @@ std::string CommitOutput(outputs::WholeFile& file, const std::string& path, std:
         return "";
     } catch (const std::system_error& error) {
         if (error.code().value() == EEXIST) {  // only a saved network is not to replace
-            return "--save " + outputs::Visible(path) +
+            return "--save " + Visible(path) +
                    " appeared during the run and is kept: the network was not saved (--force replaces it)";
         }
         return outputs::CannotWrite(path, error.code().value());
@@ -395,13 +397,13 @@ samples::ReadOutcome ReadSamples(const trainer::Options& options)
         read = path == "-" ? samples::ReadSampleFile("/dev/stdin")
                            : samples::ReadSampleFile(path, {}, nullptr, samples::Accept::RegularFileOnly);
     } catch (const samples::NotRegularFile&) {
-        Fail("cannot read " + path + ": not a regular file (a pipe or a device could keep the trainer waiting for "
+        Fail("cannot read " + Visible(path) + ": not a regular file (a pipe or a device could keep the trainer waiting for "
              "ever); give a file, or - for standard input");
     } catch (const samples::FileError& error) {
-        Fail("cannot read " + path + ": " + error.code().message());
+        Fail("cannot read " + Visible(path) + ": " + error.code().message());
     }
     if (options.Trains() && samples::TrainCount == 0) {
-        Fail("nothing to train on: " + path + " has no training sample (it holds " +
+        Fail("nothing to train on: " + Visible(path) + " has no training sample (it holds " +
              std::to_string(samples::SampleCount) + "; the first half of the samples trains)");
     }
     return read;
@@ -428,7 +430,7 @@ void SayIfParametersDiffer(const trainer::Options& options, const networkfile::R
     compare("--limit", Decimal(options.Run.LimitPercent), Decimal(trained.LimitPercent));
     compare("--error-minimum", std::to_string(options.Run.ErrorMinimum), std::to_string(trained.ErrorMinimum));
     if (!differ.empty()) {
-        Say("this run continues " + options.Load + " with other parameters: " + differ);
+        Say("this run continues " + Visible(options.Load) + " with other parameters: " + differ);
     }
 }
 
@@ -455,7 +457,7 @@ Start StartNetwork(const trainer::Options& options)
     start.StepsBefore = training::StepsDone;
     if (options.Steps && *options.Steps > UINT64_MAX - start.StepsBefore) {
         Fail("--steps " + std::to_string(*options.Steps) + " after the " + std::to_string(start.StepsBefore) +
-             " steps of " + options.Load + " would count past " + std::to_string(UINT64_MAX) + " steps");
+             " steps of " + Visible(options.Load) + " would count past " + std::to_string(UINT64_MAX) + " steps");
     }
     if (start.Trained && options.Trains()) {
         SayIfParametersDiffer(options, *start.Trained);
