@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -140,7 +141,7 @@ TEST_F(TrainerOutputs, ADevNameIsWrittenDirectly)
 // the first one's network, as make keeps a database that appeared meanwhile.
 TEST_F(TrainerOutputs, ASaveWithoutForceKeepsAFileThatAppearedDuringTheRun)
 {
-    TrainerProcess trainer(Args({"--steps", "100000000", "--save", Path("a.net"), "--log", Path("a.csv")}));
+    TrainerProcess trainer({kShipped, "--steps", "100000000", "--save", Path("a.net"), "--log", Path("a.csv")});
     for (int i = 0; i < 2000 && !fs::exists(Path("a.csv")); ++i) {
         std::this_thread::sleep_for(10ms);
     }
@@ -244,6 +245,19 @@ TEST_F(TrainerOutputs, APicturesFolderThatCannotTakeThemIsRefusedBeforeTheRun)
         EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);
     }
     EXPECT_FALSE(fs::exists(Path("missing")));
+}
+
+// Without --steps the last step is not known: the frames' numbers have the width of
+// the largest step count, so that their names sort in order however long the run.
+TEST_F(TrainerOutputs, FramesOfARunWithoutStepsSortInOrderHoweverLongItGoes)
+{
+    const Result r = RunTrainer({kShipped, "--error-minimum", "100", "--images", Path("frames"), "--images-every", "1000"});
+    ASSERT_EQ(r.Status, 0) << r.Err;
+    EXPECT_TRUE(fs::is_regular_file(Path("frames/graph-00000000000000001000.png")));
+    for (const std::string& name : Files("frames")) {
+        const bool frame = std::isdigit(static_cast<unsigned char>(name[name.size() - 5]));
+        EXPECT_TRUE(!frame || name.size() == name.find_last_of('-') + 1 + 20 + 4) << name;
+    }
 }
 
 }  // namespace

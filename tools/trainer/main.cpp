@@ -409,6 +409,15 @@ samples::ReadOutcome ReadSamples(const trainer::Options& options)
     return read;
 }
 
+// "-" on a terminal waits for samples typed in: says so, or the trainer would seem to hang.
+void HintIfSamplesAreTyped(const trainer::Options& options)
+{
+    if (options.File == "-" && isatty(STDIN_FILENO) == 1) {
+        Say("reading the samples from standard input, a terminal: type them and end with Ctrl+D "
+            "(Ctrl+C stops)");
+    }
+}
+
 std::string Decimal(Extended value)
 {
     char text[64];
@@ -706,6 +715,7 @@ int main(int argc, char** argv)
     // Everything that can be refused is refused before the run, and nothing is printed
     // before it: standard output gets the whole report after the run, or nothing.
     RunFiles files(options);
+    HintIfSamplesAreTyped(options);
     const samples::ReadOutcome read = ReadSamples(options);
     const Start start = StartNetwork(options);
     files.Open(start);

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <limits>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -175,6 +176,7 @@ ParseOutcome ParseOptions(int argc, const char* const* argv)
         bool optionsEnded = false;  // after "--" every argument is a file name
         bool seedGiven = false;
         bool drawGiven = false;
+        std::set<std::string_view> given;  // each option once: a second would silently win
         for (int i = 0; i < argc; ++i) {
             const std::string_view arg = argv[i];
             auto value = [&]() -> std::string_view {
@@ -183,6 +185,20 @@ ParseOutcome ParseOptions(int argc, const char* const* argv)
                 }
                 return argv[++i];
             };
+            // A file's name: one that begins with - is an option forgotten its value
+            // (--save --json), not a file to write.
+            auto name = [&]() -> std::string_view {
+                const std::string_view file = value();
+                if (file.starts_with('-')) {
+                    throw BadOption(std::string(arg) + " needs a file name, not '" + std::string(file) +
+                                    "', which looks like an option (./" + std::string(file) +
+                                    " names a file of that name)");
+                }
+                return file;
+            };
+            if (!optionsEnded && arg.starts_with("--") && arg != "--" && !given.insert(arg).second) {
+                throw BadOption(std::string(arg) + " is given twice; give it once");
+            }
             if (optionsEnded || arg == "-" || !arg.starts_with("-")) {
                 if (!options.File.empty()) {
                     throw BadOption("unknown option '" + std::string(arg) + "'");
@@ -213,18 +229,18 @@ ParseOutcome ParseOptions(int argc, const char* const* argv)
                 options.Drawing = true;
                 drawGiven = true;
             } else if (arg == "--images") {
-                options.Images = value();
+                options.Images = name();
             } else if (arg == "--images-every") {
                 options.ImagesEvery = Integer<std::uint64_t>(arg, value());
                 if (options.ImagesEvery == 0) {
                     throw BadOption("--images-every takes a number of steps from 1");
                 }
             } else if (arg == "--dump") {
-                options.Dump = value();
+                options.Dump = name();
             } else if (arg == "--save") {
-                options.Save = value();
+                options.Save = name();
             } else if (arg == "--load") {
-                options.Load = value();
+                options.Load = name();
             } else if (arg == "--force") {
                 options.Force = true;
             } else if (arg == "--samples") {
@@ -232,7 +248,7 @@ ParseOutcome ParseOptions(int argc, const char* const* argv)
             } else if (arg == "--verbose" || arg == "--json") {
                 (arg == "--json" ? options.Json : options.Verbose) = true;
             } else if (arg == "--log") {
-                options.Log = value();
+                options.Log = name();
             } else {
                 throw BadOption("unknown option '" + std::string(arg) + "'");
             }
@@ -243,6 +259,9 @@ ParseOutcome ParseOptions(int argc, const char* const* argv)
         if (seedGiven && !options.Load.empty()) {
             throw BadOption("--seed and --load contradict each other: a loaded network continues its own random "
                             "generator");
+        }
+        if (options.Force && options.Save.empty()) {
+            throw BadOption("--force goes with --save, which it lets replace an existing file");
         }
         if (options.ImagesEvery > 0 && options.Images.empty()) {
             throw BadOption("--images-every needs --images DIR, the folder of the pictures");
