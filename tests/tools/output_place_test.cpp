@@ -126,7 +126,8 @@ TEST(WholeFileThroughLinks, ASystemNameIsWrittenDirectly)
     struct stat before{}, after{};
     ::fstat(fd, &before);
     for (const bool devicesDirectly : {false, true}) {
-        EXPECT_NO_THROW(outputs::WriteWhole("/proc/self/fd/" + std::to_string(fd), "new", {.DevicesDirectly = devicesDirectly}));
+        EXPECT_NO_THROW(
+            outputs::WriteWhole("/proc/self/fd/" + std::to_string(fd), "new", {.DevicesDirectly = devicesDirectly}));
         ASSERT_EQ(::stat(path.c_str(), &after), 0);
         EXPECT_EQ(after.st_ino, before.st_ino);
         EXPECT_EQ(ReadAll(path), "new");

@@ -150,7 +150,8 @@ TEST_F(TrainerOutputs, ASaveWithoutForceKeepsAFileThatAppearedDuringTheRun)
     EXPECT_EQ(trainer.Wait(), 2);
     EXPECT_TRUE(Contains(trainer.out, "ended by: SIGINT")) << "the report of the finished run: " << trainer.out;
     EXPECT_EQ(trainer.err, "szamjegy-trainer: --save " + Path("a.net") +
-                               " appeared during the run and is kept: the network was not saved (--force replaces it)\n");
+                               " appeared during the run and is kept: the network was not saved (--force "
+                               "replaces it)\n");
     EXPECT_EQ(ReadFile(Path("a.net")), "another job's network\n");
     EXPECT_EQ(Files(), (std::vector<std::string>{"a.csv", "a.net"}));
 }
@@ -209,7 +210,8 @@ TEST_F(TrainerOutputs, NamesThatCannotBeLookedAtAreToldWhyTheyCannotBeWritten)
         {Args({"--dump", Path(odd + ".txt")}), "cannot write " + Path(shown + ".txt") + ": No such file or directory"},
         {{Path(odd + ".dcd")}, "cannot read " + Path(shown + ".dcd") + ": No such file or directory"},
         {Args({"--images", Path(odd)}), "cannot write pictures into " + Path(shown) + ": No such file or directory"},
-        {{kShipped, "--load", Path(odd + ".net")}, "cannot read " + Path(shown + ".net") + ": No such file or directory"},
+        {{kShipped, "--load", Path(odd + ".net")},
+         "cannot read " + Path(shown + ".net") + ": No such file or directory"},
     };
     for (const auto& c : named) {
         const Result r = RunTrainer(c.args);
@@ -230,11 +232,13 @@ TEST_F(TrainerOutputs, APicturesFolderThatCannotTakeThemIsRefusedBeforeTheRun)
     const struct {
         std::string folder, says;
     } cases[] = {
-        {Path("dangling"), "a symbolic link to " + Path("missing") + ", which does not exist; make that folder or give another"},
+        {Path("dangling"),
+         "a symbolic link to " + Path("missing") + ", which does not exist; make that folder or give another"},
         {Path("pictures"), Path("pictures/graph.png") + " is a folder; a picture cannot be written there"},
         {Path("frames"), Path("frames/network-00000100.png") + " is a folder; a picture cannot be written there"},
         {Path("linked"), Path("linked/bars-test.png") + " is a link to " + Path("linked/nowhere/bars-test.png") +
-                             ", where no file can be made (No such file or directory); a picture cannot be written there"},
+                             ", where no file can be made (No such file or directory); a picture cannot be "
+                             "written there"},
     };
     for (const auto& c : cases) {
         const auto start = std::chrono::steady_clock::now();
@@ -251,7 +255,8 @@ TEST_F(TrainerOutputs, APicturesFolderThatCannotTakeThemIsRefusedBeforeTheRun)
 // the largest step count, so that their names sort in order however long the run.
 TEST_F(TrainerOutputs, FramesOfARunWithoutStepsSortInOrderHoweverLongItGoes)
 {
-    const Result r = RunTrainer({kShipped, "--error-minimum", "100", "--images", Path("frames"), "--images-every", "1000"});
+    const Result r =
+        RunTrainer({kShipped, "--error-minimum", "100", "--images", Path("frames"), "--images-every", "1000"});
     ASSERT_EQ(r.Status, 0) << r.Err;
     EXPECT_TRUE(fs::is_regular_file(Path("frames/graph-00000000000000001000.png")));
     for (const std::string& name : Files("frames")) {

@@ -6,9 +6,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <optional>
-#include <string_view>
 #include <system_error>
-#include <tuple>
 
 namespace outputs {
 
@@ -104,7 +102,8 @@ bool SameFile(const std::string& a, const std::string& b)
         return *one == *other;
     }
     std::error_code ignored;
-    return fs::absolute(first.Path, ignored).lexically_normal() == fs::absolute(second.Path, ignored).lexically_normal();
+    return fs::absolute(first.Path, ignored).lexically_normal() ==
+           fs::absolute(second.Path, ignored).lexically_normal();
 }
 
 }  // namespace outputs

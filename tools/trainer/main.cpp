@@ -397,8 +397,9 @@ samples::ReadOutcome ReadSamples(const trainer::Options& options)
         read = path == "-" ? samples::ReadSampleFile("/dev/stdin")
                            : samples::ReadSampleFile(path, {}, nullptr, samples::Accept::RegularFileOnly);
     } catch (const samples::NotRegularFile&) {
-        Fail("cannot read " + Visible(path) + ": not a regular file (a pipe or a device could keep the trainer waiting for "
-             "ever); give a file, or - for standard input");
+        Fail("cannot read " + Visible(path) +
+             ": not a regular file (a pipe or a device could keep the trainer waiting for ever); give a file, or - for "
+             "standard input");
     } catch (const samples::FileError& error) {
         Fail("cannot read " + Visible(path) + ": " + error.code().message());
     }

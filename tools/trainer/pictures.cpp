@@ -85,9 +85,9 @@ bool IsPictureName(const std::string& name)
             return false;
         }
         const std::string_view number = base.substr(picture.size());
+        const auto digit = [](char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; };
         return number.empty() ||
-               (number.size() > 1 && number[0] == '-' &&
-                std::all_of(number.begin() + 1, number.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); }));
+               (number.size() > 1 && number[0] == '-' && std::all_of(number.begin() + 1, number.end(), digit));
     });
 }
 
@@ -95,7 +95,8 @@ std::vector<std::string> PicturesIn(const std::string& folder)
 {
     std::vector<std::string> found;
     std::error_code error;
-    for (std::filesystem::directory_iterator entry(folder, error), end; !error && entry != end; entry.increment(error)) {
+    for (std::filesystem::directory_iterator entry(folder, error), end; !error && entry != end;
+         entry.increment(error)) {
         const std::string name = entry->path().filename().string();
         if (IsPictureName(name)) {
             found.push_back(folder + "/" + name);
