@@ -2,6 +2,7 @@
 // place, and wiped at the end; the hint that samples read from a terminal end with Ctrl+D.
 #include <gtest/gtest.h>
 
+#include <poll.h>
 #include <pty.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -35,10 +36,16 @@ TEST(ProgressLine, ShowsStepsBarTimeLeftMissesAndSpeed)
 }
 
 // Reads the terminal until text appears after position from; false when the trainer
-// has closed it first.
+// has closed it first, or after 20 seconds.
 bool ReadUntil(int master, std::string& screen, const std::string& text, std::size_t from = 0)
 {
+    const auto end = std::chrono::steady_clock::now() + 20s;
     while (screen.find(text, from) == std::string::npos) {
+        pollfd readable{master, POLLIN, 0};
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+        if (left.count() <= 0 || poll(&readable, 1, static_cast<int>(left.count())) == 0) {
+            return false;
+        }
         char buffer[4096];
         const ssize_t n = read(master, buffer, sizeof buffer);
         if (n < 0 && errno == EINTR) {

@@ -265,5 +265,40 @@ TEST_F(TrainerOutputs, FramesOfARunWithoutStepsSortInOrderHoweverLongItGoes)
     }
 }
 
+// A trainer killed outright leaves its temporary file; the next trainer that writes
+// into that folder removes it, while a running trainer's stays.
+TEST_F(TrainerOutputs, ATemporaryFileThatAKilledTrainerLeftIsRemovedByTheNext)
+{
+    const auto temporaries = [this] {
+        std::vector<std::string> names;
+        for (const std::string& name : Files()) {
+            if (name.starts_with(".tmp-")) {
+                names.push_back(name);
+            }
+        }
+        return names;
+    };
+    const auto begun = [&] {
+        for (int i = 0; i < 2000 && temporaries().empty(); ++i) {
+            std::this_thread::sleep_for(10ms);
+        }
+        return temporaries();
+    };
+    TrainerProcess killed({kShipped, "--steps", "100000000", "--dump", Path("a.dump")});
+    const std::vector<std::string> left = begun();
+    ASSERT_EQ(left.size(), 1u);
+    killed.Signal(SIGKILL);
+    EXPECT_EQ(killed.Wait(), 128 + SIGKILL);
+    TrainerProcess running({kShipped, "--steps", "100000000", "--dump", Path("b.dump")});
+    for (int i = 0; i < 2000 && temporaries() == left; ++i) {
+        std::this_thread::sleep_for(10ms);
+    }
+    const std::vector<std::string> now = temporaries();
+    ASSERT_EQ(now.size(), 1u);
+    EXPECT_NE(now, left);
+    EXPECT_EQ(RunTrainer(Args({"--dump", Path("c.dump")})).Status, 0);
+    EXPECT_EQ(temporaries(), now) << "the running trainer's file stays";
+}
+
 }  // namespace
 }  // namespace trainer_test
