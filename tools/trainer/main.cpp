@@ -26,7 +26,13 @@
 //    a warning: Ctrl+C ends it with a report.
 //  - A signal that comes after the run, while the report is made, still gives the
 //    stopped status: the user asked for a stop.
-//  - A device or a pipe named by --dump is written directly and never removed.
+//  - A device or a pipe named by --dump is written directly and never removed. A FIFO
+//    that no one reads yet is waited for, as said on standard error; one stop signal
+//    ends the wait (no run, no report). The rules for the outputs' names are in
+//    output_rules.h and tools/common/output_place.h.
+//  - Without --force, --save keeps a file that appeared at its name during the run (as
+//    szamjegy-dcd make does): the network is then not saved, which is told after the
+//    report (status 2).
 //  - Nothing goes to standard output before the run: everything that can be refused is
 //    refused first, and the report is printed whole after the run, so a refusal or an
 //    abrupt end leaves standard output empty.
