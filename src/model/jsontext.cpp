@@ -4,9 +4,6 @@
 
 namespace jsontext {
 
-namespace {
-
-// The length of the valid UTF-8 sequence at the start of bytes; 0 when it is not one.
 std::size_t Utf8Length(std::string_view bytes)
 {
     const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
@@ -38,8 +35,6 @@ std::size_t Utf8Length(std::string_view bytes)
     }
     return length;
 }
-
-}  // namespace
 
 std::string JsonString(std::string_view bytes)
 {

@@ -1,7 +1,8 @@
-// The progress line: its text, and the trainer drawing it on a terminal only after a
-// second, in place, and wiping it at the end.
+// The trainer on a terminal: the progress line, its text, drawn only after a second, in
+// place, and wiped at the end; the hint that samples read from a terminal end with Ctrl+D.
 #include <gtest/gtest.h>
 
+#include <poll.h>
 #include <pty.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -35,10 +36,16 @@ TEST(ProgressLine, ShowsStepsBarTimeLeftMissesAndSpeed)
 }
 
 // Reads the terminal until text appears after position from; false when the trainer
-// has closed it first.
+// has closed it first, or after 20 seconds.
 bool ReadUntil(int master, std::string& screen, const std::string& text, std::size_t from = 0)
 {
+    const auto end = std::chrono::steady_clock::now() + 20s;
     while (screen.find(text, from) == std::string::npos) {
+        pollfd readable{master, POLLIN, 0};
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+        if (left.count() <= 0 || poll(&readable, 1, static_cast<int>(left.count())) == 0) {
+            return false;
+        }
         char buffer[4096];
         const ssize_t n = read(master, buffer, sizeof buffer);
         if (n < 0 && errno == EINTR) {
@@ -94,6 +101,30 @@ TEST(ProgressLine, TheTrainerDrawsItOnATerminalAfterASecondAndWipesItAtTheEnd)
         screen.resize(screen.size() - 2);
     }
     EXPECT_EQ(screen.substr(screen.size() - 4), "\r\x1b[K") << screen;
+    close(master);
+}
+
+// "-" with standard input on a terminal waits for samples typed in: the trainer says
+// how to end them, and Ctrl+D (here at once: no sample) ends the reading.
+TEST(TrainerOnATerminal, SamplesTypedInAreToldToEndWithCtrlD)
+{
+    int master = -1;
+    const pid_t pid = forkpty(&master, nullptr, nullptr, nullptr);
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        execl(SZ_TRAINER, SZ_TRAINER, "-", "--steps", "10", nullptr);
+        _exit(127);
+    }
+    std::string screen;
+    EXPECT_TRUE(ReadUntil(master, screen, "end with Ctrl+D (Ctrl+C stops)\r\n")) << screen;
+    EXPECT_EQ(screen.find("szamjegy-trainer: reading the samples from standard input, a terminal: type them"), 0u)
+        << screen;
+    ASSERT_EQ(write(master, "\x04", 1), 1);
+    ReadUntil(master, screen, "\x01");  // to the end
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << status;  // nothing to train on
+    EXPECT_NE(screen.find("nothing to train on"), std::string::npos) << screen;
     close(master);
 }
 

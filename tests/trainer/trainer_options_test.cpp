@@ -71,6 +71,18 @@ TEST(TrainerOptions, BadCommandLinesAreRefusedWithTheReason)
         {{"f.dcd", "--", "--steps"}, "unknown option '--steps'"},
         {{"f.dcd", "--images", "d", "--images-every", "0"}, "--images-every takes a number of steps from 1"},
         {{"f.dcd", "--images-every", "5"}, "--images-every needs --images DIR"},
+        // An option where a file's name belongs would name a file after the option.
+        {{"f.dcd", "--save", "--json"}, "--save needs a file name, not '--json', which looks like an option (./--json "
+                                        "names a file of that name)"},
+        {{"f.dcd", "--dump", "-"}, "--dump needs a file name, not '-', which looks like an option"},
+        {{"f.dcd", "--log", "-v"}, "--log needs a file name, not '-v'"},
+        {{"f.dcd", "--images", "--steps"}, "--images needs a file name, not '--steps'"},
+        {{"f.dcd", "--load", "--json"}, "--load needs a file name, not '--json'"},
+        // Options that would do nothing or silently lose one of their values.
+        {{"f.dcd", "--force"}, "--force goes with --save, which it lets replace an existing file"},
+        {{"f.dcd", "--steps", "5", "--steps", "6"}, "--steps is given twice; give it once"},
+        {{"f.dcd", "--dump", "a", "--dump", "b"}, "--dump is given twice; give it once"},
+        {{"f.dcd", "--save", "a", "--force", "--force"}, "--force is given twice; give it once"},
     };
     for (const auto& c : cases) {
         const std::string error = Parse(c.Args).Error;

@@ -9,13 +9,14 @@
 #include <cstring>
 #include <utility>
 
+#include "tools/common/visible_text.h"
 #include "tools/common/whole_file.h"
 
 namespace outputs {
 
 std::string CannotWrite(const std::string& name, int error)
 {
-    return "cannot write " + name + ": " + std::strerror(error);
+    return "cannot write " + Visible(name) + ": " + std::strerror(error);
 }
 
 CheckedOutput::CheckedOutput(int fd, std::string name) : fd_(fd), name_(std::move(name))

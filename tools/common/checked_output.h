@@ -10,7 +10,8 @@
 
 namespace outputs {
 
-// "cannot write NAME: REASON", REASON the system's words for error.
+// "cannot write NAME: REASON", REASON the system's words for error, NAME as Visible
+// (visible_text.h) shows it.
 std::string CannotWrite(const std::string& name, int error);
 
 class CheckedOutput : public std::streambuf {

@@ -1,5 +1,6 @@
 #include "tools/common/temporary_file.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -7,6 +8,13 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <mutex>
+#include <set>
+#include <string_view>
 #include <system_error>
 #include <utility>
 
@@ -94,6 +102,75 @@ void CatchEndingSignals()
     }
 }
 
+// The start of this process's temporary files' names: ".tmp-szamjegy-KEY-PID-", KEY
+// telling this boot of this machine and this pid namespace apart from the others whose
+// processes may share a folder (another machine over the network, a container), so
+// that PID names a process that can be asked whether it still runs. "" when the key
+// cannot be known: the files are then named ".tmp-XXXXXX" and never taken for stale.
+const std::string& OwnPrefix()
+{
+    static const std::string prefix = [] {
+        std::ifstream boot("/proc/sys/kernel/random/boot_id");
+        std::string key{std::istreambuf_iterator<char>(boot), {}};
+        char space[64];
+        const ssize_t length = ::readlink("/proc/self/ns/pid", space, sizeof space);
+        if (key.size() < 32 || length <= 0) {
+            return std::string();
+        }
+        key.append(space, static_cast<std::size_t>(length));
+        std::uint64_t hash = 0xcbf29ce484222325u;  // FNV-1a
+        for (const char c : key) {
+            hash = (hash ^ static_cast<unsigned char>(c)) * 0x100000001b3u;
+        }
+        char text[32];
+        std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(hash));
+        return ".tmp-szamjegy-" + std::string(text) + "-";
+    }();
+    return prefix;
+}
+
+// Removes, once per folder and process, the temporary files there that a process of
+// this boot and namespace left behind when it was killed (SIGKILL, a crash): named
+// with OwnPrefix and the process's number, that process gone, a regular file of this
+// user's. Nothing else is touched: a file of another machine, container or user, or of
+// a process that still runs, stays.
+void RemoveStale(const std::string& folder)
+{
+    static std::mutex lock;
+    static std::set<std::string> cleaned;
+    const std::string& prefix = OwnPrefix();
+    {
+        const std::lock_guard held(lock);
+        if (prefix.empty() || !cleaned.insert(folder).second) {
+            return;
+        }
+    }
+    DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
+    if (dir == nullptr) {
+        return;
+    }
+    for (const dirent* entry; (entry = ::readdir(dir)) != nullptr;) {
+        std::string_view name = entry->d_name;
+        if (!name.starts_with(prefix)) {
+            continue;
+        }
+        name.remove_prefix(prefix.size());
+        const std::size_t dash = name.find('-');
+        if (dash == 0 || dash == std::string_view::npos || name.size() - dash - 1 != 6 ||
+            name.substr(0, dash).find_first_not_of("0123456789") != std::string_view::npos || dash > 9) {
+            continue;
+        }
+        const pid_t pid = static_cast<pid_t>(std::stol(std::string(name.substr(0, dash))));
+        struct stat status{};
+        if (pid > 0 && pid != ::getpid() && ::kill(pid, 0) != 0 && errno == ESRCH &&
+            ::fstatat(::dirfd(dir), entry->d_name, &status, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(status.st_mode) &&
+            status.st_uid == ::geteuid()) {
+            ::unlinkat(::dirfd(dir), entry->d_name, 0);
+        }
+    }
+    ::closedir(dir);
+}
+
 }  // namespace
 
 void RemoveTemporary() noexcept
@@ -108,7 +185,9 @@ void RemoveTemporary() noexcept
 TemporaryFile::TemporaryFile(const std::string& finalPath)
 {
     const std::size_t slash = finalPath.rfind('/');
-    name_ = (slash == std::string::npos ? std::string() : finalPath.substr(0, slash + 1)) + ".tmp-XXXXXX";
+    const std::string folder = slash == std::string::npos ? std::string() : finalPath.substr(0, slash + 1);
+    RemoveStale(folder);
+    name_ = folder + (OwnPrefix().empty() ? ".tmp-" : OwnPrefix() + std::to_string(::getpid()) + "-") + "XXXXXX";
     {
         const SignalsHeld held;
         fd_ = ::mkstemp(name_.data());

@@ -2,7 +2,10 @@
 // name holds its old content or the whole new one, never a part. While the temporary
 // file exists, every signal whose default ends the program removes it first; a signal
 // that the program catches itself is left to its handler, which calls RemoveTemporary.
-// WholeFile (whole_file.h) writes through it; up to four may exist at once.
+// WholeFile (whole_file.h) writes through it; up to four may exist at once. A process
+// killed outright (SIGKILL, a crash) leaves its file: the next one to make a temporary
+// file in that folder removes it, as the name tells which process made it and that
+// process is gone (see RemoveStale in temporary_file.cpp for what is proof enough).
 #pragma once
 
 #include <string>
@@ -12,7 +15,8 @@ namespace tempfile {
 class TemporaryFile {
 public:
     // Creates the file, with the usual permissions, in the folder of finalPath under a
-    // short name of its own (so that it fits wherever finalPath fits). Throws
+    // name of its own, ".tmp-szamjegy-KEY-PID-XXXXXX" (KEY: this boot and pid
+    // namespace, 16 hexadecimal digits; PID: this process). Throws
     // std::system_error with the system's reason when it cannot (EMFILE: four exist).
     explicit TemporaryFile(const std::string& finalPath);
     // Removes the file unless it was renamed.

@@ -1,6 +1,7 @@
 #include "tools/common/whole_file.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,6 +10,8 @@
 #include <filesystem>
 #include <system_error>
 #include <utility>
+
+#include "tools/common/output_place.h"
 
 namespace outputs {
 
@@ -31,12 +34,50 @@ int WriteAll(int fd, std::string_view bytes)
     return 0;
 }
 
-WholeFile::WholeFile(std::string path, Rules rules) : path_(std::move(path)), replace_(rules.Replace)
+int OpenForWriting(const std::string& path, const std::function<bool()>& waitForReader)
 {
+    constexpr int kFlags = O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC;
+    if (!waitForReader) {
+        return ::open(path.c_str(), kFlags, 0666);
+    }
+    // Without a reader, a FIFO opened without blocking gives ENXIO at once.
+    for (bool asked = false;; asked = true) {
+        const int fd = ::open(path.c_str(), kFlags | O_NONBLOCK, 0666);
+        if (fd >= 0) {
+            // Written as any file is: a full pipe or a slow device makes a write wait.
+            const int flags = ::fcntl(fd, F_GETFL);
+            if (flags == -1 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+                const int error = errno;
+                ::close(fd);
+                errno = error;
+                return -1;
+            }
+            return fd;
+        }
+        if (errno != ENXIO) {
+            return -1;
+        }
+        if (asked) {
+            ::poll(nullptr, 0, 100);  // a signal ends the pause early
+        }
+        if (!waitForReader()) {
+            errno = EINTR;
+            return -1;
+        }
+    }
+}
+
+WholeFile::WholeFile(std::string path, Rules rules) : replace_(rules.Replace)
+{
+    const Place place = PlaceOf(path);
+    if (place.Error != 0) {
+        Throw(place.Error);
+    }
+    path_ = place.Path;
     struct stat status{};
-    if (rules.DevicesDirectly && ::stat(path_.c_str(), &status) == 0 && !S_ISREG(status.st_mode)) {
+    if (place.System || (rules.DevicesDirectly && ::stat(path_.c_str(), &status) == 0 && !S_ISREG(status.st_mode))) {
         // A folder is refused here, by the system (EISDIR).
-        fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+        fd_ = OpenForWriting(path_, rules.WaitForReader);
         if (fd_ < 0) {
             Throw(errno);
         }

@@ -5,6 +5,7 @@
 // system's reason; each program words them in its own way.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -17,15 +18,28 @@ namespace outputs {
 // (an errno value) of the write that failed; a write that takes nothing gives EIO.
 int WriteAll(int fd, std::string_view bytes);
 
+// Opens path for writing as it is (O_CREAT, O_TRUNC), for a device, a pipe or a file
+// written in place. A FIFO that no reader has opened keeps the system's open waiting,
+// maybe for ever; with waitForReader, open does not wait: waitForReader is called, and
+// then every tenth of a second, until a reader comes or it gives false (EINTR), so
+// that the caller can say why it waits and end the wait. Gives the descriptor, or -1
+// with errno set.
+int OpenForWriting(const std::string& path, const std::function<bool()>& waitForReader = {});
+
 struct Rules {
     // Without it, Commit refuses (EEXIST) a file at the name, also one that appeared
     // after the file was made, and leaves it as it is.
     bool Replace = true;
     // Something other than a regular file at the name (a device, a pipe) is opened and
-    // written as it is, never synced nor removed.
+    // written as it is, never synced nor removed. A system name (output_place.h) is
+    // always so written.
     bool DevicesDirectly = false;
+    // For a FIFO written as it is: see OpenForWriting.
+    std::function<bool()> WaitForReader = nullptr;
 };
 
+// A name that is a symbolic link is written through (output_place.h): the temporary
+// file is made beside the file the link leads to and renamed to it.
 class WholeFile {
 public:
     // Throws when the file cannot be made (or, written directly, opened).
@@ -44,7 +58,7 @@ public:
 
 private:
     int Rename();
-    std::string path_;
+    std::string path_;  // the links followed
     bool replace_;
     std::optional<tempfile::TemporaryFile> temporary_;  // none for a device or a pipe
     int fd_ = -1;

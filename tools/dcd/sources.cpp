@@ -339,21 +339,6 @@ void FilesRead::Add(const SourceFile& file, const char* half)
                       " source; the test would measure a sample the network trained on");
 }
 
-std::string Visible(std::string_view text)
-{
-    static const char hex[] = "0123456789abcdef";
-    std::string visible;
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte == 0x7f) {
-            visible.append("\\x").append(1, hex[byte >> 4]).append(1, hex[byte & 15]);
-        } else {
-            visible += c;
-        }
-    }
-    return visible;
-}
-
 std::string Quoted(std::string_view field)
 {
     constexpr std::size_t kShown = 40;

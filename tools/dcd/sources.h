@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "tools/common/visible_text.h"
 #include "tools/dcd/reduce.h"
 
 namespace dcdtool {
@@ -65,8 +66,8 @@ private:
 // block or never end) and reads it whole. Throws SourceError with the system's reason.
 SourceFile ReadSourceFile(const std::string& path);
 
-// Text as a message quotes it: control bytes as \xNN, so that none cuts or garbles the line.
-std::string Visible(std::string_view text);
+// Text as a message quotes it (tools/common/visible_text.h).
+using outputs::Visible;
 // A field as a message quotes it: visible, in quotes, a long one by its first 40 bytes
 // and its length.
 std::string Quoted(std::string_view field);

@@ -26,7 +26,13 @@
 //    a warning: Ctrl+C ends it with a report.
 //  - A signal that comes after the run, while the report is made, still gives the
 //    stopped status: the user asked for a stop.
-//  - A device or a pipe named by --dump is written directly and never removed.
+//  - A device or a pipe named by --dump is written directly and never removed. A FIFO
+//    that no one reads yet is waited for, as said on standard error; one stop signal
+//    ends the wait (no run, no report). The rules for the outputs' names are in
+//    output_rules.h and tools/common/output_place.h.
+//  - Without --force, --save keeps a file that appeared at its name during the run (as
+//    szamjegy-dcd make does): the network is then not saved, which is told after the
+//    report (status 2).
 //  - Nothing goes to standard output before the run: everything that can be refused is
 //    refused first, and the report is printed whole after the run, so a refusal or an
 //    abrupt end leaves standard output empty.
@@ -61,13 +67,13 @@
 #include <algorithm>
 #include <atomic>
 #include <charconv>
-#include <filesystem>
 #include <cerrno>
 #include <chrono>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -85,14 +91,18 @@
 #include "model/training.h"
 #include "tools/common/checked_output.h"
 #include "tools/common/temporary_file.h"
+#include "tools/common/visible_text.h"
 #include "tools/common/whole_file.h"
 #include "tools/trainer/offscreen_host.h"
+#include "tools/trainer/output_rules.h"
 #include "tools/trainer/pictures.h"
 #include "tools/trainer/progress_line.h"
 #include "tools/trainer/run_report.h"
 #include "tools/trainer/trainer_options.h"
 
 namespace {
+
+using outputs::Visible;
 
 enum ExitStatus { kDone = 0, kFloatingPointError = 1, kBadInput = 2 };
 
@@ -183,74 +193,6 @@ void CheckStandardStreams()
     }
 }
 
-// Whether two names lead to one file: the same file when both exist, else the same
-// place once links and dots are resolved ("out" and "./out" too: both made absolute
-// first, as a bare name has no part that exists to resolve).
-bool SameFile(const std::string& a, const std::string& b)
-{
-    struct stat first{}, second{};
-    if (stat(a.c_str(), &first) == 0 && stat(b.c_str(), &second) == 0) {
-        return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
-    }
-    const auto place = [](const std::string& path) {
-        std::error_code ignored;
-        return std::filesystem::weakly_canonical(std::filesystem::absolute(path, ignored), ignored);
-    };
-    return place(a) == place(b);
-}
-
-// Whether path names one of the pictures that --images writes into folder.
-bool IsPictureIn(const std::string& path, const std::string& folder)
-{
-    const std::filesystem::path file(path);
-    const std::string name = file.filename().string();
-    const std::filesystem::path parent = file.has_parent_path() ? file.parent_path() : ".";
-    return name.ends_with(".png") &&
-           (name.starts_with("network") || name.starts_with("graph") || name.starts_with("bars-")) &&
-           SameFile(parent.string(), folder);
-}
-
-// Refuses an output (--dump, --save or --log) that would replace the sample file or
-// the loaded network (the same file under any name; --save may replace the network it
-// continues), two outputs that name one file, an output among the pictures, and a
-// saved network that would replace a file without --force.
-void RefuseOutputs(const trainer::Options& options)
-{
-    const std::pair<const char*, const std::string*> outputs[] = {
-        {"--dump", &options.Dump}, {"--save", &options.Save}, {"--log", &options.Log}};
-    for (std::size_t i = 0; i < std::size(outputs); ++i) {
-        const auto& [option, path] = outputs[i];
-        if (path->empty()) {
-            continue;
-        }
-        if (SameFile(*path, options.File)) {
-            Fail(std::string(option) + " " + *path + " is the sample file " + options.File + "; give it another name");
-        }
-        if (!options.Load.empty() && std::string_view(option) != "--save" && SameFile(*path, options.Load)) {
-            Fail(std::string(option) + " " + *path + " is the network to load, " + options.Load +
-                 "; give it another name");
-        }
-        // Outputs that are one device (/dev/null, a terminal) replace nothing of each other.
-        struct stat existing{};
-        const bool device = stat(path->c_str(), &existing) == 0 && S_ISCHR(existing.st_mode);
-        for (std::size_t j = 0; j < i; ++j) {
-            if (!device && !outputs[j].second->empty() && SameFile(*path, *outputs[j].second)) {
-                Fail(std::string(outputs[j].first) + " " + *outputs[j].second + " and " + option + " " + *path +
-                     " name one file; give each its own");
-            }
-        }
-        if (!options.Images.empty() && IsPictureIn(*path, options.Images)) {
-            Fail(std::string(option) + " " + *path + " is among the pictures that --images writes into " +
-                 options.Images + "; give it another name");
-        }
-        struct stat out{};
-        if (std::string_view(option) == "--save" && !options.Force && stat(path->c_str(), &out) == 0 &&
-            S_ISREG(out.st_mode)) {
-            Fail("--save " + *path + " exists; --force replaces it");
-        }
-    }
-}
-
 // Starts from the network saved in path and gives the parameters it records, or ends
 // the trainer with the reason it cannot. Only a regular file is read: a FIFO would
 // keep the trainer waiting for a writer, maybe for ever.
@@ -260,10 +202,10 @@ std::optional<networkfile::RunParameters> LoadNetwork(const std::string& path)
     const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     struct stat info{};
     if (fd < 0 || fstat(fd, &info) != 0) {
-        Fail("cannot read " + path + ": " + std::strerror(errno));
+        Fail("cannot read " + Visible(path) + ": " + std::strerror(errno));
     }
     if (!S_ISREG(info.st_mode)) {
-        Fail("cannot read " + path + ": " +
+        Fail("cannot read " + Visible(path) + ": " +
              (S_ISDIR(info.st_mode) ? std::string("a folder") : std::string("not a regular file (a pipe or a device)")) +
              "; --load takes a file that --save wrote");
     }
@@ -275,7 +217,7 @@ std::optional<networkfile::RunParameters> LoadNetwork(const std::string& path)
             continue;
         }
         if (n < 0) {
-            Fail("cannot read " + path + ": " + std::strerror(errno));
+            Fail("cannot read " + Visible(path) + ": " + std::strerror(errno));
         }
         size += static_cast<std::size_t>(n);
         if (n == 0 || size == text.size()) {
@@ -284,24 +226,51 @@ std::optional<networkfile::RunParameters> LoadNetwork(const std::string& path)
     }
     close(fd);
     if (size > kLargest) {
-        Fail("cannot read " + path + ": larger than 1 MiB, so not a saved network");
+        Fail("cannot read " + Visible(path) + ": larger than 1 MiB, so not a saved network");
     }
     text.resize(size);
     try {
-        return networkfile::LoadNetworkText(text, path);
+        return networkfile::LoadNetworkText(text, Visible(path));
     } catch (const networkfile::NetworkFileError& error) {
         Fail(error.what());
     }
 }
 
-// Opens the dump or the saved network: written beside path and renamed to it by
-// CommitOutput; a device or a pipe is written as it is.
-std::unique_ptr<outputs::WholeFile> OpenOutput(const std::string& path)
+// An output that is a FIFO no one reads yet: the trainer says once that it waits for a
+// reader, and a stop signal ends the wait (the run has not begun: no report).
+std::function<bool()> WaitForReader(const std::string& path)
+{
+    return [path, told = false]() mutable {
+        if (!std::exchange(told, true)) {
+            Say(Visible(path) + " is a FIFO that no one reads yet: waiting for a reader (Ctrl+C stops)");
+        }
+        return StopSignal == 0;
+    };
+}
+
+// Ends the trainer after an open that failed: stopped while it waited for a reader, or
+// the system's reason.
+[[noreturn]] void FailToOpen(const std::string& path, int error)
+{
+    if (const int signal = StopSignal; error == EINTR && signal != 0) {
+        tempfile::RemoveTemporary();
+        Say("stopped by " + std::string(SignalName(signal)) + " while waiting for a reader of " +
+            Visible(path) + "; nothing was run");
+        std::_Exit(128 + signal);
+    }
+    Fail(outputs::CannotWrite(path, error));
+}
+
+// Opens the dump or the saved network: written beside path (beside the file a link
+// leads to) and renamed to it by CommitOutput; a device or a pipe is written as it is.
+// Without replace, the rename keeps a file that appeared at the name meanwhile.
+std::unique_ptr<outputs::WholeFile> OpenOutput(const std::string& path, bool replace = true)
 {
     try {
-        return std::make_unique<outputs::WholeFile>(path, outputs::Rules{.DevicesDirectly = true});
+        return std::make_unique<outputs::WholeFile>(
+            path, outputs::Rules{.Replace = replace, .DevicesDirectly = true, .WaitForReader = WaitForReader(path)});
     } catch (const std::system_error& error) {
-        Fail(outputs::CannotWrite(path, error.code().value()));
+        FailToOpen(path, error.code().value());
     }
 }
 
@@ -313,6 +282,10 @@ std::string CommitOutput(outputs::WholeFile& file, const std::string& path, std:
         file.Commit();
         return "";
     } catch (const std::system_error& error) {
+        if (error.code().value() == EEXIST) {  // only a saved network is not to replace
+            return "--save " + Visible(path) +
+                   " appeared during the run and is kept: the network was not saved (--force replaces it)";
+        }
         return outputs::CannotWrite(path, error.code().value());
     }
 }
@@ -333,9 +306,9 @@ class LogFile {
 public:
     explicit LogFile(const std::string& path) : path_(path)
     {
-        fd_ = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+        fd_ = outputs::OpenForWriting(path, WaitForReader(path));
         if (fd_ < 0) {
-            Fail(outputs::CannotWrite(path, errno));
+            FailToOpen(path, errno);
         }
         struct stat info{};
         regular_ = fstat(fd_, &info) == 0 && S_ISREG(info.st_mode);
@@ -435,10 +408,11 @@ samples::ReadOutcome ReadSamples(const trainer::Options& options)
         read = path == "-" ? samples::ReadSampleFile("/dev/stdin")
                            : samples::ReadSampleFile(path, {}, nullptr, samples::Accept::RegularFileOnly);
     } catch (const samples::NotRegularFile&) {
-        Fail("cannot read " + path + ": not a regular file (a pipe or a device could keep the trainer waiting for "
-             "ever); give a file, or - for standard input");
+        Fail("cannot read " + Visible(path) +
+             ": not a regular file (a pipe or a device could keep the trainer waiting for ever); give a file, or - for "
+             "standard input");
     } catch (const samples::FileError& error) {
-        Fail("cannot read " + path + ": " + error.code().message());
+        Fail("cannot read " + Visible(path) + ": " + error.code().message());
     }
     // The window's warning, as a refusal: there is no one to ask whether to go on.
     const std::string named = path == "-" ? std::string("standard input") : path;
@@ -451,10 +425,19 @@ samples::ReadOutcome ReadSamples(const trainer::Options& options)
         Say(named + ": its samples end at a Ctrl+Z (byte 26), as in the window; the bytes after it are not read");
     }
     if (options.Trains() && samples::TrainCount == 0) {
-        Fail("nothing to train on: " + path + " has no training sample (it holds " +
+        Fail("nothing to train on: " + Visible(path) + " has no training sample (it holds " +
              std::to_string(samples::SampleCount) + "; the first half of the samples trains)");
     }
     return read;
+}
+
+// "-" on a terminal waits for samples typed in: says so, or the trainer would seem to hang.
+void HintIfSamplesAreTyped(const trainer::Options& options)
+{
+    if (options.File == "-" && isatty(STDIN_FILENO) == 1) {
+        Say("reading the samples from standard input, a terminal: type them and end with Ctrl+D "
+            "(Ctrl+C stops)");
+    }
 }
 
 std::string Decimal(Extended value)
@@ -478,7 +461,7 @@ void SayIfParametersDiffer(const trainer::Options& options, const networkfile::R
     compare("--limit", Decimal(options.Run.LimitPercent), Decimal(trained.LimitPercent));
     compare("--error-minimum", std::to_string(options.Run.ErrorMinimum), std::to_string(trained.ErrorMinimum));
     if (!differ.empty()) {
-        Say("this run continues " + options.Load + " with other parameters: " + differ);
+        Say("this run continues " + Visible(options.Load) + " with other parameters: " + differ);
     }
 }
 
@@ -505,7 +488,7 @@ Start StartNetwork(const trainer::Options& options)
     start.StepsBefore = training::StepsDone;
     if (options.Steps && *options.Steps > UINT64_MAX - start.StepsBefore) {
         Fail("--steps " + std::to_string(*options.Steps) + " after the " + std::to_string(start.StepsBefore) +
-             " steps of " + options.Load + " would count past " + std::to_string(UINT64_MAX) + " steps");
+             " steps of " + Visible(options.Load) + " would count past " + std::to_string(UINT64_MAX) + " steps");
     }
     if (start.Trained && options.Trains()) {
         SayIfParametersDiffer(options, *start.Trained);
@@ -524,7 +507,9 @@ public:
     // run, not after it.
     explicit RunFiles(const trainer::Options& options) : options_(options)
     {
-        RefuseOutputs(options);
+        if (const std::string refused = trainer::RefusedOutputs(options); !refused.empty()) {
+            Fail(refused);
+        }
         if (!options.Images.empty()) {
             try {
                 pictures_.emplace(options.Images);
@@ -533,7 +518,7 @@ public:
             }
         }
         if (!options.Save.empty()) {
-            saveFile_ = OpenOutput(options.Save);
+            saveFile_ = OpenOutput(options.Save, options.Force);
         }
     }
 
@@ -752,6 +737,7 @@ int main(int argc, char** argv)
     // Everything that can be refused is refused before the run, and nothing is printed
     // before it: standard output gets the whole report after the run, or nothing.
     RunFiles files(options);
+    HintIfSamplesAreTyped(options);
     const samples::ReadOutcome read = ReadSamples(options);
     const Start start = StartNetwork(options);
     files.Open(start);

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <limits>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -43,7 +44,8 @@ const char* const HelpText =
     "  --save NET         writes the network at the end of the run to NET: its weights\n"
     "                     (exact), the random generator's state, the steps done, the\n"
     "                     latest 101 results and the run's parameters, with a check;\n"
-    "                     an existing NET only with --force. Checked before the run\n"
+    "                     an existing NET only with --force (without it, a file that\n"
+    "                     appears during the run is kept). Checked before the run\n"
     "  --load NET         starts from the network saved in NET and continues its\n"
     "                     random generator (so not with --seed); with --steps 0 it\n"
     "                     only evaluates NET on FILE.dcd. A changed file is refused;\n"
@@ -61,12 +63,14 @@ const char* const HelpText =
     "                     --draw the toggles are those of a new window: graph and bars\n"
     "  --images-every N   also writes the pictures after every N steps and after the\n"
     "                     last, for an animation, the network's steps done in their\n"
-    "                     names (network-00001000.png, ...; a loaded network's count\n"
-    "                     goes on); with --draw network it is drawn in those steps\n"
+    "                     names (network-00001000.png, ...; 20 digits without --steps;\n"
+    "                     a loaded network's count goes on); with --draw network it\n"
+    "                     is drawn in those steps\n"
     "\n"
     "--rate and --limit take decimal numbers with a point; as in the window, NaN,\n"
     "infinities and numbers beyond the extended range are refused; subnormal ones\n"
-    "are read to the nearest subnormal value.\n"
+    "are read to the nearest subnormal value. Each option may be given once; a file's\n"
+    "name may not begin with - (./-x names the file -x).\n"
     "\n"
     "Ctrl+C (SIGINT), SIGTERM or SIGHUP (the terminal closed) stops a run as the\n"
     "window's stop button does: the step in progress completes, the report is printed\n"
@@ -79,7 +83,10 @@ const char* const HelpText =
     "ends the trainer early (a second stop, SIGQUIT, SIGPIPE, SIGUSR1 and other\n"
     "signals, a failed write) removes the unfinished dump. No two of --dump, --save\n"
     "and --log may name one file (a device such as /dev/null aside), nor the sample\n"
-    "file or one of the pictures.\n"
+    "file or one of the pictures, also through symbolic links. A link as an output is\n"
+    "written through to the file it leads to; a /dev or /proc name (/dev/stdout) is\n"
+    "written directly; a FIFO that no one reads is waited for, and Ctrl+C ends the\n"
+    "wait.\n"
     "\n"
     "After the levels the report gives, for the test samples (and with --verbose for\n"
     "the training samples), a table per digit: how many there are, the share whose\n"
@@ -177,6 +184,7 @@ ParseOutcome ParseOptions(int argc, const char* const* argv)
         bool optionsEnded = false;  // after "--" every argument is a file name
         bool seedGiven = false;
         bool drawGiven = false;
+        std::set<std::string_view> given;  // each option once: a second would silently win
         for (int i = 0; i < argc; ++i) {
             const std::string_view arg = argv[i];
             auto value = [&]() -> std::string_view {
@@ -185,6 +193,20 @@ ParseOutcome ParseOptions(int argc, const char* const* argv)
                 }
                 return argv[++i];
             };
+            // A file's name: one that begins with - is an option forgotten its value
+            // (--save --json), not a file to write.
+            auto name = [&]() -> std::string_view {
+                const std::string_view file = value();
+                if (file.starts_with('-')) {
+                    throw BadOption(std::string(arg) + " needs a file name, not '" + std::string(file) +
+                                    "', which looks like an option (./" + std::string(file) +
+                                    " names a file of that name)");
+                }
+                return file;
+            };
+            if (!optionsEnded && arg.starts_with("--") && arg != "--" && !given.insert(arg).second) {
+                throw BadOption(std::string(arg) + " is given twice; give it once");
+            }
             if (optionsEnded || arg == "-" || !arg.starts_with("-")) {
                 if (!options.File.empty()) {
                     throw BadOption("unknown option '" + std::string(arg) + "'");
@@ -215,18 +237,18 @@ ParseOutcome ParseOptions(int argc, const char* const* argv)
                 options.Drawing = true;
                 drawGiven = true;
             } else if (arg == "--images") {
-                options.Images = value();
+                options.Images = name();
             } else if (arg == "--images-every") {
                 options.ImagesEvery = Integer<std::uint64_t>(arg, value());
                 if (options.ImagesEvery == 0) {
                     throw BadOption("--images-every takes a number of steps from 1");
                 }
             } else if (arg == "--dump") {
-                options.Dump = value();
+                options.Dump = name();
             } else if (arg == "--save") {
-                options.Save = value();
+                options.Save = name();
             } else if (arg == "--load") {
-                options.Load = value();
+                options.Load = name();
             } else if (arg == "--force") {
                 options.Force = true;
             } else if (arg == "--samples") {
@@ -234,7 +256,7 @@ ParseOutcome ParseOptions(int argc, const char* const* argv)
             } else if (arg == "--verbose" || arg == "--json") {
                 (arg == "--json" ? options.Json : options.Verbose) = true;
             } else if (arg == "--log") {
-                options.Log = value();
+                options.Log = name();
             } else {
                 throw BadOption("unknown option '" + std::string(arg) + "'");
             }
@@ -245,6 +267,9 @@ ParseOutcome ParseOptions(int argc, const char* const* argv)
         if (seedGiven && !options.Load.empty()) {
             throw BadOption("--seed and --load contradict each other: a loaded network continues its own random "
                             "generator");
+        }
+        if (options.Force && options.Save.empty()) {
+            throw BadOption("--force goes with --save, which it lets replace an existing file");
         }
         if (options.ImagesEvery > 0 && options.Images.empty()) {
             throw BadOption("--images-every needs --images DIR, the folder of the pictures");
