@@ -5,7 +5,7 @@
 #include <charconv>
 #include <string>
 
-#include "model/numbertext.h"
+#include "numbers/numbertext.h"
 
 namespace ui {
 
@@ -19,7 +19,7 @@ namespace {
 // The trimmed text without one leading "+", as std::from_chars takes no "+".
 std::string Prepared(const QString& text)
 {
-    return std::string(numbertext::WithoutPlus(text.trimmed().toStdString()));
+    return std::string(numbers::WithoutPlus(text.trimmed().toStdString()));
 }
 
 // The text with every decimal separator the user may type turned into ".".
@@ -66,13 +66,13 @@ std::optional<std::int32_t> ToInteger(const QString& text)
 Extended StrToFloat(const QString& text)
 {
     Extended value = 0.0L;
-    switch (numbertext::ToExtended(WithPoint(text).trimmed().toStdString(), value)) {
-    case numbertext::Conversion::Ok:
+    switch (numbers::ToExtended(WithPoint(text).trimmed().toStdString(), value)) {
+    case numbers::Conversion::Ok:
         return value;
-    case numbertext::Conversion::OutOfRange:
+    case numbers::Conversion::OutOfRange:
         throw ConversionError(
             QStringLiteral("A(z) „%1” szám kívül esik az ábrázolható tartományon.").arg(QuotedText(text)));
-    case numbertext::Conversion::NotANumber:
+    case numbers::Conversion::NotANumber:
         break;
     }
     throw ConversionError(QStringLiteral("A(z) „%1” nem érvényes szám.").arg(QuotedText(text)));

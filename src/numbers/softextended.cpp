@@ -1,4 +1,4 @@
-#include "model/softextended.h"
+#include "numbers/softextended.h"
 
 #include <cfenv>
 #include <utility>
@@ -6,6 +6,8 @@
 #ifndef __SIZEOF_INT128__
 #error "SoftExtended needs a compiler with unsigned __int128"
 #endif
+
+namespace numbers {
 
 namespace {
 
@@ -414,3 +416,5 @@ std::uint64_t SoftExtended::ToUnsigned() const
     }
     return mantissa_ >> (63 - e);
 }
+
+}  // namespace numbers

@@ -17,14 +17,16 @@
 #include <random>
 #include <vector>
 
-#include "model/exponential.h"
-#include "model/extendedtext.h"
-#include "model/exponential_table.h"
-#include "model/mpfr_exp.h"
+#include "numbers/exponential.h"
+#include "numbers/extendedtext.h"
+#include "numbers/exponential_table.h"
+#include "numbers/mpfr_exp.h"
 
 namespace {
 
-using network::Exp;
+using numbers::Extended;
+
+using numbers::Exp;
 
 constexpr Extended kInf = std::numeric_limits<Extended>::infinity();
 constexpr int kErrorFlags = FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW;
@@ -34,8 +36,8 @@ constexpr Extended kSubnormalEdge = -0xb.16c8c671210eb3p+10L;
 constexpr Extended kHalfSmallestSubnormal = -0xb.21dfe7f09e2baaap+10L;
 
 
-Extended Next(Extended x) { return NextAfter(x, kInf); }
-Extended Previous(Extended x) { return NextAfter(x, -kInf); }
+Extended Next(Extended x) { return numbers::NextAfter(x, kInf); }
+Extended Previous(Extended x) { return numbers::NextAfter(x, -kInf); }
 
 #ifdef __OPTIMIZE__
 constexpr int kScale = 1;
@@ -50,12 +52,12 @@ public:
     void Check(Extended x)
     {
         std::feclearexcept(kErrorFlags);
-        const Extended ours = Exp(x);
+        const Extended ours = numbers::Exp(x);
         flags_ |= std::fetestexcept(kErrorFlags);
         ++checked_;
         const Extended expected = oracle_(x);
-        if (!SameBits(ours, expected) && ++differences_ <= 5) {
-            ADD_FAILURE() << "e^" << HexText(x) << ": " << HexText(ours) << " against " << HexText(expected);
+        if (!numbers::SameBits(ours, expected) && ++differences_ <= 5) {
+            ADD_FAILURE() << "e^" << numbers::HexText(x) << ": " << numbers::HexText(ours) << " against " << numbers::HexText(expected);
         }
     }
     void ExpectAllEqual(bool errorFlagsAllowed = false) const
@@ -99,7 +101,7 @@ TEST(Exp, EqualsTheOracleInEveryBinade)
     AgainstOracle check;
     for (int binade = -80; binade <= 14; ++binade) {
         for (int n = 0; n < 6000 / kScale; ++n) {
-            const Extended x = Ldexp(RandomMantissa(random), binade);
+            const Extended x = numbers::Ldexp(RandomMantissa(random), binade);
             if (binade < 13) {
                 check.Check(x);
             }
@@ -130,7 +132,7 @@ TEST(Exp, EqualsTheOracleAtTheEdges)
         std::numeric_limits<Extended>::min(), std::numeric_limits<Extended>::denorm_min(),
         kSubnormalEdge, kHalfSmallestSubnormal,
         -0xb.21b38b6aa03736cp+10L,  // -16445 ln 2: the smallest subnormal
-        network::LargestExpArgument,
+        numbers::LargestExpArgument,
     };
     // x * 256 / ln 2 near a half: the choice of k is close.
     for (int k = -2000; k <= 2000; k += 7) {
@@ -149,18 +151,18 @@ TEST(Exp, EqualsTheOracleAtTheEdges)
 TEST(Exp, OverflowsJustAboveTheLargestArgument)
 {
     oracle::MpfrExp oracle;
-    const Extended edge = network::LargestExpArgument;
+    const Extended edge = numbers::LargestExpArgument;
     std::feclearexcept(FE_ALL_EXCEPT);
-    const Extended largest = Exp(edge);
-    EXPECT_TRUE(IsFinite(largest));
-    EXPECT_TRUE(IsFinite(oracle(edge)));
+    const Extended largest = numbers::Exp(edge);
+    EXPECT_TRUE(numbers::IsFinite(largest));
+    EXPECT_TRUE(numbers::IsFinite(oracle(edge)));
     EXPECT_FALSE(std::fetestexcept(FE_OVERFLOW));
 
     for (const Extended x : std::initializer_list<Extended>{Next(edge), 11357.0L, 16383.0L, 0x1p14L, 0x1p20L, std::numeric_limits<Extended>::max()}) {
         std::feclearexcept(FE_ALL_EXCEPT);
-        EXPECT_EQ(Exp(x), kInf) << HexText(x);
-        EXPECT_TRUE(std::fetestexcept(FE_OVERFLOW)) << HexText(x);
-        EXPECT_FALSE(std::fetestexcept(FE_INVALID)) << HexText(x);
+        EXPECT_EQ(numbers::Exp(x), kInf) << numbers::HexText(x);
+        EXPECT_TRUE(std::fetestexcept(FE_OVERFLOW)) << numbers::HexText(x);
+        EXPECT_FALSE(std::fetestexcept(FE_INVALID)) << numbers::HexText(x);
     }
     EXPECT_EQ(oracle(Next(edge)), kInf);
 }
@@ -176,15 +178,15 @@ TEST(Exp, UnderflowsToSubnormalsAndZero)
     };
     for (const auto& c : cases) {
         std::feclearexcept(FE_ALL_EXCEPT);
-        const Extended e = Exp(c.x);
+        const Extended e = numbers::Exp(c.x);
         EXPECT_EQ(e > 0.0L && e < std::numeric_limits<Extended>::min(), c.subnormal) << static_cast<double>(c.x);
         EXPECT_EQ(e == 0.0L, !c.subnormal) << static_cast<double>(c.x);
-        EXPECT_FALSE(SignBit(e));
+        EXPECT_FALSE(numbers::SignBit(e));
         EXPECT_TRUE(std::fetestexcept(FE_UNDERFLOW)) << static_cast<double>(c.x);
         EXPECT_FALSE(std::fetestexcept(kErrorFlags)) << static_cast<double>(c.x);
     }
     std::feclearexcept(FE_ALL_EXCEPT);
-    EXPECT_GE(Exp(-11355.0L), std::numeric_limits<Extended>::min());
+    EXPECT_GE(numbers::Exp(-11355.0L), std::numeric_limits<Extended>::min());
     EXPECT_FALSE(std::fetestexcept(FE_UNDERFLOW));
 }
 
@@ -202,18 +204,18 @@ TEST(Exp, SpecialValues)
     };
     for (const auto& c : cases) {
         std::feclearexcept(FE_ALL_EXCEPT);
-        EXPECT_TRUE(SameBits(Exp(c.x), c.expected)) << HexText(c.x);
-        EXPECT_FALSE(std::fetestexcept(kErrorFlags | FE_UNDERFLOW)) << HexText(c.x);
+        EXPECT_TRUE(numbers::SameBits(numbers::Exp(c.x), c.expected)) << numbers::HexText(c.x);
+        EXPECT_FALSE(std::fetestexcept(kErrorFlags | FE_UNDERFLOW)) << numbers::HexText(c.x);
     }
     std::feclearexcept(FE_ALL_EXCEPT);
-    EXPECT_TRUE(IsNaN(Exp(nan)));
-    EXPECT_TRUE(IsNaN(Exp(-nan)));
+    EXPECT_TRUE(numbers::IsNaN(numbers::Exp(nan)));
+    EXPECT_TRUE(numbers::IsNaN(numbers::Exp(-nan)));
     EXPECT_FALSE(std::fetestexcept(FE_INVALID));
-    EXPECT_TRUE(IsNaN(Exp(std::numeric_limits<Extended>::signaling_NaN())));
+    EXPECT_TRUE(numbers::IsNaN(numbers::Exp(std::numeric_limits<Extended>::signaling_NaN())));
     EXPECT_TRUE(std::fetestexcept(FE_INVALID));
     // An unnormal (exponent set, explicit bit clear), which the x87 refuses too.
     std::feclearexcept(FE_ALL_EXCEPT);
-    EXPECT_TRUE(IsNaN(Exp(FromFields({0x4000000000000000, 0x3fff}))));
+    EXPECT_TRUE(numbers::IsNaN(numbers::Exp(numbers::FromFields({0x4000000000000000, 0x3fff}))));
     EXPECT_TRUE(std::fetestexcept(FE_INVALID));
 }
 
@@ -280,8 +282,8 @@ TEST(Exp, HardCasesNeedTheExactPathAndMatchTheOracle)
 {
     oracle::MpfrExp oracle;
     for (const Extended x : kHardCases) {
-        EXPECT_FALSE(network::detail::FastExp(x).has_value()) << HexText(x);
-        EXPECT_TRUE(SameBits(Exp(x), oracle(x))) << HexText(x);
+        EXPECT_FALSE(numbers::detail::FastExp(x).has_value()) << numbers::HexText(x);
+        EXPECT_TRUE(numbers::SameBits(numbers::Exp(x), oracle(x))) << numbers::HexText(x);
     }
 }
 
@@ -292,19 +294,19 @@ TEST(ExactExp, MatchesTheOracleAlone)
     std::mt19937_64 random(99);
     for (int binade = -65; binade <= 13; ++binade) {
         for (int n = 0; n < 100 / kScale; ++n) {
-            const Extended x = Ldexp(RandomMantissa(random), binade);
+            const Extended x = numbers::Ldexp(RandomMantissa(random), binade);
             arguments.push_back(x);
             arguments.push_back(-x);
         }
     }
-    for (const Extended edge : {network::LargestExpArgument, kSubnormalEdge, kHalfSmallestSubnormal}) {
+    for (const Extended edge : {numbers::LargestExpArgument, kSubnormalEdge, kHalfSmallestSubnormal}) {
         arguments.insert(arguments.end(), {Previous(edge), edge, Next(edge)});
     }
     for (const Extended x : arguments) {
-        const Extended exact = network::detail::ExactExp(x);
-        ASSERT_TRUE(SameBits(exact, oracle(x))) << "e^" << HexText(x) << ": " << HexText(exact);
-        if (const auto fast = network::detail::FastExp(x)) {
-            ASSERT_TRUE(SameBits(*fast, exact)) << HexText(x);
+        const Extended exact = numbers::detail::ExactExp(x);
+        ASSERT_TRUE(numbers::SameBits(exact, oracle(x))) << "e^" << numbers::HexText(x) << ": " << numbers::HexText(exact);
+        if (const auto fast = numbers::detail::FastExp(x)) {
+            ASSERT_TRUE(numbers::SameBits(*fast, exact)) << numbers::HexText(x);
         }
     }
 }
@@ -333,11 +335,11 @@ TEST(ExpTables, EqualMpfr)
         mpfr_set_si_2exp(v, j, -8, MPFR_RNDN);
         mpfr_exp2(v, v, MPFR_RNDN);
         mpfr_mul_2ui(v, v, 127, MPFR_RNDN);
-        EXPECT_TRUE(words(network::detail::kTwoToJ[j])) << "2^(" << j << "/256)";
+        EXPECT_TRUE(words(numbers::detail::kTwoToJ[j])) << "2^(" << j << "/256)";
     }
     mpfr_const_log2(v, MPFR_RNDN);
     mpfr_mul_2ui(v, v, 126, MPFR_RNDN);
-    EXPECT_TRUE(words(network::detail::kLn2Scaled)) << "ln 2";
+    EXPECT_TRUE(words(numbers::detail::kLn2Scaled)) << "ln 2";
     mpz_clear(z);
     mpfr_clear(v);
 }
@@ -369,12 +371,12 @@ TEST(Exp, SameBitsInEveryRoundingDirectionAndPrecision)
     std::mt19937_64 random(3);
     std::vector<Extended> arguments(std::begin(kHardCases), std::end(kHardCases));
     for (int n = 0; n < 20000 / kScale; ++n) {
-        const Extended x = Ldexp(RandomMantissa(random), static_cast<int>(random() % 80) - 66);
+        const Extended x = numbers::Ldexp(RandomMantissa(random), static_cast<int>(random() % 80) - 66);
         arguments.push_back((random() & 1) ? x : -x);
     }
     std::vector<Extended> expected;
     for (const Extended x : arguments) {
-        expected.push_back(Exp(x));
+        expected.push_back(numbers::Exp(x));
     }
     for (const int direction : {FE_UPWARD, FE_DOWNWARD, FE_TOWARDZERO}) {
         std::fesetround(direction);
@@ -382,12 +384,12 @@ TEST(Exp, SameBitsInEveryRoundingDirectionAndPrecision)
         {
             [[maybe_unused]] X87DoublePrecision doublePrecision;
             for (const Extended x : arguments) {
-                results.push_back(Exp(x));
+                results.push_back(numbers::Exp(x));
             }
         }
         std::fesetround(FE_TONEAREST);
         for (std::size_t i = 0; i < arguments.size(); ++i) {
-            ASSERT_TRUE(SameBits(results[i], expected[i])) << HexText(arguments[i]) << ", rounding " << direction;
+            ASSERT_TRUE(numbers::SameBits(results[i], expected[i])) << numbers::HexText(arguments[i]) << ", rounding " << direction;
         }
     }
 }
