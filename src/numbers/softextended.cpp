@@ -224,7 +224,8 @@ SoftExtended SoftExtended::Frexp(SoftExtended x, int* exponent)
 {
     *exponent = 0;
     if (!x.IsFinite() || x.IsZero()) {
-        return x + x;  // as frexpl: a signaling NaN quiet, with the invalid flag
+        Soft result;
+        return NaNResult(x, x, result) ? result : x;
     }
     const Unpacked u = Normalised(x);
     *exponent = u.Exponent - (kBias - 1);

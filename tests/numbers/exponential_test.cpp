@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <fstream>
 // The x87's precision control is set through glibc's header.
 #if defined(__GLIBC__) && (defined(__x86_64__) || defined(__i386__))
 #define SZ_X87_CONTROL_WORD 1
@@ -15,6 +16,7 @@
 #endif
 #include <limits>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "numbers/exponential.h"
@@ -219,64 +221,30 @@ TEST(Exp, SpecialValues)
     EXPECT_TRUE(std::fetestexcept(FE_INVALID));
 }
 
-// Arguments whose e^x lies nearest a midpoint of the extended grid (the distance in
-// ulps beside each), so near that the fast path's rounding test hands every one on.
-// Made near 0, where e^x = 1 + x + x^2/2 + ... and 1 + x is a midpoint for
-// x = (2j + 1) 2^-64 (-(2j + 1) 2^-65 below 1), so x^2/2 is the distance; and found by
-// `exp_check search` (bench/): the fast path alone on 3 billion arguments of the classes
-// above (the network's range, every binade, subnormal and huge results), the 66 it
-// handed on ranked by their distance from a midpoint with MPFR at 300 bits.
-const Extended kHardCases[] = {
-    -0x8p-68L,  // 2^-67.0
-    0x8p-67L,  // 2^-66.0
-    -0xcp-67L,  // 2^-63.8
-    0xcp-66L,  // 2^-62.8
-    -0xap-66L,  // 2^-62.4
-    -0xep-66L,  // 2^-61.4
-    0xap-65L,  // 2^-61.4
-    -0x9p-65L,  // 2^-60.7
-    0xep-65L,  // 2^-60.4
-    -0xbp-65L,  // 2^-60.1
-    0x9p-64L,  // 2^-59.7
-    -0xdp-65L,  // 2^-59.6
-    -0xfp-65L,  // 2^-59.2
-    0xbp-64L,  // 2^-59.1
-    0xdp-64L,  // 2^-58.6
-    0xfp-64L,  // 2^-58.2
-    0xb.16fd1910d47f063p+10L,  // 2^-31.1
-    -0xa.e3053fad2b7683bp-30L,  // 2^-30.4
-    0xb.171531932574c8ap+10L,  // 2^-30.2
-    0xb.16dcac8ecc11f39p+10L,  // 2^-30.0
-    0xa.dffffffe4f528cep-61L,  // 2^-29.2
-    0xb.15d6bb5b9446363p+10L,  // 2^-29.2
-    0xb.171f80216e98f47p+10L,  // 2^-29.2
-    -0xc.8cd919b579f86p-8L,  // 2^-29.0
-    -0xd.f75d4d4ce6b8544p-12L,  // 2^-28.7
-    0xb.169f620e429892dp+10L,  // 2^-28.7
-    0xb.16e4acb892d34fep+10L,  // 2^-28.6
-    0xb.173cc63aee3e5cdp+10L,  // 2^-28.5
-    -0xb.2ad03c94769f2dap+2L,  // 2^-28.5
-    -0xa.09d0ee0649aa38p-6L,  // 2^-28.4
-    0x8.68588075417d67p-5L,  // 2^-28.3
-    0xb.15a04f5b6015889p+10L,  // 2^-28.2
-    0xb.16e88aa1a9c9f5p+10L,  // 2^-28.2
-    0xb.16d1d20b57f6535p+10L,  // 2^-28.1
-    -0xe.ea1fa4c5f439458p+0L,  // 2^-28.0
-    0xb.16866e90eabb277p+10L,  // 2^-27.9
-    0xb.15c3a799e439febp+10L,  // 2^-27.8
-    -0xe.c17d69e9263a2d8p+2L,  // 2^-27.8
-    0xb.16d58a020716fcbp+10L,  // 2^-27.6
-    -0xc.296c000000b397p-51L,  // 2^-27.6
-    0xb.1635712cbe3312bp+10L,  // 2^-27.4
-    0xb.171343fe2a0a987p+10L,  // 2^-27.3
-    0xd.ed62c7bdee0cae3p+9L,  // 2^-27.3
-    0x8.06c6cf25018bfd6p+2L,  // 2^-27.3
-    -0x8.7693b608ac69e6ap-4L,  // 2^-27.2
-    -0x8.150eb0eea50d818p+1L,  // 2^-27.2
-    -0xe.33c5238d94c5c8p+0L,  // 2^-27.2
-    0xb.16ef9bc74b593f8p+10L,  // 2^-27.1
-    -0x8.ca10000003c77bbp-53L,  // 2^-27.1
-};
+// The arguments whose e^x lies nearest a midpoint of the extended grid, from the data
+// file beside the exponential (it says how they were found).
+std::vector<Extended> HardCases()
+{
+    std::vector<Extended> cases;
+    std::ifstream file(SZ_EXP_HARD_CASES);
+    std::string line;
+    while (std::getline(file, line)) {
+        if (line.empty() || line[0] == '#') {
+            continue;
+        }
+        const bool negative = line[0] == '-';
+        const char* first = line.data() + (negative ? 3 : 2);  // after "0x" or "-0x"
+        const char* last = line.data() + line.size();
+        Extended x;
+        const auto [end, error] = numbers::FromChars(first, last, x, std::chars_format::hex);
+        EXPECT_EQ(error, std::errc()) << line;
+        EXPECT_EQ(std::string(end, last).substr(0, 2), "  ") << line;
+        cases.push_back(negative ? -x : x);
+    }
+    EXPECT_FALSE(cases.empty()) << "no hard cases in " << SZ_EXP_HARD_CASES;
+    return cases;
+}
+const std::vector<Extended> kHardCases = HardCases();
 
 TEST(Exp, HardCasesNeedTheExactPathAndMatchTheOracle)
 {

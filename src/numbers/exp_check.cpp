@@ -7,7 +7,8 @@
 //   exp_check search [MILLIONS]     hard cases: the fast path alone on MILLIONS million
 //                                   arguments (default 2000); those its rounding test
 //                                   hands on are ranked by how near a midpoint MPFR at
-//                                   300 bits puts e^x, the nearest printed as table rows.
+//                                   300 bits puts e^x, the nearest printed as lines of
+//                                   exp_hard_cases.txt beside this file.
 #include <gmp.h>
 #include <mpfr.h>
 
@@ -21,6 +22,7 @@
 #include <vector>
 
 #include "numbers/exponential.h"
+#include "numbers/extendedtext.h"
 #include "numbers/mpfr_exp.h"
 
 namespace {
@@ -127,7 +129,7 @@ int Search(long millions)
     std::printf("%ld arguments, %zu handed on by the fast path (and 16 made near 0); the nearest:\n", total,
                 handedOn.size() - 16);
     for (std::size_t i = 0; i < ranked.size() && i < 60; ++i) {
-        std::printf("    %La,  // 2^%.1f ulp from a midpoint\n", ranked[i].second, ranked[i].first);
+        std::printf("%s  2^%.1f\n", numbers::HexText(ranked[i].second).c_str(), ranked[i].first);
     }
     return 0;
 }
