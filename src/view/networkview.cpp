@@ -300,9 +300,11 @@ bool InputCellShownSet(Canvas& image1, int r, int c)
     return inside == clGreen || inside == clRed;
 }
 
+bool CellsEditable() { return !training::TrainingActive && !SplashShown; }
+
 void Image1MouseDown(Canvas& image1, int x, int y)
 {
-    if (training::TrainingActive || SplashShown) {
+    if (!CellsEditable()) {
         return;
     }
     EraseEdges(image1);
