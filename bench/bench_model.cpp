@@ -9,7 +9,7 @@
 #include <random>
 #include <string>
 
-#include "model/exponential.h"
+#include "numbers/exponential.h"
 #include "model/network.h"
 #include "model/pairweights.h"
 #include "model/random.h"
@@ -65,7 +65,7 @@ void ExpArguments(Extended (&arguments)[1024])
 {
     std::mt19937_64 random(5);
     for (Extended& x : arguments) {
-        x = Ldexp(static_cast<Extended>(static_cast<double>(random() >> 11) * 0x1p-53 - 0.5), static_cast<int>(random() % 8));
+        x = numbers::Ldexp(static_cast<Extended>(static_cast<double>(random() >> 11) * 0x1p-53 - 0.5), static_cast<int>(random() % 8));
     }
 }
 
@@ -81,7 +81,7 @@ void BM_Exp(benchmark::State& state, Exponential exponential)
     }
     state.SetItemsProcessed(state.iterations() * 1024);
 }
-BENCHMARK_CAPTURE(BM_Exp, own, [](Extended x) { return network::Exp(x); });
+BENCHMARK_CAPTURE(BM_Exp, own, [](Extended x) { return numbers::Exp(x); });
 #if SZ_X87_LONG_DOUBLE
 // glibc's expl (within an ulp, not correctly rounded): the speed to match.
 BENCHMARK_CAPTURE(BM_Exp, library, [](long double x) { return std::exp(x); });

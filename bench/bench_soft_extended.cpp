@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "model/softextended.h"
+#include "numbers/softextended.h"
 
 namespace {
 
@@ -52,7 +52,7 @@ void Chain(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * static_cast<long>(w.size() - 1));
 }
 
-using Soft = SoftExtended;
+using Soft = numbers::SoftExtended;
 using Hard = long double;
 
 }  // namespace

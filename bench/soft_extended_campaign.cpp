@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "../tests/model/soft_extended_oracle.h"
+#include "../tests/numbers/soft_extended_oracle.h"
 
 int main(int argc, char** argv)
 {

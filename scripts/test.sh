@@ -18,7 +18,8 @@ ctest --test-dir build --output-on-failure -j "$jobs"
 # The software extended type in place of the x87's long double (the type of machines
 # without the x87 format): the model's tests.
 cmake -S . -B build-soft -G Ninja -DCMAKE_BUILD_TYPE=Release -DSZ_MODEL_ONLY=OFF -DSZ_SOFT_EXTENDED=ON >/dev/null
-cmake --build build-soft -j "$jobs" --target model_tests szamjegy-trainer
+cmake --build build-soft -j "$jobs" --target numbers_tests model_tests szamjegy-trainer
+build-soft/tests/numbers_tests --gtest_brief=1
 build-soft/tests/model_tests --gtest_brief=1
 
 # Clang (the compiler of macOS and the BSDs), where a warning is an error: everything
@@ -52,5 +53,5 @@ ctest --test-dir build-asan --output-on-failure -j "$jobs"
 # what of Qt's is not a race).
 cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSZ_MODEL_ONLY=OFF \
       -DSZ_SANITIZE=thread >/dev/null
-cmake --build build-tsan -j "$jobs" --target model_tests view_tests ui_tests
+cmake --build build-tsan -j "$jobs" --target numbers_tests model_tests view_tests ui_tests
 ctest --test-dir build-tsan --output-on-failure -j "$jobs"

@@ -64,7 +64,7 @@ int ActiveInputs(const Extended* inputs, int* active)
     int count = 0;
     for (int k = 1; k <= InputCount; ++k) {
         active[count] = k;  // kept only when the input is not 0 (of either sign); no branch to mispredict
-        count += !FieldsOf(inputs[k]).IsZero();
+        count += !numbers::FieldsOf(inputs[k]).IsZero();
     }
     return count;
 }

@@ -2,7 +2,7 @@
 // Arrays are numbered from 1 as the neurons are; slot 0 is never used.
 #pragma once
 
-#include "model/exponential.h"
+#include "numbers/exponential.h"
 #include "model/grid.h"
 #include "model/types.h"
 
@@ -30,10 +30,10 @@ extern Extended RecognitionLimit;
 // true result there is below 1e-4932.
 inline Extended Sigmoid(Extended x)
 {
-    if (x < -LargestExpArgument) {
+    if (x < -numbers::LargestExpArgument) {
         return 0.0L;
     }
-    const Extended e = Exp(-x);
+    const Extended e = numbers::Exp(-x);
     return 1.0L / (e + 1.0L);
 }
 

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "model/extendedtext.h"
+#include "numbers/extendedtext.h"
 #include "model/jsontext.h"
 #include "model/network.h"
 #include "model/random.h"
@@ -38,9 +38,9 @@ std::string Shape()
 std::string ExactText(Extended value)
 {
     char hex[64], decimal[64];
-    const bool negative = SignBit(value);
-    char* hexEnd = ToChars(hex, hex + sizeof hex, Abs(value), std::chars_format::hex).ptr;
-    char* decimalEnd = ToChars(decimal, decimal + sizeof decimal, value).ptr;
+    const bool negative = numbers::SignBit(value);
+    char* hexEnd = numbers::ToChars(hex, hex + sizeof hex, numbers::Abs(value), std::chars_format::hex).ptr;
+    char* decimalEnd = numbers::ToChars(decimal, decimal + sizeof decimal, value).ptr;
     return (negative ? "-0x" : "0x") + std::string(hex, hexEnd) + " " + std::string(decimal, decimalEnd);
 }
 
@@ -102,7 +102,7 @@ bool Number(std::string_view text, T& value)
 }
 bool Number(std::string_view text, Extended& value)
 {
-    const auto [end, error] = FromChars(text.data(), text.data() + text.size(), value);
+    const auto [end, error] = numbers::FromChars(text.data(), text.data() + text.size(), value);
     return !text.empty() && error == std::errc{} && end == text.data() + text.size();
 }
 
@@ -119,7 +119,7 @@ bool HexNumber(std::string_view text, Extended& value)
     text.remove_prefix(2);
     Extended magnitude = 0.0L;
     const auto [end, error] =
-        FromChars(text.data(), text.data() + text.size(), magnitude, std::chars_format::hex);
+        numbers::FromChars(text.data(), text.data() + text.size(), magnitude, std::chars_format::hex);
     if (text.empty() || text.starts_with('-') || error != std::errc{} || end != text.data() + text.size()) {
         return false;
     }
@@ -134,11 +134,11 @@ std::string ExactNumber(std::string_view hex, std::string_view decimal, Extended
     if (!HexNumber(hex, value)) {
         return why + "is not a hexadecimal float such as -0x8.3p-10";
     }
-    if (!IsFinite(value)) {
+    if (!numbers::IsFinite(value)) {
         return why + "is not a finite number";
     }
     Extended read = 0.0L;
-    if (!Number(decimal, read) || read != value || SignBit(read) != SignBit(value)) {
+    if (!Number(decimal, read) || read != value || numbers::SignBit(read) != numbers::SignBit(value)) {
         return why + "and " + Quoted(decimal) + " differ: the file was changed after it was written";
     }
     return "";

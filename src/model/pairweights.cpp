@@ -7,8 +7,8 @@ namespace {
 // A weight the pairs hold exactly, with room for the changes of many steps.
 bool Fits(Extended w)
 {
-    const Extended magnitude = Abs(w);
-    return (w == 0.0L && !SignBit(w)) || (magnitude >= kPairFloor && magnitude < kPairLimit);
+    const Extended magnitude = numbers::Abs(w);
+    return (w == 0.0L && !numbers::SignBit(w)) || (magnitude >= kPairFloor && magnitude < kPairLimit);
 }
 
 // Weights with all 64 significant bits in use, of the sizes the network has.
@@ -22,7 +22,7 @@ bool PairsExact()
         WeightPair pair;
         SetPair(pair, w);
         const Extended back = FromPair(pair);
-        if (!SameBits(back, w)) {
+        if (!numbers::SameBits(back, w)) {
             return false;
         }
     }
@@ -45,7 +45,7 @@ bool PairWeights::Load()
             fits = false;  // and no conversion, which could raise a flag
             return;
         }
-        const Extended magnitude = Abs(w);
+        const Extended magnitude = numbers::Abs(w);
         bound = magnitude > bound ? magnitude : bound;
         SetPair(pair, w);
     };

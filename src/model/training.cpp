@@ -7,7 +7,7 @@
 #include <cstring>
 #include <thread>
 
-#include "model/fpcheck.h"
+#include "numbers/fpcheck.h"
 #include "model/grid.h"
 #include "model/learningcurve.h"
 #include "model/network.h"
@@ -222,7 +222,7 @@ bool Backpropagate(Word d)
             InputWeights[h][k] = hiddenRate[h] * input + InputWeights[h][k];
         }
     }
-    if (fpcheck::Raised()) {
+    if (numbers::fpcheck::Raised()) {
         RestoreWeights(active, activeCount);
         return false;
     }
@@ -237,7 +237,7 @@ bool ExponentRange(const Extended* first, int count, int& smallest, int& largest
     largest = 0;
     bool normal = true;
     for (int i = 0; i < count; ++i) {
-        const ExtendedFields f = FieldsOf(first[i]);
+        const numbers::ExtendedFields f = numbers::FieldsOf(first[i]);
         if (!f.IsZero()) {
             const int e = f.Exponent();
             normal &= e != 0 && e != 0x7fff && (f.Mantissa >> 63) != 0;
@@ -252,7 +252,7 @@ bool ExponentRange(const Extended* first, int count, int& smallest, int& largest
 Extended PowerOfTwo(int e)
 {
     constexpr int kBias = 16383;
-    return FromFields({0x8000000000000000u, static_cast<std::uint16_t>(e + kBias)});
+    return numbers::FromFields({0x8000000000000000u, static_cast<std::uint16_t>(e + kBias)});
 }
 
 // Whether every change rate x value (each rounded product of one of `count` rates and
@@ -340,7 +340,7 @@ PairOutcome PairBackpropagate(Word d, const int* active, int activeCount)
             SetPair(w, change + FromPair(w));
         }
     }
-    if (fpcheck::Raised()) {
+    if (numbers::fpcheck::Raised()) {
         std::memcpy(Working.Output, SavedOutputPairs, sizeof SavedOutputPairs);
         for (int i = 0; i < activeCount; ++i) {
             std::memcpy(Working.Input[active[i]], SavedInputPairs[active[i]], sizeof SavedInputPairs[0]);
@@ -403,8 +403,8 @@ bool Step(TrainingHost& host, Word& stepCounter, int& missCount)
         samples::LoadCurrentSample();
     }
     HoldWeights();
-    if (fpcheck::Raised()) {  // clearing costs more than testing; the flags are sticky
-        fpcheck::Clear();
+    if (numbers::fpcheck::Raised()) {  // clearing costs more than testing; the flags are sticky
+        numbers::fpcheck::Clear();
     }
     // The inputs are the cells just loaded: 1 where set, 0 elsewhere.
     int active[InputCount];
@@ -457,7 +457,7 @@ bool Step(TrainingHost& host, Word& stepCounter, int& missCount)
 EndReason RunLoop(TrainingHost& host)
 {
     assert(samples::TrainCount >= 1);
-    if (!IsFinite(network::LearningRate)) {
+    if (!numbers::IsFinite(network::LearningRate)) {
         return EndReason::FloatingPointError;
     }
     Word stepCounter = 0;

@@ -6,6 +6,7 @@
 
 #include "ui/imagewidget.h"
 #include "ui/mainwindow.h"
+#include "view/images.h"
 #include "view/splash.h"
 
 namespace ui {
@@ -39,7 +40,7 @@ TForm2::TForm2(QWidget* parent) : QDialog(parent), picture_(view::StartupPicture
     // window with no way back to it.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     move(207, 193);
-    Image1 = new ImageWidget(picture_, this, QRect(-5, 0, 626, 396));
+    Image1 = new ImageWidget(picture_, this, QRect(QPoint(-5, 0), view::Images::NetworkSize));
     Image1->setObjectName(QStringLiteral("Image1"));
     Image1->setCursor(Qt::ArrowCursor);
     Image1->setAccessibleName(MainCaption());

@@ -26,7 +26,7 @@ Extended& Cell(QPoint cell) { return network::Inputs[grid::CellIndex(cell.y(), c
 void TForm1::Image1MouseDown(int x, int y)
 {
     dragValue_.reset();
-    if (runActive_ || view::SplashShown) {
+    if (!view::CellsEditable()) {
         return;  // the worker owns the inputs; the first click is for the picture
     }
     view::Image1MouseDown(images_.Image1, x, y);
@@ -41,7 +41,7 @@ void TForm1::Image1MouseDown(int x, int y)
 // The pointer may skip cells between two moves: every cell on the way counts.
 void TForm1::Image1MouseDrag(int x, int y)
 {
-    if (!dragValue_ || runActive_) {
+    if (!dragValue_ || !view::CellsEditable()) {
         return;
     }
     const QLine way(dragFrom_, QPoint(x, y));
@@ -63,7 +63,7 @@ void TForm1::Image1MouseDrag(int x, int y)
 
 void TForm1::ClearCells()
 {
-    if (runActive_ || view::SplashShown) {
+    if (!view::CellsEditable()) {
         return;
     }
     std::vector<QPoint> changed;

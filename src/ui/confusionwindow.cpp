@@ -377,7 +377,7 @@ void ConfusionWindow::Refresh()
         const Word used = std::min<Word>(samples::UsedCount, samples::MaxSamples);
         const Word train = std::min(samples::TrainCount, used);
         if (stale_ || table_->Serial == 0 || table_->TrainCount != train || table_->UsedCount != used ||
-            !SameBits(table_->Limit, network::RecognitionLimit)) {
+            !numbers::SameBits(table_->Limit, network::RecognitionLimit)) {
             evaluation::EvaluateSamples(evaluation::Confusions::Publish);
             changed |= confusion::TakeLatest(*table_);
             stale_ = false;

@@ -97,7 +97,7 @@ void TForm1::CreateShortcuts()
     // No cell cursor while there are no cells to edit: on the start-up picture, and
     // during a run, which refuses every edit.
     Image1->CursorRect = [this] {
-        if (view::SplashShown || runActive_) {
+        if (!view::CellsEditable()) {
             return QRect();
         }
         // Just outside the cell's outline, in the five-pixel gap between two cells.
@@ -113,7 +113,7 @@ void TForm1::CreateShortcuts()
     };
     Image1->Grid.Toggle = [this](int row, int column) { PressCell(row, column); };
     Image1->Grid.Cursor = [this] {
-        return view::SplashShown || runActive_ ? QPoint() : QPoint(cursorColumn_, cursorRow_);
+        return view::CellsEditable() ? QPoint(cursorColumn_, cursorRow_) : QPoint();
     };
     Image1->OnKey = [this](const QKeyEvent& event) { return Image1Key(event); };
     setTabOrder(Image1, SpinEdit1);

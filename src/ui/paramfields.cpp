@@ -5,8 +5,8 @@
 #include <charconv>
 #include <string>
 
-#include "model/extendedtext.h"
-#include "model/numbertext.h"
+#include "numbers/extendedtext.h"
+#include "numbers/numbertext.h"
 
 namespace ui {
 
@@ -20,7 +20,7 @@ namespace {
 // The trimmed text without one leading "+", as std::from_chars takes no "+".
 std::string Prepared(const QString& text)
 {
-    return std::string(numbertext::WithoutPlus(text.trimmed().toStdString()));
+    return std::string(numbers::WithoutPlus(text.trimmed().toStdString()));
 }
 
 // The text with every decimal separator the user may type turned into ".".
@@ -72,10 +72,10 @@ QString FieldText(Extended value)
 {
     // Without an exponent as a user types such numbers ("0.0001", not "1e-04"); with
     // one beyond, where the digits would fill the message.
-    const Extended size = Abs(value);
+    const Extended size = numbers::Abs(value);
     const bool plain = size == Extended(0.0L) || (size >= Extended(1e-5L) && size < Extended(1e15L));
     char text[64];
-    const std::to_chars_result written = ToChars(text, text + sizeof text, value,
+    const std::to_chars_result written = numbers::ToChars(text, text + sizeof text, value,
                                                  plain ? std::chars_format::fixed : std::chars_format::scientific);
     return QString::fromLatin1(text, written.ptr - text);
 }
@@ -96,14 +96,14 @@ std::optional<std::int32_t> ToInteger(const QString& text)
 Extended StrToFloat(const QString& text)
 {
     Extended value = 0.0L;
-    switch (numbertext::ToExtended(WithPoint(text).trimmed().toStdString(), value)) {
-    case numbertext::Conversion::Ok:
+    switch (numbers::ToExtended(WithPoint(text).trimmed().toStdString(), value)) {
+    case numbers::Conversion::Ok:
         return value;
-    case numbertext::Conversion::OutOfRange:
+    case numbers::Conversion::OutOfRange:
         throw ConversionError(
             QStringLiteral("A(z) „%1” szám kívül esik az ábrázolható tartományon.").arg(QuotedText(text)),
             QStringLiteral("kívül esik az ábrázolható tartományon"));
-    case numbertext::Conversion::NotANumber:
+    case numbers::Conversion::NotANumber:
         break;
     }
     throw ConversionError(QStringLiteral("A(z) „%1” nem érvényes szám.").arg(QuotedText(text)),

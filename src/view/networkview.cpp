@@ -5,7 +5,7 @@
 #include <cmath>
 #include <mutex>
 
-#include "model/extendedtext.h"
+#include "numbers/extendedtext.h"
 #include "model/grid.h"
 #include "model/network.h"
 #include "model/samples.h"
@@ -28,7 +28,7 @@ constexpr int kColumns = grid::Columns;
 // before the conversion, so no value is out of the integer's range.
 int ClampLevel(Extended y)
 {
-    if (IsNaN(y)) {
+    if (numbers::IsNaN(y)) {
         return 0;
     }
     if (y >= 255.0L) {
@@ -37,7 +37,7 @@ int ClampLevel(Extended y)
     if (y <= -255.0L) {
         return -255;
     }
-    return static_cast<int>(NearbyInt(y));
+    return static_cast<int>(numbers::NearbyInt(y));
 }
 
 // The digit code of the current sample: 1..10, or 0 while its slot has none.
@@ -57,7 +57,7 @@ TColor OutputColour(int o, int v) { return o == CurrentDigit() ? TargetColour(v)
 
 // The bar length p: 100 * output rounded half to even, kept within the box's 0..100
 // also for values no sigmoid gives (NaN counts as 0).
-int BarLength(Extended output) { return static_cast<int>(NearbyInt(ClampPercent(100.0L * output))); }
+int BarLength(Extended output) { return static_cast<int>(numbers::NearbyInt(ClampPercent(100.0L * output))); }
 
 // The first part of the drawing: the lines, the output boxes and the bars (under the
 // caller's lock).
@@ -147,7 +147,7 @@ int Level(Extended x)
 
 Extended ClampPercent(Extended percent)
 {
-    if (IsNaN(percent) || percent <= 0.0L) {
+    if (numbers::IsNaN(percent) || percent <= 0.0L) {
         return 0.0L;
     }
     return percent >= 100.0L ? 100.0L : percent;
@@ -155,26 +155,26 @@ Extended ClampPercent(Extended percent)
 
 int LineLevel(Extended weight, Extended activation)
 {
-    if (IsNaN(weight) || IsNaN(activation) || weight == 0.0L || activation == 0.0L) {
+    if (numbers::IsNaN(weight) || numbers::IsNaN(activation) || weight == 0.0L || activation == 0.0L) {
         return 0;
     }
     const bool positive = (weight > 0.0L) == (activation > 0.0L);
-    if (IsInf(weight) || IsInf(activation)) {
+    if (numbers::IsInf(weight) || numbers::IsInf(activation)) {
         return positive ? 255 : -255;
     }
     // Far beyond any trained value (256 * w) * a could overflow: the same product is
     // then formed from the mantissas and scaled by the exponents, which is exact.
     constexpr Extended kLarge = 1e2000L;
-    if (Abs(weight) > kLarge || Abs(activation) > kLarge) {
+    if (numbers::Abs(weight) > kLarge || numbers::Abs(activation) > kLarge) {
         int weightExponent = 0;
         int activationExponent = 0;
-        const Extended product = 256.0L * Frexp(weight, &weightExponent) *
-                                 Frexp(activation, &activationExponent);
+        const Extended product = 256.0L * numbers::Frexp(weight, &weightExponent) *
+                                 numbers::Frexp(activation, &activationExponent);
         const int exponent = weightExponent + activationExponent;
         if (exponent > 16) {
             return positive ? 255 : -255;
         }
-        return ClampLevel(Ldexp(product, exponent));
+        return ClampLevel(numbers::Ldexp(product, exponent));
     }
     return ClampLevel(256.0L * weight * activation);
 }
@@ -196,7 +196,7 @@ TColor TargetColour(int v)
 
 QString PercentText(Extended output)
 {
-    if (IsNaN(output)) {
+    if (numbers::IsNaN(output)) {
         output = 0.0L;  // like its level: the view never shows "nan"
     }
     return PercentValueText(100.0L * output);
@@ -205,7 +205,7 @@ QString PercentText(Extended output)
 QString PercentValueText(Extended percent)
 {
     char buffer[64];
-    const auto result = ToChars(buffer, buffer + sizeof buffer, percent, std::chars_format::fixed, 2);
+    const auto result = numbers::ToChars(buffer, buffer + sizeof buffer, percent, std::chars_format::fixed, 2);
     QString text = QString::fromLatin1(buffer, result.ptr - buffer);
     return text.rightJustified(4, u' ') + QStringLiteral(" %");
 }
@@ -300,9 +300,11 @@ bool InputCellShownSet(Canvas& image1, int r, int c)
     return inside == clGreen || inside == clRed;
 }
 
+bool CellsEditable() { return !training::TrainingActive && !SplashShown; }
+
 void Image1MouseDown(Canvas& image1, int x, int y)
 {
-    if (training::TrainingActive || SplashShown) {
+    if (!CellsEditable()) {
         return;
     }
     EraseEdges(image1);

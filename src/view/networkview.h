@@ -17,6 +17,10 @@ namespace view {
 // as the end of a run redraws on the worker thread.
 extern std::atomic<bool> SplashShown;
 
+// Whether a press may change the input cells now: not while a run owns the inputs, nor
+// while the start-up picture waits for its first click. Every cell edit asks this.
+bool CellsEditable();
+
 // The cell in row r and column c as drawn, outline included: 25 x 25 pixels on a
 // 30-pixel pitch. A press toggles it only strictly inside the outline's left and top.
 inline QRect InputCellRect(int r, int c) { return {30 * c, 30 * r + 60, 25, 25}; }

@@ -60,7 +60,7 @@ void ClearRatioImages(Canvas& image3, Canvas& image4, Canvas& image5)
 {
     for (Canvas* image : {&image3, &image4, &image5}) {
         std::lock_guard lock(image->Mutex());
-        image->FillRect({0, 0, 135, kHeight});
+        image->FillRect({0, 0, Images::BarsSize.width(), kHeight});
         image->SetDescription(QStringLiteral("Még nincs kiértékelés."));
     }
 }

@@ -113,9 +113,9 @@ TEST_F(ConfusionTable, EvaluationPublishesTheCountsOfAnIndependentCountWithTheSa
     const std::uint64_t before = confusion::LatestSerial();
     const evaluation::RatioLevels published = evaluation::EvaluateSamples(evaluation::Confusions::Publish);
     EXPECT_EQ(confusion::LatestSerial(), before + 1);
-    EXPECT_TRUE(SameBits(plain.Training.Correct, published.Training.Correct));
-    EXPECT_TRUE(SameBits(plain.Test.Wrong, published.Test.Wrong));
-    EXPECT_TRUE(SameBits(plain.All.Correct, published.All.Correct));
+    EXPECT_TRUE(numbers::SameBits(plain.Training.Correct, published.Training.Correct));
+    EXPECT_TRUE(numbers::SameBits(plain.Test.Wrong, published.Test.Wrong));
+    EXPECT_TRUE(numbers::SameBits(plain.All.Correct, published.All.Correct));
 
     confusion::Table table;
     ASSERT_TRUE(confusion::TakeLatest(table));

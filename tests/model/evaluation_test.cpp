@@ -83,8 +83,8 @@ State Capture(const RatioLevels& levels)
 
 void ExpectSame(const Levels& a, const Levels& b, const char* group)
 {
-    EXPECT_TRUE(SameBits(a.Correct, b.Correct)) << group << " correct";
-    EXPECT_TRUE(SameBits(a.Wrong, b.Wrong)) << group << " wrong";
+    EXPECT_TRUE(numbers::SameBits(a.Correct, b.Correct)) << group << " correct";
+    EXPECT_TRUE(numbers::SameBits(a.Wrong, b.Wrong)) << group << " wrong";
 }
 
 // Both paths of the evaluation: the weights as pairs of doubles or (when one does not
@@ -126,8 +126,8 @@ TEST_P(EvaluateSamples, EqualsOnePlainPassBitForBit)
         ExpectSame(fast.levels.Test, plain.Test, "test");
         ExpectSame(fast.levels.All, plain.All, "all");
         EXPECT_EQ(fast.current, 77);
-        EXPECT_TRUE(std::equal(std::begin(fast.inputs), std::end(fast.inputs), std::begin(before.inputs), SameBits));
-        EXPECT_TRUE(std::equal(std::begin(fast.outputs), std::end(fast.outputs), std::begin(before.outputs), SameBits));
+        EXPECT_TRUE(std::equal(std::begin(fast.inputs), std::end(fast.inputs), std::begin(before.inputs), numbers::SameBits));
+        EXPECT_TRUE(std::equal(std::begin(fast.outputs), std::end(fast.outputs), std::begin(before.outputs), numbers::SameBits));
     }
 }
 

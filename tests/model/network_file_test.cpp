@@ -18,7 +18,7 @@ std::string State()
 {
     std::string bytes;
     network::ForEachWeight([&bytes](const Extended& w, network::Layer, int, int) {
-        const ExtendedFields f = FieldsOf(w);
+        const numbers::ExtendedFields f = numbers::FieldsOf(w);
         bytes.append(reinterpret_cast<const char*>(&f.Mantissa), sizeof f.Mantissa);
         bytes.append(reinterpret_cast<const char*>(&f.SignExponent), sizeof f.SignExponent);
     });

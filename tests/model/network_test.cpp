@@ -5,8 +5,8 @@
 #include <cmath>
 #include <limits>
 
-#include "model/exponential.h"
-#include "model/fpcheck.h"
+#include "numbers/exponential.h"
+#include "numbers/fpcheck.h"
 #include "model/network.h"
 #include "model/random.h"
 #include "model/samples.h"
@@ -37,33 +37,33 @@ TEST(Sigmoid, SaturatesWithoutRaisingAnError)
         {HUGE_VALL, 1.0L},
     };
     for (const auto& c : cases) {
-        fpcheck::Clear();
+        numbers::fpcheck::Clear();
         EXPECT_EQ(Sigmoid(c.x), c.expected) << "x = " << static_cast<double>(c.x);
-        EXPECT_FALSE(fpcheck::Raised()) << "x = " << static_cast<double>(c.x);
+        EXPECT_FALSE(numbers::fpcheck::Raised()) << "x = " << static_cast<double>(c.x);
     }
 }
 
 TEST(Sigmoid, CutsOffExactlyWhereTheExponentialOverflows)
 {
     // The exponential's tests check that the edge is exact.
-    const Extended edge = AtRunTime(-LargestExpArgument);  // e^(-edge) is the largest finite power
-    const Extended below = NextAfter(edge, -HUGE_VALL);
+    const Extended edge = AtRunTime(-numbers::LargestExpArgument);  // e^(-edge) is the largest finite power
+    const Extended below = numbers::NextAfter(edge, -HUGE_VALL);
 
-    fpcheck::Clear();
+    numbers::fpcheck::Clear();
     const Extended atEdge = Sigmoid(edge);
-    EXPECT_FALSE(fpcheck::Raised());
-    EXPECT_EQ(atEdge, 1.0L / (Exp(-edge) + 1.0L));
+    EXPECT_FALSE(numbers::fpcheck::Raised());
+    EXPECT_EQ(atEdge, 1.0L / (numbers::Exp(-edge) + 1.0L));
     EXPECT_GT(atEdge, 0.0L);
     EXPECT_LT(atEdge, std::numeric_limits<Extended>::min());  // subnormal, yet not 0
 
-    fpcheck::Clear();
+    numbers::fpcheck::Clear();
     EXPECT_EQ(Sigmoid(below), 0.0L);
-    EXPECT_FALSE(fpcheck::Raised());
+    EXPECT_FALSE(numbers::fpcheck::Raised());
     // and the formula itself would overflow there
-    fpcheck::Clear();
-    EXPECT_TRUE(IsInf(Exp(-below)));
-    EXPECT_TRUE(fpcheck::Raised());
-    fpcheck::Clear();
+    numbers::fpcheck::Clear();
+    EXPECT_TRUE(numbers::IsInf(numbers::Exp(-below)));
+    EXPECT_TRUE(numbers::fpcheck::Raised());
+    numbers::fpcheck::Clear();
 }
 
 TEST(TargetValue, OneOnlyForTheDigitsOwnOutput)
@@ -84,14 +84,14 @@ void ReferenceForwardPass(Extended hidden[], Extended outputs[])
         for (int k = 1; k <= InputCount; ++k) {
             sum = InputWeights[h][k] * Inputs[k] + sum;
         }
-        hidden[h] = 1.0L / (Exp(-sum) + 1.0L);
+        hidden[h] = 1.0L / (numbers::Exp(-sum) + 1.0L);
     }
     for (int o = 1; o <= OutputCount; ++o) {
         Extended sum = 0.0L;
         for (int h = 1; h <= HiddenCount; ++h) {
             sum = OutputWeights[o][h] * hidden[h] + sum;
         }
-        outputs[o] = 1.0L / (Exp(-sum) + 1.0L);
+        outputs[o] = 1.0L / (numbers::Exp(-sum) + 1.0L);
     }
 }
 
@@ -121,10 +121,10 @@ TEST(CalculateNeuralNetwork, MatchesThePlainOrderBitForBit)
         ReferenceForwardPass(hidden, outputs);
         CalculateNeuralNetwork();
         for (int h = 1; h <= HiddenCount; ++h) {
-            ASSERT_TRUE(SameBits(Hidden[h], hidden[h])) << "round " << round << ", hidden " << h;
+            ASSERT_TRUE(numbers::SameBits(Hidden[h], hidden[h])) << "round " << round << ", hidden " << h;
         }
         for (int o = 1; o <= OutputCount; ++o) {
-            ASSERT_TRUE(SameBits(Outputs[o], outputs[o])) << "round " << round << ", output " << o;
+            ASSERT_TRUE(numbers::SameBits(Outputs[o], outputs[o])) << "round " << round << ", output " << o;
         }
     }
 }

@@ -52,9 +52,9 @@ TEST_P(PairRange, HeldWeightsComeBackBitForBitOthersAreRefused)
     if (c.Held) {
         FillWeights(0.5L);
         pairs.Store();
-        EXPECT_TRUE(SameBits(InputWeights[5][17], c.Weight));
-        EXPECT_TRUE(SameBits(OutputWeights[9][3], 0.0L - c.Weight));
-        EXPECT_TRUE(SameBits(InputWeights[1][1], 0.01L));
+        EXPECT_TRUE(numbers::SameBits(InputWeights[5][17], c.Weight));
+        EXPECT_TRUE(numbers::SameBits(OutputWeights[9][3], 0.0L - c.Weight));
+        EXPECT_TRUE(numbers::SameBits(InputWeights[1][1], 0.01L));
     }
 }
 
@@ -64,10 +64,10 @@ INSTANTIATE_TEST_SUITE_P(
     Weights, PairRange,
     ::testing::Values(PairCase{"Zero", 0.0L, true}, PairCase{"FullMantissa", kFullMantissa * 0.0123L, true},
                       PairCase{"RandomGrid", -0.09999L, true},
-                      PairCase{"AtTheFloor", Ldexp(kFullMantissa, -1011), true},
-                      PairCase{"BelowTheFloor", Ldexp(kFullMantissa, -1012), false},
+                      PairCase{"AtTheFloor", numbers::Ldexp(kFullMantissa, -1011), true},
+                      PairCase{"BelowTheFloor", numbers::Ldexp(kFullMantissa, -1012), false},
                       PairCase{"SmallestDouble", 0x1p-1074L, false},  // held exactly, yet below the floor
-                      PairCase{"JustBelowTheLimit", Ldexp(kFullMantissa, 999), true},
+                      PairCase{"JustBelowTheLimit", numbers::Ldexp(kFullMantissa, 999), true},
                       PairCase{"AtTheLimit", 0x1p1000L, false},
                       PairCase{"BeyondDoubles", 0x1p5000L, false},
                       PairCase{"Infinite", std::numeric_limits<Extended>::infinity(), false},
@@ -105,7 +105,7 @@ TEST(PairForwardPass, MatchesThe80BitPassBitForBit)
         // Weights of every size the pairs hold, cells, cleared cells and other inputs.
         auto weight = [] {
             const Extended m = (static_cast<Extended>(rng::Random(2000001)) - 1000000.0L) / 3333.0L;
-            return Ldexp(m, static_cast<int>(rng::Random(60)) - 30);
+            return numbers::Ldexp(m, static_cast<int>(rng::Random(60)) - 30);
         };
         for (int h = 1; h <= HiddenCount; ++h) {
             for (int k = 1; k <= InputCount; ++k) {
@@ -133,10 +133,10 @@ TEST(PairForwardPass, MatchesThe80BitPassBitForBit)
         const int activeCount = ActiveInputs(inputs, active);
         PairForwardPass(pairs, inputs, active, activeCount, cells, pairHidden, pairOutputs);
         for (int h = 1; h <= HiddenCount; ++h) {
-            ASSERT_TRUE(SameBits(pairHidden[h], hidden[h])) << "round " << round << ", hidden " << h;
+            ASSERT_TRUE(numbers::SameBits(pairHidden[h], hidden[h])) << "round " << round << ", hidden " << h;
         }
         for (int o = 1; o <= OutputCount; ++o) {
-            ASSERT_TRUE(SameBits(pairOutputs[o], outputs[o])) << "round " << round << ", output " << o;
+            ASSERT_TRUE(numbers::SameBits(pairOutputs[o], outputs[o])) << "round " << round << ", output " << o;
         }
     }
 }

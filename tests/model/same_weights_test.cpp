@@ -26,7 +26,7 @@ std::string WeightsText()
 {
     std::ostringstream text;
     network::ForEachWeight([&text](const Extended& w, network::Layer layer, int i, int j) {
-        const ExtendedFields f = FieldsOf(w);
+        const numbers::ExtendedFields f = numbers::FieldsOf(w);
         char buffer[80];
         std::snprintf(buffer, sizeof buffer, "%s[%d][%d] %04x %016" PRIx64 "\n",
                       layer == network::Layer::Input ? "InputWeights" : "OutputWeights", i, j, f.SignExponent,

@@ -2,9 +2,9 @@
 // extended format, the exponential correctly rounded.
 #include <gtest/gtest.h>
 
-#include "model/fpcheck.h"
+#include "numbers/fpcheck.h"
 #include "model/network.h"
-#include "mpfr_exp.h"
+#include "numbers/mpfr_exp.h"
 
 namespace {
 
@@ -37,11 +37,11 @@ TEST(Sigmoid, IsTheLogisticFunctionRoundedStepByStep)
 {
     const Extended cases[] = {1.25L, -1.25L, 1e-30L, -0.7L, 3.0L, 11.5L, -40.0L, 0x1.fffffffffffffffep-2L};
     for (const Extended x : cases) {
-        fpcheck::Clear();
+        numbers::fpcheck::Clear();
         EXPECT_EQ(network::Sigmoid(AtRunTime(x)), LogisticOracle(x)) << "x = " << static_cast<double>(x);
-        EXPECT_FALSE(fpcheck::Raised()) << "x = " << static_cast<double>(x);
+        EXPECT_FALSE(numbers::fpcheck::Raised()) << "x = " << static_cast<double>(x);
     }
-    fpcheck::Clear();
+    numbers::fpcheck::Clear();
 }
 
 }  // namespace

@@ -123,12 +123,12 @@ inline int DifferentWeights(const Weights& a, const Weights& b)
     int count = 0;
     for (int h = 1; h <= network::HiddenCount; ++h) {
         for (int k = 1; k <= network::InputCount; ++k) {
-            count += !SameBits(a.Input[h][k], b.Input[h][k]);
+            count += !numbers::SameBits(a.Input[h][k], b.Input[h][k]);
         }
     }
     for (int o = 1; o <= network::OutputCount; ++o) {
         for (int h = 1; h <= network::HiddenCount; ++h) {
-            count += !SameBits(a.Output[o][h], b.Output[o][h]);
+            count += !numbers::SameBits(a.Output[o][h], b.Output[o][h]);
         }
     }
     return count;

@@ -96,7 +96,7 @@ TEST_P(HitTest, OnlyTheOwnOutputReachingTheLimitIsAHit)
 
 INSTANTIATE_TEST_SUITE_P(Limits, HitTest,
                          ::testing::Values(HitCase{"EqualToTheLimit", 4, 0.5L, 0},
-                                           HitCase{"JustBelowTheLimit", 4, NextAfter(0.5L, 1.0L), 1},
+                                           HitCase{"JustBelowTheLimit", 4, numbers::NextAfter(0.5L, 1.0L), 1},
                                            HitCase{"AboveTheLimit", 4, 0.25L, 0},
                                            HitCase{"NoDigitAlwaysMisses", 0, 0.0L, 1}),
                          CaseName());
@@ -267,7 +267,7 @@ TEST_P(FloatingPointFailure, EndsTheRunWithTheWeightsFromBeforeTheStep)
     EXPECT_EQ(training::RingPos, 101);
     for (int h = 1; h <= HiddenCount; ++h) {
         for (int k = 1; k <= InputCount; ++k) {
-            ASSERT_TRUE(IsFinite(network::InputWeights[h][k]));
+            ASSERT_TRUE(numbers::IsFinite(network::InputWeights[h][k]));
         }
     }
     // the end sequence ran: the bars, sample 1 shown again, then the notice

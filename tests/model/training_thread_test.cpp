@@ -124,7 +124,7 @@ TEST_F(TrainingThread, RunDrawsWhileTheWindowReadsTheImagesUntilStopped)
     EXPECT_EQ(samples::CurrentSample, 1);
     for (int h = 1; h <= network::HiddenCount; ++h) {
         for (int k = 1; k <= network::InputCount; ++k) {
-            ASSERT_TRUE(IsFinite(network::InputWeights[h][k]));
+            ASSERT_TRUE(numbers::IsFinite(network::InputWeights[h][k]));
         }
     }
 }

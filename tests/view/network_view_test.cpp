@@ -477,7 +477,7 @@ TEST_F(NetworkView, NonFiniteWeightsStillDraw)
     network::OutputWeights[1][2] = std::numeric_limits<Extended>::infinity();
     view::DrawNeuralNetwork(image1);
     // Hidden neuron 1 and with it every output are NaN: level 0, a white one-pixel bar.
-    ASSERT_TRUE(IsNaN(network::Outputs[2]));
+    ASSERT_TRUE(numbers::IsNaN(network::Outputs[2]));
     EXPECT_EQ(image1.Pixel(485, Y(2) + 22), kBlack);
     EXPECT_EQ(image1.Pixel(486, Y(2) + 22), kWhite);
     EXPECT_EQ(image1.Pixel(452, Y(2) + 32), kWhite);

@@ -82,7 +82,7 @@
 #include <utility>
 #include <vector>
 
-#include "model/extendedtext.h"
+#include "numbers/extendedtext.h"
 #include "model/grid.h"
 #include "model/network.h"
 #include "model/networkfile.h"
@@ -294,7 +294,7 @@ void DumpWeights(outputs::CheckedOutput& out, const char* title)
 {
     out.Print("# %s\n", title);
     network::ForEachWeight([&out](const Extended& weight, network::Layer, int, int) {
-        out.Print("%s\n", HexText(weight).c_str());
+        out.Print("%s\n", numbers::HexText(weight).c_str());
     });
 }
 
@@ -443,7 +443,7 @@ void HintIfSamplesAreTyped(const trainer::Options& options)
 std::string Decimal(Extended value)
 {
     char text[64];
-    return std::string(text, ToChars(text, text + sizeof text, value).ptr);
+    return std::string(text, numbers::ToChars(text, text + sizeof text, value).ptr);
 }
 
 // Says on standard error which parameters of this run differ from those the loaded

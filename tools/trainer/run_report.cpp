@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "model/evaluation.h"
-#include "model/extendedtext.h"
+#include "numbers/extendedtext.h"
 #include "model/jsontext.h"
 #include "model/samples.h"
 #include "model/training.h"
@@ -27,8 +27,8 @@ std::string CellsText(const samples::SampleRecord& sample)
 
 std::string JsonLevels(const evaluation::Levels& levels)
 {
-    return "{\"correct\": " + FixedText(levels.Correct, 4) + ", \"wrong\": " + FixedText(levels.Wrong, 4) +
-           ", \"correct_exact\": \"" + HexText(levels.Correct) + "\", \"wrong_exact\": \"" + HexText(levels.Wrong) +
+    return "{\"correct\": " + numbers::FixedText(levels.Correct, 4) + ", \"wrong\": " + numbers::FixedText(levels.Wrong, 4) +
+           ", \"correct_exact\": \"" + numbers::HexText(levels.Correct) + "\", \"wrong_exact\": \"" + numbers::HexText(levels.Wrong) +
            "\"}";
 }
 
@@ -58,12 +58,12 @@ void PrintTextReport(outputs::CheckedOutput& out, const Options& options, const 
         out.Print("ended by: %s after step %llu\n", outcome.EndedBy, static_cast<unsigned long long>(outcome.Steps));
     }
     out.Print("steps per second: %.0f\nmiss count: %d\n", outcome.StepsPerSecond, training::CountMisses());
-    out.Print("training levels: correct %s wrong %s\n", FixedText(levels.Training.Correct, 4).c_str(),
-              FixedText(levels.Training.Wrong, 4).c_str());
-    out.Print("test levels: correct %s wrong %s\n", FixedText(levels.Test.Correct, 4).c_str(),
-              FixedText(levels.Test.Wrong, 4).c_str());
-    out.Print("all levels: correct %s wrong %s\n", FixedText(levels.All.Correct, 4).c_str(),
-              FixedText(levels.All.Wrong, 4).c_str());
+    out.Print("training levels: correct %s wrong %s\n", numbers::FixedText(levels.Training.Correct, 4).c_str(),
+              numbers::FixedText(levels.Training.Wrong, 4).c_str());
+    out.Print("test levels: correct %s wrong %s\n", numbers::FixedText(levels.Test.Correct, 4).c_str(),
+              numbers::FixedText(levels.Test.Wrong, 4).c_str());
+    out.Print("all levels: correct %s wrong %s\n", numbers::FixedText(levels.All.Correct, 4).c_str(),
+              numbers::FixedText(levels.All.Wrong, 4).c_str());
     out.Print("training recognised by largest output: %.2f %%\n", training.Percent());
     out.Print("test recognised by largest output: %.2f %%\n", test.Percent());
     if (options.Verbose) {
@@ -79,9 +79,9 @@ void PrintJsonReport(outputs::CheckedOutput& out, const Options& options, const 
     out.Print("{\"parameters\": {\"file\": %s, \"seed\": %s, \"rate\": %s, \"rate_exact\": \"%s\", ",
               jsontext::JsonString(options.File).c_str(),
               outcome.Seed ? std::to_string(*outcome.Seed).c_str() : "null",
-              GeneralText(options.Run.LearningRate).c_str(), HexText(options.Run.LearningRate).c_str());
+              numbers::GeneralText(options.Run.LearningRate).c_str(), numbers::HexText(options.Run.LearningRate).c_str());
     out.Print("\"limit_percent\": %s, \"limit_percent_exact\": \"%s\", \"error_minimum\": %u, \"delay\": %d, ",
-              GeneralText(options.Run.LimitPercent).c_str(), HexText(options.Run.LimitPercent).c_str(),
+              numbers::GeneralText(options.Run.LimitPercent).c_str(), numbers::HexText(options.Run.LimitPercent).c_str(),
               unsigned{options.Run.ErrorMinimum}, int{options.Run.DrawDelay});
     out.Print("\"ratio_step\": %u, \"steps\": %s, \"draw\": [%s%s%s], \"dump\": %s, \"log\": %s, ",
               unsigned{options.Run.RatioStep}, options.Steps ? std::to_string(*options.Steps).c_str() : "null",
@@ -124,10 +124,10 @@ std::string LogRow(std::uint64_t step)
     const double training = TrainingConfusion().Percent(), test = TestConfusion().Percent();
     char row[512];
     std::snprintf(row, sizeof row, "%llu,%d,%s,%s,%s,%s,%s,%s,%.2f,%.2f\n", static_cast<unsigned long long>(step),
-                  training::CountMisses(), FixedText(levels.Training.Correct, 4).c_str(),
-                  FixedText(levels.Training.Wrong, 4).c_str(), FixedText(levels.Test.Correct, 4).c_str(),
-                  FixedText(levels.Test.Wrong, 4).c_str(), FixedText(levels.All.Correct, 4).c_str(),
-                  FixedText(levels.All.Wrong, 4).c_str(), training, test);
+                  training::CountMisses(), numbers::FixedText(levels.Training.Correct, 4).c_str(),
+                  numbers::FixedText(levels.Training.Wrong, 4).c_str(), numbers::FixedText(levels.Test.Correct, 4).c_str(),
+                  numbers::FixedText(levels.Test.Wrong, 4).c_str(), numbers::FixedText(levels.All.Correct, 4).c_str(),
+                  numbers::FixedText(levels.All.Wrong, 4).c_str(), training, test);
     return row;
 }
 

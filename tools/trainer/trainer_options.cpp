@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "model/numbertext.h"
+#include "numbers/numbertext.h"
 
 namespace trainer {
 
@@ -136,13 +136,13 @@ T Integer(std::string_view option, std::string_view text)
 Extended Decimal(std::string_view option, std::string_view text)
 {
     Extended value = 0.0L;
-    switch (numbertext::ToExtended(text, value)) {
-    case numbertext::Conversion::Ok:
+    switch (numbers::ToExtended(text, value)) {
+    case numbers::Conversion::Ok:
         return value;
-    case numbertext::Conversion::OutOfRange:
+    case numbers::Conversion::OutOfRange:
         throw BadOption(std::string(option) + ": the number '" + std::string(text) +
                         "' is beyond the range of extended precision");
-    case numbertext::Conversion::NotANumber:
+    case numbers::Conversion::NotANumber:
         break;
     }
     throw BadOption(std::string(option) + " takes a finite decimal number, not '" + std::string(text) + "'");

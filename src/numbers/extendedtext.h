@@ -22,8 +22,10 @@
 #include <charconv>
 #include <string>
 
-#include "model/softextended.h"
-#include "model/types.h"
+#include "numbers/extended.h"
+#include "numbers/softextended.h"
+
+namespace numbers {
 
 // The software type's texts, also where it is not Extended (its tests compare them
 // with the x87's).
@@ -80,3 +82,5 @@ inline std::from_chars_result FromChars(const char* first, const char* last, Ext
 std::string HexText(Extended x);
 std::string FixedText(Extended x, int precision);
 std::string GeneralText(Extended x, int precision = 6);
+
+}  // namespace numbers

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <fstream>
 // The x87's precision control is set through glibc's header.
 #if defined(__GLIBC__) && (defined(__x86_64__) || defined(__i386__))
 #define SZ_X87_CONTROL_WORD 1
@@ -15,16 +16,19 @@
 #endif
 #include <limits>
 #include <random>
+#include <string>
 #include <vector>
 
-#include "model/exponential.h"
-#include "model/extendedtext.h"
-#include "model/exponential_table.h"
-#include "model/mpfr_exp.h"
+#include "numbers/exponential.h"
+#include "numbers/extendedtext.h"
+#include "numbers/exponential_table.h"
+#include "numbers/mpfr_exp.h"
 
 namespace {
 
-using network::Exp;
+using numbers::Extended;
+
+using numbers::Exp;
 
 constexpr Extended kInf = std::numeric_limits<Extended>::infinity();
 constexpr int kErrorFlags = FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW;
@@ -34,8 +38,8 @@ constexpr Extended kSubnormalEdge = -0xb.16c8c671210eb3p+10L;
 constexpr Extended kHalfSmallestSubnormal = -0xb.21dfe7f09e2baaap+10L;
 
 
-Extended Next(Extended x) { return NextAfter(x, kInf); }
-Extended Previous(Extended x) { return NextAfter(x, -kInf); }
+Extended Next(Extended x) { return numbers::NextAfter(x, kInf); }
+Extended Previous(Extended x) { return numbers::NextAfter(x, -kInf); }
 
 #ifdef __OPTIMIZE__
 constexpr int kScale = 1;
@@ -50,12 +54,12 @@ public:
     void Check(Extended x)
     {
         std::feclearexcept(kErrorFlags);
-        const Extended ours = Exp(x);
+        const Extended ours = numbers::Exp(x);
         flags_ |= std::fetestexcept(kErrorFlags);
         ++checked_;
         const Extended expected = oracle_(x);
-        if (!SameBits(ours, expected) && ++differences_ <= 5) {
-            ADD_FAILURE() << "e^" << HexText(x) << ": " << HexText(ours) << " against " << HexText(expected);
+        if (!numbers::SameBits(ours, expected) && ++differences_ <= 5) {
+            ADD_FAILURE() << "e^" << numbers::HexText(x) << ": " << numbers::HexText(ours) << " against " << numbers::HexText(expected);
         }
     }
     void ExpectAllEqual(bool errorFlagsAllowed = false) const
@@ -99,7 +103,7 @@ TEST(Exp, EqualsTheOracleInEveryBinade)
     AgainstOracle check;
     for (int binade = -80; binade <= 14; ++binade) {
         for (int n = 0; n < 6000 / kScale; ++n) {
-            const Extended x = Ldexp(RandomMantissa(random), binade);
+            const Extended x = numbers::Ldexp(RandomMantissa(random), binade);
             if (binade < 13) {
                 check.Check(x);
             }
@@ -130,7 +134,7 @@ TEST(Exp, EqualsTheOracleAtTheEdges)
         std::numeric_limits<Extended>::min(), std::numeric_limits<Extended>::denorm_min(),
         kSubnormalEdge, kHalfSmallestSubnormal,
         -0xb.21b38b6aa03736cp+10L,  // -16445 ln 2: the smallest subnormal
-        network::LargestExpArgument,
+        numbers::LargestExpArgument,
     };
     // x * 256 / ln 2 near a half: the choice of k is close.
     for (int k = -2000; k <= 2000; k += 7) {
@@ -149,18 +153,18 @@ TEST(Exp, EqualsTheOracleAtTheEdges)
 TEST(Exp, OverflowsJustAboveTheLargestArgument)
 {
     oracle::MpfrExp oracle;
-    const Extended edge = network::LargestExpArgument;
+    const Extended edge = numbers::LargestExpArgument;
     std::feclearexcept(FE_ALL_EXCEPT);
-    const Extended largest = Exp(edge);
-    EXPECT_TRUE(IsFinite(largest));
-    EXPECT_TRUE(IsFinite(oracle(edge)));
+    const Extended largest = numbers::Exp(edge);
+    EXPECT_TRUE(numbers::IsFinite(largest));
+    EXPECT_TRUE(numbers::IsFinite(oracle(edge)));
     EXPECT_FALSE(std::fetestexcept(FE_OVERFLOW));
 
     for (const Extended x : std::initializer_list<Extended>{Next(edge), 11357.0L, 16383.0L, 0x1p14L, 0x1p20L, std::numeric_limits<Extended>::max()}) {
         std::feclearexcept(FE_ALL_EXCEPT);
-        EXPECT_EQ(Exp(x), kInf) << HexText(x);
-        EXPECT_TRUE(std::fetestexcept(FE_OVERFLOW)) << HexText(x);
-        EXPECT_FALSE(std::fetestexcept(FE_INVALID)) << HexText(x);
+        EXPECT_EQ(numbers::Exp(x), kInf) << numbers::HexText(x);
+        EXPECT_TRUE(std::fetestexcept(FE_OVERFLOW)) << numbers::HexText(x);
+        EXPECT_FALSE(std::fetestexcept(FE_INVALID)) << numbers::HexText(x);
     }
     EXPECT_EQ(oracle(Next(edge)), kInf);
 }
@@ -176,15 +180,15 @@ TEST(Exp, UnderflowsToSubnormalsAndZero)
     };
     for (const auto& c : cases) {
         std::feclearexcept(FE_ALL_EXCEPT);
-        const Extended e = Exp(c.x);
+        const Extended e = numbers::Exp(c.x);
         EXPECT_EQ(e > 0.0L && e < std::numeric_limits<Extended>::min(), c.subnormal) << static_cast<double>(c.x);
         EXPECT_EQ(e == 0.0L, !c.subnormal) << static_cast<double>(c.x);
-        EXPECT_FALSE(SignBit(e));
+        EXPECT_FALSE(numbers::SignBit(e));
         EXPECT_TRUE(std::fetestexcept(FE_UNDERFLOW)) << static_cast<double>(c.x);
         EXPECT_FALSE(std::fetestexcept(kErrorFlags)) << static_cast<double>(c.x);
     }
     std::feclearexcept(FE_ALL_EXCEPT);
-    EXPECT_GE(Exp(-11355.0L), std::numeric_limits<Extended>::min());
+    EXPECT_GE(numbers::Exp(-11355.0L), std::numeric_limits<Extended>::min());
     EXPECT_FALSE(std::fetestexcept(FE_UNDERFLOW));
 }
 
@@ -202,86 +206,52 @@ TEST(Exp, SpecialValues)
     };
     for (const auto& c : cases) {
         std::feclearexcept(FE_ALL_EXCEPT);
-        EXPECT_TRUE(SameBits(Exp(c.x), c.expected)) << HexText(c.x);
-        EXPECT_FALSE(std::fetestexcept(kErrorFlags | FE_UNDERFLOW)) << HexText(c.x);
+        EXPECT_TRUE(numbers::SameBits(numbers::Exp(c.x), c.expected)) << numbers::HexText(c.x);
+        EXPECT_FALSE(std::fetestexcept(kErrorFlags | FE_UNDERFLOW)) << numbers::HexText(c.x);
     }
     std::feclearexcept(FE_ALL_EXCEPT);
-    EXPECT_TRUE(IsNaN(Exp(nan)));
-    EXPECT_TRUE(IsNaN(Exp(-nan)));
+    EXPECT_TRUE(numbers::IsNaN(numbers::Exp(nan)));
+    EXPECT_TRUE(numbers::IsNaN(numbers::Exp(-nan)));
     EXPECT_FALSE(std::fetestexcept(FE_INVALID));
-    EXPECT_TRUE(IsNaN(Exp(std::numeric_limits<Extended>::signaling_NaN())));
+    EXPECT_TRUE(numbers::IsNaN(numbers::Exp(std::numeric_limits<Extended>::signaling_NaN())));
     EXPECT_TRUE(std::fetestexcept(FE_INVALID));
     // An unnormal (exponent set, explicit bit clear), which the x87 refuses too.
     std::feclearexcept(FE_ALL_EXCEPT);
-    EXPECT_TRUE(IsNaN(Exp(FromFields({0x4000000000000000, 0x3fff}))));
+    EXPECT_TRUE(numbers::IsNaN(numbers::Exp(numbers::FromFields({0x4000000000000000, 0x3fff}))));
     EXPECT_TRUE(std::fetestexcept(FE_INVALID));
 }
 
-// Arguments whose e^x lies nearest a midpoint of the extended grid (the distance in
-// ulps beside each), so near that the fast path's rounding test hands every one on.
-// Made near 0, where e^x = 1 + x + x^2/2 + ... and 1 + x is a midpoint for
-// x = (2j + 1) 2^-64 (-(2j + 1) 2^-65 below 1), so x^2/2 is the distance; and found by
-// `exp_check search` (bench/): the fast path alone on 3 billion arguments of the classes
-// above (the network's range, every binade, subnormal and huge results), the 66 it
-// handed on ranked by their distance from a midpoint with MPFR at 300 bits.
-const Extended kHardCases[] = {
-    -0x8p-68L,  // 2^-67.0
-    0x8p-67L,  // 2^-66.0
-    -0xcp-67L,  // 2^-63.8
-    0xcp-66L,  // 2^-62.8
-    -0xap-66L,  // 2^-62.4
-    -0xep-66L,  // 2^-61.4
-    0xap-65L,  // 2^-61.4
-    -0x9p-65L,  // 2^-60.7
-    0xep-65L,  // 2^-60.4
-    -0xbp-65L,  // 2^-60.1
-    0x9p-64L,  // 2^-59.7
-    -0xdp-65L,  // 2^-59.6
-    -0xfp-65L,  // 2^-59.2
-    0xbp-64L,  // 2^-59.1
-    0xdp-64L,  // 2^-58.6
-    0xfp-64L,  // 2^-58.2
-    0xb.16fd1910d47f063p+10L,  // 2^-31.1
-    -0xa.e3053fad2b7683bp-30L,  // 2^-30.4
-    0xb.171531932574c8ap+10L,  // 2^-30.2
-    0xb.16dcac8ecc11f39p+10L,  // 2^-30.0
-    0xa.dffffffe4f528cep-61L,  // 2^-29.2
-    0xb.15d6bb5b9446363p+10L,  // 2^-29.2
-    0xb.171f80216e98f47p+10L,  // 2^-29.2
-    -0xc.8cd919b579f86p-8L,  // 2^-29.0
-    -0xd.f75d4d4ce6b8544p-12L,  // 2^-28.7
-    0xb.169f620e429892dp+10L,  // 2^-28.7
-    0xb.16e4acb892d34fep+10L,  // 2^-28.6
-    0xb.173cc63aee3e5cdp+10L,  // 2^-28.5
-    -0xb.2ad03c94769f2dap+2L,  // 2^-28.5
-    -0xa.09d0ee0649aa38p-6L,  // 2^-28.4
-    0x8.68588075417d67p-5L,  // 2^-28.3
-    0xb.15a04f5b6015889p+10L,  // 2^-28.2
-    0xb.16e88aa1a9c9f5p+10L,  // 2^-28.2
-    0xb.16d1d20b57f6535p+10L,  // 2^-28.1
-    -0xe.ea1fa4c5f439458p+0L,  // 2^-28.0
-    0xb.16866e90eabb277p+10L,  // 2^-27.9
-    0xb.15c3a799e439febp+10L,  // 2^-27.8
-    -0xe.c17d69e9263a2d8p+2L,  // 2^-27.8
-    0xb.16d58a020716fcbp+10L,  // 2^-27.6
-    -0xc.296c000000b397p-51L,  // 2^-27.6
-    0xb.1635712cbe3312bp+10L,  // 2^-27.4
-    0xb.171343fe2a0a987p+10L,  // 2^-27.3
-    0xd.ed62c7bdee0cae3p+9L,  // 2^-27.3
-    0x8.06c6cf25018bfd6p+2L,  // 2^-27.3
-    -0x8.7693b608ac69e6ap-4L,  // 2^-27.2
-    -0x8.150eb0eea50d818p+1L,  // 2^-27.2
-    -0xe.33c5238d94c5c8p+0L,  // 2^-27.2
-    0xb.16ef9bc74b593f8p+10L,  // 2^-27.1
-    -0x8.ca10000003c77bbp-53L,  // 2^-27.1
-};
+// The arguments whose e^x lies nearest a midpoint of the extended grid, from the data
+// file beside the exponential (it says how they were found).
+std::vector<Extended> HardCases()
+{
+    std::vector<Extended> cases;
+    std::ifstream file(SZ_EXP_HARD_CASES);
+    std::string line;
+    while (std::getline(file, line)) {
+        if (line.empty() || line[0] == '#') {
+            continue;
+        }
+        const bool negative = line[0] == '-';
+        const char* first = line.data() + (negative ? 3 : 2);  // after "0x" or "-0x"
+        const char* last = line.data() + line.size();
+        Extended x;
+        const auto [end, error] = numbers::FromChars(first, last, x, std::chars_format::hex);
+        EXPECT_EQ(error, std::errc()) << line;
+        EXPECT_EQ(std::string(end, last).substr(0, 2), "  ") << line;
+        cases.push_back(negative ? -x : x);
+    }
+    EXPECT_FALSE(cases.empty()) << "no hard cases in " << SZ_EXP_HARD_CASES;
+    return cases;
+}
+const std::vector<Extended> kHardCases = HardCases();
 
 TEST(Exp, HardCasesNeedTheExactPathAndMatchTheOracle)
 {
     oracle::MpfrExp oracle;
     for (const Extended x : kHardCases) {
-        EXPECT_FALSE(network::detail::FastExp(x).has_value()) << HexText(x);
-        EXPECT_TRUE(SameBits(Exp(x), oracle(x))) << HexText(x);
+        EXPECT_FALSE(numbers::detail::FastExp(x).has_value()) << numbers::HexText(x);
+        EXPECT_TRUE(numbers::SameBits(numbers::Exp(x), oracle(x))) << numbers::HexText(x);
     }
 }
 
@@ -292,19 +262,19 @@ TEST(ExactExp, MatchesTheOracleAlone)
     std::mt19937_64 random(99);
     for (int binade = -65; binade <= 13; ++binade) {
         for (int n = 0; n < 100 / kScale; ++n) {
-            const Extended x = Ldexp(RandomMantissa(random), binade);
+            const Extended x = numbers::Ldexp(RandomMantissa(random), binade);
             arguments.push_back(x);
             arguments.push_back(-x);
         }
     }
-    for (const Extended edge : {network::LargestExpArgument, kSubnormalEdge, kHalfSmallestSubnormal}) {
+    for (const Extended edge : {numbers::LargestExpArgument, kSubnormalEdge, kHalfSmallestSubnormal}) {
         arguments.insert(arguments.end(), {Previous(edge), edge, Next(edge)});
     }
     for (const Extended x : arguments) {
-        const Extended exact = network::detail::ExactExp(x);
-        ASSERT_TRUE(SameBits(exact, oracle(x))) << "e^" << HexText(x) << ": " << HexText(exact);
-        if (const auto fast = network::detail::FastExp(x)) {
-            ASSERT_TRUE(SameBits(*fast, exact)) << HexText(x);
+        const Extended exact = numbers::detail::ExactExp(x);
+        ASSERT_TRUE(numbers::SameBits(exact, oracle(x))) << "e^" << numbers::HexText(x) << ": " << numbers::HexText(exact);
+        if (const auto fast = numbers::detail::FastExp(x)) {
+            ASSERT_TRUE(numbers::SameBits(*fast, exact)) << numbers::HexText(x);
         }
     }
 }
@@ -333,11 +303,11 @@ TEST(ExpTables, EqualMpfr)
         mpfr_set_si_2exp(v, j, -8, MPFR_RNDN);
         mpfr_exp2(v, v, MPFR_RNDN);
         mpfr_mul_2ui(v, v, 127, MPFR_RNDN);
-        EXPECT_TRUE(words(network::detail::kTwoToJ[j])) << "2^(" << j << "/256)";
+        EXPECT_TRUE(words(numbers::detail::kTwoToJ[j])) << "2^(" << j << "/256)";
     }
     mpfr_const_log2(v, MPFR_RNDN);
     mpfr_mul_2ui(v, v, 126, MPFR_RNDN);
-    EXPECT_TRUE(words(network::detail::kLn2Scaled)) << "ln 2";
+    EXPECT_TRUE(words(numbers::detail::kLn2Scaled)) << "ln 2";
     mpz_clear(z);
     mpfr_clear(v);
 }
@@ -369,12 +339,12 @@ TEST(Exp, SameBitsInEveryRoundingDirectionAndPrecision)
     std::mt19937_64 random(3);
     std::vector<Extended> arguments(std::begin(kHardCases), std::end(kHardCases));
     for (int n = 0; n < 20000 / kScale; ++n) {
-        const Extended x = Ldexp(RandomMantissa(random), static_cast<int>(random() % 80) - 66);
+        const Extended x = numbers::Ldexp(RandomMantissa(random), static_cast<int>(random() % 80) - 66);
         arguments.push_back((random() & 1) ? x : -x);
     }
     std::vector<Extended> expected;
     for (const Extended x : arguments) {
-        expected.push_back(Exp(x));
+        expected.push_back(numbers::Exp(x));
     }
     for (const int direction : {FE_UPWARD, FE_DOWNWARD, FE_TOWARDZERO}) {
         std::fesetround(direction);
@@ -382,12 +352,12 @@ TEST(Exp, SameBitsInEveryRoundingDirectionAndPrecision)
         {
             [[maybe_unused]] X87DoublePrecision doublePrecision;
             for (const Extended x : arguments) {
-                results.push_back(Exp(x));
+                results.push_back(numbers::Exp(x));
             }
         }
         std::fesetround(FE_TONEAREST);
         for (std::size_t i = 0; i < arguments.size(); ++i) {
-            ASSERT_TRUE(SameBits(results[i], expected[i])) << HexText(arguments[i]) << ", rounding " << direction;
+            ASSERT_TRUE(numbers::SameBits(results[i], expected[i])) << numbers::HexText(arguments[i]) << ", rounding " << direction;
         }
     }
 }

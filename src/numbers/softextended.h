@@ -25,6 +25,8 @@
 #include <limits>
 #include <type_traits>
 
+namespace numbers {
+
 class SoftExtended {
 public:
     static constexpr int kBias = 16383;
@@ -359,8 +361,12 @@ inline SoftExtended SoftExtended::Multiply(SoftExtended a, SoftExtended b)
     return Rounded(negative, exponent, product);
 }
 
+}  // namespace numbers
+
 template <>
-class std::numeric_limits<SoftExtended> {
+class std::numeric_limits<::numbers::SoftExtended> {
+    using SoftExtended = ::numbers::SoftExtended;
+
 public:
     static constexpr bool is_specialized = true;
     static constexpr bool is_signed = true;

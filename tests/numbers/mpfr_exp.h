@@ -8,9 +8,11 @@
 
 #include <cstdint>
 
-#include "model/types.h"
+#include "numbers/extended.h"
 
 namespace oracle {
+
+using numbers::Extended;
 
 class MpfrExp {
 public:
@@ -49,7 +51,7 @@ public:
     // x exactly (a finite extended value), at the variable's precision (at least 64).
     static void Set(mpfr_t v, Extended x)
     {
-        const ExtendedFields f = FieldsOf(x);
+        const numbers::ExtendedFields f = numbers::FieldsOf(x);
         mpfr_set_ui(v, static_cast<unsigned long>(f.Mantissa >> 32), MPFR_RNDN);
         mpfr_mul_2ui(v, v, 32, MPFR_RNDN);
         mpfr_add_ui(v, v, static_cast<unsigned long>(f.Mantissa & 0xffffffffu), MPFR_RNDN);
@@ -64,10 +66,10 @@ public:
     Extended Get(mpfr_t v)
     {
         if (mpfr_inf_p(v)) {
-            return FromFields({std::uint64_t{1} << 63, 0x7fff});
+            return numbers::FromFields({std::uint64_t{1} << 63, 0x7fff});
         }
         if (mpfr_zero_p(v)) {
-            return FromFields({0, 0});
+            return numbers::FromFields({0, 0});
         }
         mpfr_t w;
         mpfr_init2(w, 64);
@@ -77,9 +79,9 @@ public:
         const auto mantissa = static_cast<std::uint64_t>(mpz_get_ui(z_));
         const long biased = scale + 63 + 16383;
         if (biased >= 1) {
-            return FromFields({mantissa, static_cast<std::uint16_t>(biased)});
+            return numbers::FromFields({mantissa, static_cast<std::uint16_t>(biased)});
         }
-        return FromFields({mantissa >> (1 - biased), 0});
+        return numbers::FromFields({mantissa >> (1 - biased), 0});
     }
 
 private:

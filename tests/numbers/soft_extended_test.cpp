@@ -13,21 +13,23 @@
 #include <string>
 #include <vector>
 
-#include "model/extendedtext.h"
-#include "model/softextended.h"
-#include "model/types.h"
+#include "numbers/extendedtext.h"
+#include "numbers/softextended.h"
+#include "numbers/extended.h"
 #include "soft_extended_oracle.h"
 
 namespace {
 
+using numbers::Extended;
+
 using oracle::Operation;
 
-SoftExtended Bits(std::uint16_t signExponent, std::uint64_t mantissa)
+numbers::SoftExtended Bits(std::uint16_t signExponent, std::uint64_t mantissa)
 {
-    return SoftExtended::FromBits(mantissa, signExponent);
+    return numbers::SoftExtended::FromBits(mantissa, signExponent);
 }
 
-::testing::AssertionResult Same(SoftExtended actual, SoftExtended expected)
+::testing::AssertionResult Same(numbers::SoftExtended actual, numbers::SoftExtended expected)
 {
     if (actual.SignExponent() == expected.SignExponent() && actual.Mantissa() == expected.Mantissa()) {
         return ::testing::AssertionSuccess();
@@ -43,37 +45,37 @@ SoftExtended Bits(std::uint16_t signExponent, std::uint64_t mantissa)
 // oracle below checks the same on random operands).
 TEST(SoftExtended, NaNInfinityAndEncodingRules)
 {
-    const SoftExtended quiet = Bits(0x7fff, 0xc000000000000005);
-    const SoftExtended signaling = Bits(0x7fff, 0x8000000000000007);
-    const SoftExtended defaultNaN = Bits(0xffff, 0xc000000000000000);
-    const SoftExtended infinity = std::numeric_limits<SoftExtended>::infinity();
+    const numbers::SoftExtended quiet = Bits(0x7fff, 0xc000000000000005);
+    const numbers::SoftExtended signaling = Bits(0x7fff, 0x8000000000000007);
+    const numbers::SoftExtended defaultNaN = Bits(0xffff, 0xc000000000000000);
+    const numbers::SoftExtended infinity = std::numeric_limits<numbers::SoftExtended>::infinity();
     const struct {
         const char* name;
-        SoftExtended result;
-        SoftExtended expected;
+        numbers::SoftExtended result;
+        numbers::SoftExtended expected;
         int flags;
     } cases[] = {
-        {"NaN plus number keeps the NaN", quiet + SoftExtended(1), quiet, 0},
-        {"number minus NaN keeps the NaN's sign", SoftExtended(1) - -quiet, -quiet, 0},
-        {"signaling NaN quietened", signaling * SoftExtended(2), Bits(0x7fff, 0xc000000000000007), FE_INVALID},
+        {"NaN plus number keeps the NaN", quiet + numbers::SoftExtended(1), quiet, 0},
+        {"number minus NaN keeps the NaN's sign", numbers::SoftExtended(1) - -quiet, -quiet, 0},
+        {"signaling NaN quietened", signaling * numbers::SoftExtended(2), Bits(0x7fff, 0xc000000000000007), FE_INVALID},
         {"of two NaNs the larger significand", signaling / quiet, quiet, FE_INVALID},
         {"equal significands: the positive", -quiet + quiet, quiet, 0},
         {"infinity minus infinity", infinity - infinity, defaultNaN, FE_INVALID},
-        {"0 times infinity", SoftExtended(0) * infinity, defaultNaN, FE_INVALID},
-        {"0 / 0", SoftExtended(0) / SoftExtended(0), defaultNaN, FE_INVALID},
-        {"1 / -0", SoftExtended(1) / SoftExtended(-0.0), -infinity, FE_DIVBYZERO},
-        {"overflow", std::numeric_limits<SoftExtended>::max() * SoftExtended(2), infinity, FE_OVERFLOW},
-        {"x - x is +0", SoftExtended(3) - SoftExtended(3), SoftExtended(0), 0},
-        {"-0 + -0 is -0", SoftExtended(-0.0) + SoftExtended(-0.0), SoftExtended(-0.0), 0},
-        {"pseudo-denormal taken as its value", Bits(0x0000, 0x8000000000000000) + SoftExtended(0),
+        {"0 times infinity", numbers::SoftExtended(0) * infinity, defaultNaN, FE_INVALID},
+        {"0 / 0", numbers::SoftExtended(0) / numbers::SoftExtended(0), defaultNaN, FE_INVALID},
+        {"1 / -0", numbers::SoftExtended(1) / numbers::SoftExtended(-0.0), -infinity, FE_DIVBYZERO},
+        {"overflow", std::numeric_limits<numbers::SoftExtended>::max() * numbers::SoftExtended(2), infinity, FE_OVERFLOW},
+        {"x - x is +0", numbers::SoftExtended(3) - numbers::SoftExtended(3), numbers::SoftExtended(0), 0},
+        {"-0 + -0 is -0", numbers::SoftExtended(-0.0) + numbers::SoftExtended(-0.0), numbers::SoftExtended(-0.0), 0},
+        {"pseudo-denormal taken as its value", Bits(0x0000, 0x8000000000000000) + numbers::SoftExtended(0),
          Bits(0x0001, 0x8000000000000000), 0},
-        {"unnormal refused", Bits(0x3fff, 0x4000000000000000) + SoftExtended(0), defaultNaN, FE_INVALID},
-        {"pseudo-infinity refused", Bits(0x7fff, 0) * SoftExtended(1), defaultNaN, FE_INVALID},
+        {"unnormal refused", Bits(0x3fff, 0x4000000000000000) + numbers::SoftExtended(0), defaultNaN, FE_INVALID},
+        {"pseudo-infinity refused", Bits(0x7fff, 0) * numbers::SoftExtended(1), defaultNaN, FE_INVALID},
         // 2^-16445 * 0.75 lies between 0 and the smallest subnormal, nearer to it: once
         // rounded at the subnormal position it is that subnormal, not 0.
-        {"subnormal rounded once", std::numeric_limits<SoftExtended>::denorm_min() * SoftExtended(0.75),
-         std::numeric_limits<SoftExtended>::denorm_min(), 0},
-        {"subnormal tie to even", Bits(0x0000, 3) * SoftExtended(0.5), Bits(0x0000, 2), 0},
+        {"subnormal rounded once", std::numeric_limits<numbers::SoftExtended>::denorm_min() * numbers::SoftExtended(0.75),
+         std::numeric_limits<numbers::SoftExtended>::denorm_min(), 0},
+        {"subnormal tie to even", Bits(0x0000, 3) * numbers::SoftExtended(0.5), Bits(0x0000, 2), 0},
     };
     // The cases computed again, each with its flags cleared first.
     const auto run = [](int i) {
@@ -86,18 +88,18 @@ TEST(SoftExtended, NaNInfinityAndEncodingRules)
     }
     const struct {
         const char* name;
-        SoftExtended (*op)();
+        numbers::SoftExtended (*op)();
         int flags;
     } flagged[] = {
-        {"signaling NaN", [] { return Bits(0x7fff, 0x8000000000000007) * SoftExtended(2); }, FE_INVALID},
+        {"signaling NaN", [] { return Bits(0x7fff, 0x8000000000000007) * numbers::SoftExtended(2); }, FE_INVALID},
         {"infinity minus infinity",
-         [] { return std::numeric_limits<SoftExtended>::infinity() - std::numeric_limits<SoftExtended>::infinity(); },
+         [] { return std::numeric_limits<numbers::SoftExtended>::infinity() - std::numeric_limits<numbers::SoftExtended>::infinity(); },
          FE_INVALID},
-        {"division by 0", [] { return SoftExtended(1) / SoftExtended(0); }, FE_DIVBYZERO},
-        {"overflow", [] { return std::numeric_limits<SoftExtended>::max() * SoftExtended(2); }, FE_OVERFLOW},
-        {"unnormal", [] { return Bits(0x3fff, 0x4000000000000000) + SoftExtended(0); }, FE_INVALID},
-        {"quiet NaN", [] { return Bits(0x7fff, 0xc000000000000005) + SoftExtended(1); }, 0},
-        {"subnormal result", [] { return std::numeric_limits<SoftExtended>::denorm_min() * SoftExtended(0.75); }, 0},
+        {"division by 0", [] { return numbers::SoftExtended(1) / numbers::SoftExtended(0); }, FE_DIVBYZERO},
+        {"overflow", [] { return std::numeric_limits<numbers::SoftExtended>::max() * numbers::SoftExtended(2); }, FE_OVERFLOW},
+        {"unnormal", [] { return Bits(0x3fff, 0x4000000000000000) + numbers::SoftExtended(0); }, FE_INVALID},
+        {"quiet NaN", [] { return Bits(0x7fff, 0xc000000000000005) + numbers::SoftExtended(1); }, 0},
+        {"subnormal result", [] { return std::numeric_limits<numbers::SoftExtended>::denorm_min() * numbers::SoftExtended(0.75); }, 0},
     };
     for (const auto& f : flagged) {
         SCOPED_TRACE(f.name);
@@ -110,19 +112,19 @@ TEST(SoftExtended, NaNInfinityAndEncodingRules)
 
 TEST(SoftExtended, OrderedComparisonsRaiseInvalidOnNaNEqualityOnlyOnSignaling)
 {
-    const SoftExtended quiet = std::numeric_limits<SoftExtended>::quiet_NaN();
-    const SoftExtended signaling = std::numeric_limits<SoftExtended>::signaling_NaN();
+    const numbers::SoftExtended quiet = std::numeric_limits<numbers::SoftExtended>::quiet_NaN();
+    const numbers::SoftExtended signaling = std::numeric_limits<numbers::SoftExtended>::signaling_NaN();
     std::feclearexcept(FE_ALL_EXCEPT);
     EXPECT_FALSE(quiet == quiet);
-    EXPECT_TRUE(quiet != SoftExtended(1));
+    EXPECT_TRUE(quiet != numbers::SoftExtended(1));
     EXPECT_FALSE(std::fetestexcept(FE_INVALID));
-    EXPECT_FALSE(quiet < SoftExtended(1));
+    EXPECT_FALSE(quiet < numbers::SoftExtended(1));
     EXPECT_TRUE(std::fetestexcept(FE_INVALID));
     std::feclearexcept(FE_ALL_EXCEPT);
-    EXPECT_FALSE(signaling == SoftExtended(1));
+    EXPECT_FALSE(signaling == numbers::SoftExtended(1));
     EXPECT_TRUE(std::fetestexcept(FE_INVALID));
     std::feclearexcept(FE_ALL_EXCEPT);
-    EXPECT_TRUE(SoftExtended(0.0) == SoftExtended(-0.0));
+    EXPECT_TRUE(numbers::SoftExtended(0.0) == numbers::SoftExtended(-0.0));
     EXPECT_TRUE(Bits(0x0000, 0x8000000000000000) == Bits(0x0001, 0x8000000000000000));  // pseudo-denormal
 }
 
@@ -130,7 +132,7 @@ TEST(SoftExtended, OrderedComparisonsRaiseInvalidOnNaNEqualityOnlyOnSignaling)
 // run time: both give the same fields.
 TEST(SoftExtended, ConstantsEqualTheirRunTimeConversion)
 {
-    constexpr SoftExtended kConstants[] = {
+    constexpr numbers::SoftExtended kConstants[] = {
         0.35L, 0xb.333333333333333p-5L, -1.0L, 0x1p-16445L, 0x1.8p-16440L, 0x1p-16382L, 0x1.fffffffffffffffep16383L,
         -0.0L, 1e300L, 0x1p-1000L, 123456789.0L, std::numeric_limits<long double>::infinity()};
     volatile long double runTime[] = {
@@ -138,10 +140,10 @@ TEST(SoftExtended, ConstantsEqualTheirRunTimeConversion)
         -0.0L, 1e300L, 0x1p-1000L, 123456789.0L, std::numeric_limits<long double>::infinity()};
     for (std::size_t i = 0; i < std::size(kConstants); ++i) {
         SCOPED_TRACE(i);
-        EXPECT_TRUE(Same(kConstants[i], SoftExtended(static_cast<long double>(runTime[i]))));
+        EXPECT_TRUE(Same(kConstants[i], numbers::SoftExtended(static_cast<long double>(runTime[i]))));
     }
-    constexpr SoftExtended kFromInteger = -1234567890123456789LL;
-    EXPECT_TRUE(Same(kFromInteger, SoftExtended(static_cast<long double>(-1234567890123456789LL))));
+    constexpr numbers::SoftExtended kFromInteger = -1234567890123456789LL;
+    EXPECT_TRUE(Same(kFromInteger, numbers::SoftExtended(static_cast<long double>(-1234567890123456789LL))));
 }
 
 // Text is read straight to extended on every machine, never through a double.
@@ -159,9 +161,9 @@ TEST(ExtendedText, ReadsEveryBitOfTheExtendedFormat)
     };
     for (const auto& c : cases) {
         Extended read = 0.0L;
-        const auto result = FromChars(c.Text, c.Text + std::strlen(c.Text), read, c.Format);
+        const auto result = numbers::FromChars(c.Text, c.Text + std::strlen(c.Text), read, c.Format);
         EXPECT_EQ(result.ec, std::errc()) << c.Text;
-        EXPECT_TRUE(SameBits(read, c.Expected)) << c.Text << ": " << HexText(read);
+        EXPECT_TRUE(numbers::SameBits(read, c.Expected)) << c.Text << ": " << numbers::HexText(read);
     }
 }
 
@@ -196,11 +198,11 @@ TEST(ExtendedText, WritesAsPrintf)
         const Extended x = Extended(h);
         std::vector<char> printed(6000);
         std::snprintf(printed.data(), printed.size(), "%La", h);
-        EXPECT_EQ(HexText(x), printed.data());
+        EXPECT_EQ(numbers::HexText(x), printed.data());
         std::snprintf(printed.data(), printed.size(), "%.4Lf", h);
-        EXPECT_EQ(FixedText(x, 4), printed.data());
+        EXPECT_EQ(numbers::FixedText(x, 4), printed.data());
         std::snprintf(printed.data(), printed.size(), "%Lg", h);
-        EXPECT_EQ(GeneralText(x), printed.data());
+        EXPECT_EQ(numbers::GeneralText(x), printed.data());
         if (HasFailure()) {
             return;
         }
@@ -213,9 +215,9 @@ TEST(ExtendedText, WritesAsPrintf)
 void ExpectReadAsTheX87(const std::string& text, std::chars_format format = std::chars_format::general)
 {
     long double hard = 42.0L;
-    SoftExtended soft = 42;
+    numbers::SoftExtended soft = 42;
     auto h = std::from_chars(text.data(), text.data() + text.size(), hard, format);
-    const auto s = softtext::FromChars(text.data(), text.data() + text.size(), soft, format);
+    const auto s = numbers::softtext::FromChars(text.data(), text.data() + text.size(), soft, format);
     const std::string shown = text.size() > 60 ? text.substr(0, 30) + "..." + text.substr(text.size() - 30) : text;
     if (h.ec == std::errc::result_out_of_range) {
         std::string matched(text.data(), h.ptr);
@@ -230,7 +232,7 @@ void ExpectReadAsTheX87(const std::string& text, std::chars_format format = std:
     }
     EXPECT_EQ(s.ec, h.ec) << shown;
     EXPECT_EQ(s.ptr - text.data(), h.ptr - text.data()) << shown;
-    EXPECT_TRUE(Same(soft, SoftExtended(hard))) << shown;
+    EXPECT_TRUE(Same(soft, numbers::SoftExtended(hard))) << shown;
 }
 
 std::string Text(std::to_chars_result r, char* first) { return std::string(first, r.ptr); }
@@ -249,19 +251,19 @@ TEST(SoftExtendedText, WritesAndReadsBackAsTheX87)
         const int e = a.SignExponent & 0x7fff;
         a.Mantissa = e == 0 ? a.Mantissa & ~(std::uint64_t{1} << 63) : e == 0x7fff ? a.Mantissa : a.Mantissa | std::uint64_t{1} << 63;
         const long double h = oracle::Hard(a);
-        const SoftExtended s = oracle::Soft(a);
+        const numbers::SoftExtended s = oracle::Soft(a);
         const std::string forms[][2] = {
-            {Text(std::to_chars(hard, hard + sizeof hard, h), hard), Text(softtext::ToChars(soft, soft + sizeof soft, s), soft)},
+            {Text(std::to_chars(hard, hard + sizeof hard, h), hard), Text(numbers::softtext::ToChars(soft, soft + sizeof soft, s), soft)},
             {Text(std::to_chars(hard, hard + sizeof hard, h, std::chars_format::hex), hard),
-             Text(softtext::ToChars(soft, soft + sizeof soft, s, std::chars_format::hex), soft)},
+             Text(numbers::softtext::ToChars(soft, soft + sizeof soft, s, std::chars_format::hex), soft)},
             {Text(std::to_chars(hard, hard + sizeof hard, h, std::chars_format::fixed, 2), hard),
-             Text(softtext::ToChars(soft, soft + sizeof soft, s, std::chars_format::fixed, 2), soft)},
+             Text(numbers::softtext::ToChars(soft, soft + sizeof soft, s, std::chars_format::fixed, 2), soft)},
             {Text(std::to_chars(hard, hard + sizeof hard, h, std::chars_format::general, 6), hard),
-             Text(softtext::ToChars(soft, soft + sizeof soft, s, std::chars_format::general, 6), soft)},
+             Text(numbers::softtext::ToChars(soft, soft + sizeof soft, s, std::chars_format::general, 6), soft)},
             {Text(std::to_chars(hard, hard + sizeof hard, h, std::chars_format::general, 1), hard),
-             Text(softtext::ToChars(soft, soft + sizeof soft, s, std::chars_format::general, 1), soft)},
+             Text(numbers::softtext::ToChars(soft, soft + sizeof soft, s, std::chars_format::general, 1), soft)},
             {Text(std::to_chars(hard, hard + sizeof hard, h, std::chars_format::scientific, 4), hard),
-             Text(softtext::ToChars(soft, soft + sizeof soft, s, std::chars_format::scientific, 4), soft)},
+             Text(numbers::softtext::ToChars(soft, soft + sizeof soft, s, std::chars_format::scientific, 4), soft)},
         };
         for (const auto& form : forms) {
             differences += form[0] != form[1];
@@ -274,8 +276,8 @@ TEST(SoftExtendedText, WritesAndReadsBackAsTheX87)
             ExpectReadAsTheX87(text, format);
         }
         if (s.IsFinite()) {
-            SoftExtended back = 0;
-            const auto result = softtext::FromChars(forms[0][0].data(), forms[0][0].data() + forms[0][0].size(), back);
+            numbers::SoftExtended back = 0;
+            const auto result = numbers::softtext::FromChars(forms[0][0].data(), forms[0][0].data() + forms[0][0].size(), back);
             EXPECT_EQ(result.ec, std::errc{});
             EXPECT_TRUE(Same(back, s)) << forms[0][0];
         }

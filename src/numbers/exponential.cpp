@@ -20,7 +20,7 @@
 // in both grids since err is far below a quarter of the finer ulp; and V is never so
 // close to the edge of the subnormal range that A and V fall on its two sides (the
 // tests check the arguments beside -16382 ln 2): so A's binade gives the right s.
-#include "model/exponential.h"
+#include "numbers/exponential.h"
 
 #include <bit>
 #include <cfenv>
@@ -28,7 +28,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace network {
+namespace numbers {
 namespace {
 
 using u64 = std::uint64_t;
@@ -366,4 +366,4 @@ Extended ExactExp(Extended x) { return Exact(FieldsOf(x)); }
 
 }  // namespace detail
 
-}  // namespace network
+}  // namespace numbers

@@ -1,8 +1,8 @@
-#include "model/fpcheck.h"
+#include "numbers/fpcheck.h"
 
 #include <cfenv>
 
-namespace fpcheck {
+namespace numbers::fpcheck {
 namespace {
 constexpr int kErrors = FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW;
 }
@@ -11,4 +11,4 @@ void Clear() { std::feclearexcept(kErrors); }
 
 bool Raised() { return std::fetestexcept(kErrors) != 0; }
 
-}  // namespace fpcheck
+}  // namespace numbers::fpcheck

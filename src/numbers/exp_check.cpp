@@ -7,7 +7,8 @@
 //   exp_check search [MILLIONS]     hard cases: the fast path alone on MILLIONS million
 //                                   arguments (default 2000); those its rounding test
 //                                   hands on are ranked by how near a midpoint MPFR at
-//                                   300 bits puts e^x, the nearest printed as table rows.
+//                                   300 bits puts e^x, the nearest printed as lines of
+//                                   exp_hard_cases.txt beside this file.
 #include <gmp.h>
 #include <mpfr.h>
 
@@ -20,10 +21,13 @@
 #include <string>
 #include <vector>
 
-#include "model/exponential.h"
-#include "model/mpfr_exp.h"
+#include "numbers/exponential.h"
+#include "numbers/extendedtext.h"
+#include "numbers/mpfr_exp.h"
 
 namespace {
+
+using numbers::Extended;
 
 
 // The argument classes: the logistic function's range, every binade the main paths
@@ -41,7 +45,7 @@ public:
         }
         case 1: {  // a random binade from 2^-66 to 2^13, random sign and mantissa
             const int binade = static_cast<int>(random_() % 80) - 66;
-            const Extended x = Ldexp(Mantissa(), binade);
+            const Extended x = numbers::Ldexp(Mantissa(), binade);
             return (random_() & 1) ? x : -x;
         }
         case 2:  // subnormal results and the underflow edge
@@ -66,12 +70,12 @@ int Campaign(long millions)
     for (long n = 0; n < total; ++n) {
         volatile Extended argument = arguments.Next(static_cast<int>(n));
         const Extended x = argument;
-        const Extended ours = network::Exp(x);
+        const Extended ours = numbers::Exp(x);
         ++checked;
-        if (!SameBits(ours, oracle(x)) && ++differences <= 10) {
+        if (!numbers::SameBits(ours, oracle(x)) && ++differences <= 10) {
             std::printf("differs at %La: %La against %La\n", x, ours, oracle(x));
         }
-        if (Abs(x) >= 0x1p-65L && Abs(x) < 0x1p14L && !network::detail::FastExp(x)) {
+        if (numbers::Abs(x) >= 0x1p-65L && numbers::Abs(x) < 0x1p14L && !numbers::detail::FastExp(x)) {
             ++exact;
         }
     }
@@ -108,14 +112,14 @@ int Search(long millions)
     const long total = millions * 1000000;
     for (long n = 0; n < total; ++n) {
         const Extended x = arguments.Next(static_cast<int>(n));
-        if (Abs(x) >= 0x1p-65L && Abs(x) < 0x1p14L && !network::detail::FastExp(x)) {
+        if (numbers::Abs(x) >= 0x1p-65L && numbers::Abs(x) < 0x1p14L && !numbers::detail::FastExp(x)) {
             handedOn.push_back(x);
         }
     }
     // Near 0, e^x = 1 + x + x^2/2 + ...: where 1 + x is a midpoint, x^2/2 is the distance.
     for (int j = 0; j < 8; ++j) {
-        handedOn.push_back(Ldexp(static_cast<Extended>(2 * j + 1), -64));
-        handedOn.push_back(-Ldexp(static_cast<Extended>(2 * j + 1), -65));
+        handedOn.push_back(numbers::Ldexp(static_cast<Extended>(2 * j + 1), -64));
+        handedOn.push_back(-numbers::Ldexp(static_cast<Extended>(2 * j + 1), -65));
     }
     std::vector<std::pair<double, Extended>> ranked;
     for (const Extended x : handedOn) {
@@ -125,7 +129,7 @@ int Search(long millions)
     std::printf("%ld arguments, %zu handed on by the fast path (and 16 made near 0); the nearest:\n", total,
                 handedOn.size() - 16);
     for (std::size_t i = 0; i < ranked.size() && i < 60; ++i) {
-        std::printf("    %La,  // 2^%.1f ulp from a midpoint\n", ranked[i].second, ranked[i].first);
+        std::printf("%s  2^%.1f\n", numbers::HexText(ranked[i].second).c_str(), ranked[i].first);
     }
     return 0;
 }

@@ -1,8 +1,8 @@
-#include "model/numbertext.h"
+#include "numbers/numbertext.h"
 
-#include "model/extendedtext.h"
+#include "numbers/extendedtext.h"
 
-namespace numbertext {
+namespace numbers {
 
 std::string_view WithoutPlus(std::string_view text)
 {
@@ -25,4 +25,4 @@ Conversion ToExtended(std::string_view text, Extended& value)
     return Conversion::Ok;
 }
 
-}  // namespace numbertext
+}  // namespace numbers

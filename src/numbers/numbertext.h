@@ -4,9 +4,9 @@
 
 #include <string_view>
 
-#include "model/types.h"
+#include "numbers/extended.h"
 
-namespace numbertext {
+namespace numbers {
 
 enum class Conversion {
     Ok,
@@ -22,4 +22,4 @@ std::string_view WithoutPlus(std::string_view text);
 // an optional exponent, rounded once to extended. value is set only on Ok.
 Conversion ToExtended(std::string_view text, Extended& value);
 
-}  // namespace numbertext
+}  // namespace numbers

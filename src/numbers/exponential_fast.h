@@ -7,10 +7,10 @@
 #include <bit>
 #include <cstdint>
 
-#include "model/exponential_table.h"
-#include "model/types.h"
+#include "numbers/exponential_table.h"
+#include "numbers/extended.h"
 
-namespace network::detail {
+namespace numbers::detail {
 
 __extension__ typedef unsigned __int128 u128;
 __extension__ typedef __int128 i128;
@@ -161,4 +161,4 @@ inline bool RoundNormal(const FastApproximation& a, Extended& result)
     return n != 0;  // else rounded up to 2^64: left to the general rounding
 }
 
-}  // namespace network::detail
+}  // namespace numbers::detail

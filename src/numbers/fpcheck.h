@@ -2,7 +2,7 @@
 // operation, a division by zero or an overflow. The flags are per thread.
 #pragma once
 
-namespace fpcheck {
+namespace numbers::fpcheck {
 
 // Clears the three error flags of the calling thread.
 void Clear();
@@ -11,4 +11,4 @@ void Clear();
 // last Clear.
 bool Raised();
 
-}  // namespace fpcheck
+}  // namespace numbers::fpcheck

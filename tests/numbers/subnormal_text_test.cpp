@@ -16,15 +16,17 @@
 #include <string>
 #include <vector>
 
-#include "model/extendedtext.h"
-#include "model/types.h"
+#include "numbers/extendedtext.h"
+#include "numbers/extended.h"
 #include "mpfr_exp.h"
 #include "soft_extended_oracle.h"
 
 namespace {
 
+using numbers::Extended;
+
 // What a reader made of a text: the value's fields, or nothing when out of range.
-using Reading = std::optional<ExtendedFields>;
+using Reading = std::optional<numbers::ExtendedFields>;
 
 bool Same(const Reading& a, const Reading& b)
 {
@@ -56,10 +58,10 @@ Reading MpfrReading(const std::string& text, int base = 10)
         const bool negative = mpfr_signbit(v) != 0;
         mpfr_abs(v, v, MPFR_RNDN);
         oracle::MpfrExp converter;
-        r = FieldsOf(converter.Get(v));
+        r = numbers::FieldsOf(converter.Get(v));
         r->SignExponent |= negative ? 0x8000 : 0;
     } else if (mpfr_zero_p(v) && inexact == 0) {
-        r = ExtendedFields{0, static_cast<std::uint16_t>(mpfr_signbit(v) ? 0x8000 : 0)};
+        r = numbers::ExtendedFields{0, static_cast<std::uint16_t>(mpfr_signbit(v) ? 0x8000 : 0)};
     }
     mpfr_clear(v);
     return r;
@@ -68,17 +70,17 @@ Reading MpfrReading(const std::string& text, int base = 10)
 Reading ProgramReading(const std::string& text, std::chars_format format)
 {
     Extended value = 42.0L;
-    const auto result = FromChars(text.data(), text.data() + text.size(), value, format);
+    const auto result = numbers::FromChars(text.data(), text.data() + text.size(), value, format);
     EXPECT_EQ(result.ptr, text.data() + text.size()) << text;
-    return result.ec == std::errc() ? Reading(FieldsOf(value)) : Reading();
+    return result.ec == std::errc() ? Reading(numbers::FieldsOf(value)) : Reading();
 }
 
 Reading SoftReading(const std::string& text, std::chars_format format)
 {
-    SoftExtended value = 42;
-    const auto result = softtext::FromChars(text.data(), text.data() + text.size(), value, format);
+    numbers::SoftExtended value = 42;
+    const auto result = numbers::softtext::FromChars(text.data(), text.data() + text.size(), value, format);
     EXPECT_EQ(result.ptr, text.data() + text.size()) << text;
-    return result.ec == std::errc() ? Reading(ExtendedFields{value.Mantissa(), value.SignExponent()}) : Reading();
+    return result.ec == std::errc() ? Reading(numbers::ExtendedFields{value.Mantissa(), value.SignExponent()}) : Reading();
 }
 
 // Both readers against MPFR.
@@ -94,7 +96,7 @@ void ExpectReadAsMpfr(const std::string& text, std::chars_format format = std::c
 
 Extended Subnormal(std::uint64_t mantissa, bool negative)
 {
-    return FromFields({mantissa, static_cast<std::uint16_t>(negative ? 0x8000 : 0)});
+    return numbers::FromFields({mantissa, static_cast<std::uint16_t>(negative ? 0x8000 : 0)});
 }
 
 // The exact decimal of (2 m + 1) * 2^-16446, halfway between the subnormals m and m + 1
@@ -135,11 +137,11 @@ TEST(SubnormalText, TheShortestDecimalOfEverySubnormalReadsBack)
         }
         m |= m == 0;
         const Extended x = Subnormal(m, r.Below(2) == 0);
-        const std::string decimal(text, ToChars(text, text + sizeof text, x).ptr);
+        const std::string decimal(text, numbers::ToChars(text, text + sizeof text, x).ptr);
         Extended back = 42.0L;
-        const auto result = FromChars(decimal.data(), decimal.data() + decimal.size(), back);
+        const auto result = numbers::FromChars(decimal.data(), decimal.data() + decimal.size(), back);
         ASSERT_EQ(result.ec, std::errc()) << decimal;
-        EXPECT_TRUE(SameBits(back, x)) << decimal << " read as " << HexText(back);
+        EXPECT_TRUE(numbers::SameBits(back, x)) << decimal << " read as " << numbers::HexText(back);
         ExpectReadAsMpfr(decimal);
         if (HasFailure()) {
             return;
@@ -197,12 +199,12 @@ TEST(SubnormalText, AZeroMantissaIsZeroWhateverItsExponent)
     for (const char* text : {"0e99999999", "-0e999999999999", "0.000e3000000", "-0.0e-99999999", "000e+99999999"}) {
         for (const auto format : {std::chars_format::general, std::chars_format::scientific}) {
             const std::string s(text);
-            const ExtendedFields zero{0, static_cast<std::uint16_t>(s[0] == '-' ? 0x8000 : 0)};
+            const numbers::ExtendedFields zero{0, static_cast<std::uint16_t>(s[0] == '-' ? 0x8000 : 0)};
             EXPECT_TRUE(Same(ProgramReading(s, format), zero)) << s;
             EXPECT_TRUE(Same(SoftReading(s, format), zero)) << s;
         }
     }
-    EXPECT_TRUE(Same(SoftReading("-0p999999999", std::chars_format::hex), ExtendedFields{0, 0x8000}));
+    EXPECT_TRUE(Same(SoftReading("-0p999999999", std::chars_format::hex), numbers::ExtendedFields{0, 0x8000}));
 }
 
 }  // namespace

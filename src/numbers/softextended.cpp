@@ -1,4 +1,4 @@
-#include "model/softextended.h"
+#include "numbers/softextended.h"
 
 #include <cfenv>
 #include <utility>
@@ -6,6 +6,8 @@
 #ifndef __SIZEOF_INT128__
 #error "SoftExtended needs a compiler with unsigned __int128"
 #endif
+
+namespace numbers {
 
 namespace {
 
@@ -221,7 +223,8 @@ SoftExtended SoftExtended::Frexp(SoftExtended x, int* exponent)
 {
     *exponent = 0;
     if (!x.IsFinite() || x.IsZero()) {
-        return x + x;  // as frexpl: a signaling NaN quiet, with the invalid flag
+        Soft result;
+        return NaNResult(x, x, result) ? result : x;
     }
     const Unpacked u = Normalised(x);
     *exponent = u.Exponent - (kBias - 1);
@@ -413,3 +416,5 @@ std::uint64_t SoftExtended::ToUnsigned() const
     }
     return mantissa_ >> (63 - e);
 }
+
+}  // namespace numbers

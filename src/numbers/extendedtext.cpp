@@ -1,4 +1,4 @@
-#include "model/extendedtext.h"
+#include "numbers/extendedtext.h"
 
 #include <algorithm>
 #include <cfenv>
@@ -6,6 +6,8 @@
 #include <cstring>
 #include <string>
 #include <vector>
+
+namespace numbers {
 
 namespace {
 
@@ -834,3 +836,5 @@ std::string HexText(Extended x)
 std::string FixedText(Extended x, int precision) { return Written(x, std::chars_format::fixed, precision); }
 
 std::string GeneralText(Extended x, int precision) { return Written(x, std::chars_format::general, precision); }
+
+}  // namespace numbers

@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "model/softextended.h"
+#include "numbers/softextended.h"
 
 namespace oracle {
 
@@ -38,7 +38,7 @@ inline long double Hard(Operand x)
     std::memcpy(reinterpret_cast<char*>(&v) + 8, &x.SignExponent, 2);
     return v;
 }
-inline SoftExtended Soft(Operand x) { return SoftExtended::FromBits(x.Mantissa, x.SignExponent); }
+inline numbers::SoftExtended Soft(Operand x) { return numbers::SoftExtended::FromBits(x.Mantissa, x.SignExponent); }
 
 // A weight, activation or sum of the network: |x| from 2^-40 to 2^10, any mantissa.
 inline Operand NetworkSized(Random& r)
@@ -107,7 +107,7 @@ inline Outcome Bits(long double x, int flags)
     std::memcpy(&o.B, reinterpret_cast<const char*>(&x) + 8, 2);
     return o;
 }
-inline Outcome Bits(SoftExtended x, int flags) { return {x.Mantissa(), x.SignExponent(), flags}; }
+inline Outcome Bits(numbers::SoftExtended x, int flags) { return {x.Mantissa(), x.SignExponent(), flags}; }
 inline Outcome Bits(double x, int flags)
 {
     Outcome o{0, 0, flags};
@@ -170,8 +170,8 @@ inline void Run(Operation op, Operand a, Operand b, Outcome& hard, Outcome& soft
     }
     volatile long double ha = Hard(a);
     volatile long double hb = Hard(b);
-    const SoftExtended sa = Soft(a);
-    const SoftExtended sb = Soft(b);
+    const numbers::SoftExtended sa = Soft(a);
+    const numbers::SoftExtended sb = Soft(b);
     volatile double d = 0.0;
     std::memcpy(const_cast<double*>(&d), &a.Mantissa, 8);
     const auto integer = static_cast<std::int64_t>(a.Mantissa >> (b.Mantissa & 63));
@@ -215,23 +215,23 @@ inline void Run(Operation op, Operand a, Operand b, Outcome& hard, Outcome& soft
         soft = {static_cast<std::uint64_t>(CompareCode(sa < sb, sa <= sb, sa == sb, sa >= sb, sa > sb, sa != sb)), 0, 0};
         break;
     case Operation::ToDouble: soft = Bits(static_cast<double>(sa), 0); break;
-    case Operation::FromDouble: soft = Bits(SoftExtended(static_cast<double>(d)), 0); break;
+    case Operation::FromDouble: soft = Bits(numbers::SoftExtended(static_cast<double>(d)), 0); break;
     case Operation::ToInteger:
         soft = {static_cast<std::uint64_t>(static_cast<std::int64_t>(sa)),
                 static_cast<std::uint64_t>(static_cast<std::uint32_t>(static_cast<std::int32_t>(sb))), 0};
         break;
     case Operation::FromInteger:
-        soft = Bits(SoftExtended(integer) + SoftExtended(static_cast<std::uint64_t>(b.Mantissa)), 0);
+        soft = Bits(numbers::SoftExtended(integer) + numbers::SoftExtended(static_cast<std::uint64_t>(b.Mantissa)), 0);
         break;
-    case Operation::Round: soft = Bits(SoftExtended::NearestInteger(sa), 0); break;
-    case Operation::Scale: soft = Bits(SoftExtended::Scale(sa, scale), 0); break;
+    case Operation::Round: soft = Bits(numbers::SoftExtended::NearestInteger(sa), 0); break;
+    case Operation::Scale: soft = Bits(numbers::SoftExtended::Scale(sa, scale), 0); break;
     case Operation::Frexp: {
         int e = 0;
-        const SoftExtended fraction = SoftExtended::Frexp(sa, &e);
+        const numbers::SoftExtended fraction = numbers::SoftExtended::Frexp(sa, &e);
         soft = WithExponent(fraction, e, sa.IsFinite());
         break;
     }
-    case Operation::NextAfter: soft = Bits(SoftExtended::NextAfter(sa, sb), 0); break;
+    case Operation::NextAfter: soft = Bits(numbers::SoftExtended::NextAfter(sa, sb), 0); break;
     }
     soft.Flags = std::fetestexcept(kFlags);
     std::feclearexcept(FE_ALL_EXCEPT);

@@ -17,10 +17,10 @@
 
 #include <optional>
 
-#include "model/exponential_fast.h"
-#include "model/types.h"
+#include "numbers/exponential_fast.h"
+#include "numbers/extended.h"
 
-namespace network {
+namespace numbers {
 
 namespace detail {
 // Exp for the arguments and results its inline part leaves: the edges, subnormal and
@@ -64,4 +64,4 @@ Extended ExactExp(Extended x);
 
 }  // namespace detail
 
-}  // namespace network
+}  // namespace numbers

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-namespace network::detail {
+namespace numbers::detail {
 
 // 2^(j/256) * 2^127 rounded to the nearest integer, as its {high, low} words.
 inline constexpr std::uint64_t kTwoToJ[256][2] = {
@@ -142,4 +142,4 @@ inline constexpr std::uint64_t kTwoToJ[256][2] = {
 // ln 2 * 2^126 rounded to the nearest integer, as its {high, low} words.
 inline constexpr std::uint64_t kLn2Scaled[2] = {0x2c5c85fdf473de6a, 0xf278ece600fcbdac};
 
-}  // namespace network::detail
+}  // namespace numbers::detail
