@@ -28,8 +28,8 @@ Verdict Judge(int digit, const Extended* outputs, Extended limit)
         verdict.Column = static_cast<std::uint8_t>(digitcode::DigitOf(largest));
     }
     verdict.Top = static_cast<std::uint8_t>(digitcode::DigitOf(largest));
-    verdict.Largest = static_cast<float>(outputs[largest]);
-    verdict.Own = digitcode::IsDigit(digit) ? static_cast<float>(outputs[digit]) : 0.0f;
+    verdict.Largest = static_cast<float>(static_cast<double>(outputs[largest]));
+    verdict.Own = digitcode::IsDigit(digit) ? static_cast<float>(static_cast<double>(outputs[digit])) : 0.0f;
     return verdict;
 }
 

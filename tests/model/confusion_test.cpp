@@ -36,9 +36,9 @@ TEST_P(Judge, TakesTheLargestOutputThatReachesTheLimitAlone)
     EXPECT_EQ(verdict.Row, c.Row);
     EXPECT_EQ(verdict.Column, c.Column);
     const Extended* largest = std::max_element(c.Outputs + 1, c.Outputs + 11);
-    EXPECT_EQ(verdict.Largest, static_cast<float>(*largest));
+    EXPECT_EQ(verdict.Largest, static_cast<float>(static_cast<double>(*largest)));
     EXPECT_EQ(verdict.Top, (largest - c.Outputs) % 10);
-    EXPECT_EQ(verdict.Own, digitcode::IsDigit(c.Digit) ? static_cast<float>(c.Outputs[c.Digit]) : 0.0f);
+    EXPECT_EQ(verdict.Own, digitcode::IsDigit(c.Digit) ? static_cast<float>(static_cast<double>(c.Outputs[c.Digit])) : 0.0f);
 }
 
 INSTANTIATE_TEST_SUITE_P(
