@@ -116,31 +116,6 @@ const QColor kTotal(236, 236, 236);
 
 constexpr QSize kStartSize{540, 900};
 
-// Where the window first shows: beside the main window where the screen has room
-// for it (right, else left), else at the screen's right edge, where it covers the
-// least of the main window's drawings; never larger than the screen.
-void PlaceBeside(QWidget& window, const QWidget& owner)
-{
-    const QScreen* screen = owner.screen();
-    if (screen == nullptr) {
-        return;
-    }
-    const QRect area = screen->availableGeometry();
-    const QSize frameRoom(std::lround(kFrameAllowance.width() / screen->devicePixelRatio()),
-                          std::lround(kFrameAllowance.height() / screen->devicePixelRatio()));
-    window.resize(kStartSize.boundedTo(area.size() - frameRoom));
-    const QSize frame = window.size() + frameRoom;
-    const QRect main = owner.frameGeometry();
-    int x = area.right() + 1 - frame.width();
-    if (main.right() + 1 + frame.width() <= area.right() + 1) {
-        x = main.right() + 1;
-    } else if (main.left() - frame.width() >= area.left()) {
-        x = main.left() - frame.width();
-    }
-    const int y = std::clamp(main.top(), area.top(), std::max(area.top(), area.bottom() + 1 - frame.height()));
-    window.move(std::max(x, area.left()), y);
-}
-
 QString GroupName(bool test) { return test ? QStringLiteral("Tesztminták") : QStringLiteral("Tanulóminták"); }
 
 QString RunRefusal()
@@ -339,7 +314,7 @@ ConfusionWindow::~ConfusionWindow() = default;
 void ConfusionWindow::showEvent(QShowEvent* event)
 {
     if (!placed_ && parentWidget() != nullptr) {
-        PlaceBeside(*this, *parentWidget());
+        PlaceBeside(*this, *parentWidget(), kStartSize, Side::Left);
         placed_ = true;
     }
     wanted_ = true;

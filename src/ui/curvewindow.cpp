@@ -104,28 +104,6 @@ bool CurvePicture::event(QEvent* event)
     return true;
 }
 
-QRect PlaceBeside(const QRect& available, const QRect& beside, QSize wanted, QSize least, QSize frame)
-{
-    const int width = std::min(wanted.width(), available.width() - frame.width());
-    const int height = std::min(wanted.height(), available.height() - frame.height());
-    const int top = std::clamp(beside.top(), available.top(), available.bottom() + 1 - height - frame.height());
-    const int right = available.right() - beside.right() - frame.width();
-    const int left = beside.left() - available.left() - frame.width();
-    const int below = available.bottom() - beside.bottom() - frame.height();
-    if (right >= least.width()) {
-        return {beside.right() + 1, top, std::min(width, right), height};
-    }
-    if (left >= least.width()) {
-        const int w = std::min(width, left);
-        return {beside.left() - frame.width() - w, top, w, height};
-    }
-    if (below >= least.height()) {
-        return {std::max(available.left(), beside.left()), beside.bottom() + 1, width, std::min(height, below)};
-    }
-    return {available.right() + 1 - frame.width() - width, available.bottom() + 1 - frame.height() - height, width,
-            height};
-}
-
 CurveWindow::CurveWindow(QWidget* parent) : QWidget(parent, Qt::Window)
 {
     setObjectName(QStringLiteral("CurveWindow"));
@@ -142,13 +120,8 @@ CurveWindow::CurveWindow(QWidget* parent) : QWidget(parent, Qt::Window)
     connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, this, &QWidget::close);
     refreshTimer_.setInterval(kRefreshMs);
     connect(&refreshTimer_, &QTimer::timeout, this, &CurveWindow::Refresh);
-    if (parent != nullptr && parent->screen() != nullptr) {
-        const double scale = parent->screen()->devicePixelRatio();
-        const QSize frame(std::lround(kFrameAllowance.width() / scale), std::lround(kFrameAllowance.height() / scale));
-        const QRect place = PlaceBeside(parent->screen()->availableGeometry(), parent->frameGeometry(), sizeHint(),
-                                        minimumSizeHint(), frame);
-        resize(place.size());
-        move(place.topLeft());
+    if (parent != nullptr) {
+        PlaceBeside(*this, *parent, sizeHint(), Side::Right);
     }
 }
 

@@ -49,14 +49,6 @@ private:
     std::optional<std::uint64_t> cursor_;
 };
 
-// Where a window of the wanted size (at least `least`, frame left out) goes beside the
-// frame `beside` within `available`: right of it, else left of it, else below it,
-// narrowed or lowered to the room there; where none has room, at the area's bottom
-// right, over it. Gives its frame's top-left corner and its size without the frame,
-// as move() and resize() take them. All in logical pixels; `frame` is the room a
-// window frame takes.
-QRect PlaceBeside(const QRect& available, const QRect& beside, QSize wanted, QSize least, QSize frame);
-
 class CurveWindow : public QWidget {
 public:
     // Made beside its parent, the main window.

@@ -68,4 +68,42 @@ void PlaceOnScreen(QWidget& window)
     window.move(FramePosition(screen->availableGeometry(), frame));
 }
 
+QRect PlaceBeside(const QRect& available, const QRect& beside, QSize wanted, QSize least, QSize frame, Side first)
+{
+    const int width = std::min(wanted.width(), available.width() - frame.width());
+    const int height = std::min(wanted.height(), available.height() - frame.height());
+    const int top = std::clamp(beside.top(), available.top(), available.bottom() + 1 - height - frame.height());
+    const int right = available.right() - beside.right() - frame.width();
+    const int left = beside.left() - available.left() - frame.width();
+    const int below = available.bottom() - beside.bottom() - frame.height();
+    for (const Side side : {first, first == Side::Right ? Side::Left : Side::Right}) {
+        if (side == Side::Right && right >= least.width()) {
+            return {beside.right() + 1, top, std::min(width, right), height};
+        }
+        if (side == Side::Left && left >= least.width()) {
+            const int w = std::min(width, left);
+            return {beside.left() - frame.width() - w, top, w, height};
+        }
+    }
+    if (below >= least.height()) {
+        return {std::max(available.left(), beside.left()), beside.bottom() + 1, width, std::min(height, below)};
+    }
+    return {available.right() + 1 - frame.width() - width, available.bottom() + 1 - frame.height() - height, width,
+            height};
+}
+
+void PlaceBeside(QWidget& window, const QWidget& owner, QSize wanted, Side first)
+{
+    const QScreen* screen = owner.screen();
+    if (screen == nullptr) {
+        return;
+    }
+    const double scale = screen->devicePixelRatio();
+    const QSize frame(std::lround(kFrameAllowance.width() / scale), std::lround(kFrameAllowance.height() / scale));
+    const QRect place =
+        PlaceBeside(screen->availableGeometry(), owner.frameGeometry(), wanted, window.minimumSizeHint(), frame, first);
+    window.resize(place.size());
+    window.move(place.topLeft());
+}
+
 }  // namespace ui

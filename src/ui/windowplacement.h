@@ -49,4 +49,20 @@ QPoint FramePosition(const QRect& available, QSize frame);
 // Moves the window to its place on its screen.
 void PlaceOnScreen(QWidget& window);
 
+// The side of the main window that a window beside it tries first: the learning curve
+// takes the right, the confusions the left, so that on a wide screen the three stand
+// side by side.
+enum class Side { Right, Left };
+
+// Where a window of the wanted size (at least `least`, frame left out) goes beside the
+// frame `beside` within `available`: on the side `first`, else on the other, else below
+// it, narrowed or lowered to the room there; where none has room, at the area's bottom
+// right, over it. Gives its frame's top-left corner and its size without the frame, as
+// move() and resize() take them. All in logical pixels; `frame` is the room a window
+// frame takes.
+QRect PlaceBeside(const QRect& available, const QRect& beside, QSize wanted, QSize least, QSize frame,
+                  Side first = Side::Right);
+// Places and sizes `window` so beside `owner` on the owner's screen.
+void PlaceBeside(QWidget& window, const QWidget& owner, QSize wanted, Side first);
+
 }  // namespace ui

@@ -17,7 +17,6 @@
 
 namespace {
 
-using ui::PlaceBeside;
 
 // The first and last step a tooltip or read-out names on its first line.
 std::pair<std::uint64_t, std::uint64_t> StepsNamed(QString text)
@@ -201,29 +200,6 @@ TEST_F(CurveWindowTest, TheArrowKeysReadTheCurveColumnByColumn)
     EXPECT_TRUE(QTest::qWaitFor([&] { return !picture->Cursor().has_value(); }, 2000));
     EXPECT_TRUE(QTest::qWaitFor(
         [&] { return picture->accessibleDescription() == view::CurveDescription(picture->Snapshot()); }, 2000));
-}
-
-// Beside the main window, where there is room: right, else left, else below, else
-// over it at the screen's bottom right; never past the available area.
-TEST(CurvePlacement, BesideTheMainWindowWhereThereIsRoom)
-{
-    const QSize wanted(720, 440), least(360, 240), frame(8, 30);
-    const struct {
-        const char* Name;
-        QRect Available;
-        QRect Main;
-        QRect Expected;
-    } cases[] = {
-        {"RoomRight", {0, 0, 1920, 1050}, {100, 100, 800, 600}, {900, 100, 720, 440}},
-        {"NarrowedRight", {0, 0, 1920, 1050}, {560, 200, 800, 600}, {1360, 200, 552, 440}},
-        {"NarrowedLeft", {0, 0, 1366, 738}, {500, 50, 800, 600}, {0, 50, 492, 440}},
-        {"Below", {0, 0, 1024, 1200}, {100, 0, 800, 600}, {100, 600, 720, 440}},
-        {"NoRoomAnywhere", {0, 0, 1024, 768}, {100, 50, 800, 620}, {1024 - 8 - 720, 768 - 30 - 440, 720, 440}},
-        {"RaisedToFitTheHeight", {0, 0, 1920, 1050}, {100, 700, 800, 300}, {900, 1050 - 30 - 440, 720, 440}},
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(PlaceBeside(c.Available, c.Main, wanted, least, frame), c.Expected) << c.Name;
-    }
 }
 
 }  // namespace

@@ -7,6 +7,36 @@ namespace {
 
 constexpr QSize kWindow = ui::kWindowSize;
 
+// The windows beside the main window, where there is room: on the side asked for, else
+// on the other, else below, else over it at the screen's bottom right; never past the
+// available area.
+TEST(PlaceBeside, BesideTheMainWindowWhereThereIsRoom)
+{
+    using ui::Side;
+    const QSize wanted(720, 440), least(360, 240), frame(8, 30);
+    const struct {
+        const char* Name;
+        QRect Available;
+        QRect Main;
+        Side First;
+        QRect Expected;
+    } cases[] = {
+        {"RoomRight", {0, 0, 1920, 1050}, {100, 100, 800, 600}, Side::Right, {900, 100, 720, 440}},
+        {"NarrowedRight", {0, 0, 1920, 1050}, {560, 200, 800, 600}, Side::Right, {1360, 200, 552, 440}},
+        {"NarrowedLeft", {0, 0, 1366, 738}, {500, 50, 800, 600}, Side::Right, {0, 50, 492, 440}},
+        {"LeftFirst", {0, 0, 1920, 1050}, {560, 200, 800, 600}, Side::Left, {0, 200, 552, 440}},
+        {"LeftFirstWithoutRoomThere", {0, 0, 1920, 1050}, {100, 100, 800, 600}, Side::Left, {900, 100, 720, 440}},
+        {"Below", {0, 0, 1024, 1200}, {100, 0, 800, 600}, Side::Right, {100, 600, 720, 440}},
+        {"NoRoomAnywhere", {0, 0, 1024, 768}, {100, 50, 800, 620}, Side::Left,
+         {1024 - 8 - 720, 768 - 30 - 440, 720, 440}},
+        {"RaisedToFitTheHeight", {0, 0, 1920, 1050}, {100, 700, 800, 300}, Side::Right,
+         {900, 1050 - 30 - 440, 720, 440}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ui::PlaceBeside(c.Available, c.Main, wanted, least, frame, c.First), c.Expected) << c.Name;
+    }
+}
+
 }  // namespace
 
 // The screen's scale when the window fits at it; else the largest quarter step that
