@@ -4,8 +4,10 @@
 #include <QDeadlineTimer>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QHelpEvent>
 #include <QPainter>
 #include <QTimer>
+#include <QToolTip>
 #include <algorithm>
 #include <cmath>
 #include <mutex>
@@ -127,6 +129,25 @@ void ImageWidget::focusOutEvent(QFocusEvent* event)
 {
     QWidget::focusOutEvent(event);
     update();
+}
+
+bool ImageWidget::event(QEvent* event)
+{
+    if (event->type() == QEvent::ToolTip) {
+        const auto* help = static_cast<QHelpEvent*>(event);
+        pointerValue_ = ValueAt ? ValueAt(help->pos().x(), help->pos().y()) : QString();
+        if (!pointerValue_.isEmpty()) {
+            QToolTip::showText(help->globalPos(), pointerValue_ + u'\n' + toolTip(), this);
+            return true;
+        }
+    }
+    return QWidget::event(event);
+}
+
+void ImageWidget::leaveEvent(QEvent* event)
+{
+    pointerValue_.clear();
+    QWidget::leaveEvent(event);
 }
 
 void ImageWidget::paintEvent(QPaintEvent* /*event*/)
