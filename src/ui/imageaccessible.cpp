@@ -117,7 +117,6 @@ public:
     }
 
     QAccessible::Role role() const override { return HasGrid() ? QAccessible::Table : QAccessible::Graphic; }
-    // The help text is the value line of the tooltip over the picture, while it shows.
     QString text(QAccessible::Text t) const override
     {
         if (t == QAccessible::Help && !image_->PointerValue().isEmpty()) {

@@ -18,8 +18,9 @@
 // screen reader. A control that carries a cell grid exposes the cells to a screen
 // reader as a table of check boxes, the cell under the cursor as its focused child.
 // Where the picture gives values under the pointer (ValueAt), the tooltip over them
-// begins with that line, above the control's own tooltip; a screen reader gets the same
-// line as the picture's help text while the tooltip shows it.
+// begins with that line, above the control's own tooltip, and follows the picture while
+// it shows (a run redraws it); a screen reader gets the same line as the picture's help
+// text, until the pointer leaves.
 #pragma once
 
 #include <QElapsedTimer>
@@ -97,6 +98,8 @@ private:
     // reader), at once or, within a quarter of a second of the last, when that is over.
     void ScheduleDescription();
     void SyncDescription();
+    // Gives a value tooltip that shows the values of the new frame.
+    void RefreshValueTip();
 
     view::Canvas& canvas_;
     std::atomic<bool> repaintAsked_{false};
@@ -106,6 +109,7 @@ private:
     QTimer* descriptionTimer_;
     bool leftPressed_ = false;
     QString pointerValue_;
+    QPoint tipAt_;  // where the last tooltip was asked for, in image pixels
 };
 
 }  // namespace ui

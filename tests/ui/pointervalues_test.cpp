@@ -92,8 +92,9 @@ TEST_F(PointerValuesTest, TheTooltipBeginsWithTheValueLineOfWhatIsUnderThePointe
 }
 
 // During a run the worker owns the network: the tooltip shows the numbers of the frame
-// on screen, which the worker keeps with the frame (the ThreadSanitizer build runs this
-// for a read of the network outside the view's lock).
+// on screen, which the worker keeps with the frame, and follows the frames while it
+// shows (the ThreadSanitizer build runs this for a read of the network outside the
+// view's lock).
 TEST_F(PointerValuesTest, DuringARunTheValuesAreThoseOfTheFrameOnScreen)
 {
     training::ErrorMinimum = 101;
@@ -108,6 +109,11 @@ TEST_F(PointerValuesTest, DuringARunTheValuesAreThoseOfTheFrameOnScreen)
         shown += graph.match(TooltipAt(form->Image2, {3, 50})).hasMatch();
         QTest::qWait(5);
     }
+    // A tooltip left showing follows the frames the run draws.
+    const QString first = TooltipAt(form->Image2, {3, 50});
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QToolTip::isVisible() && QToolTip::text() != first; }, 5000));
+    EXPECT_TRUE(graph.match(QToolTip::text()).hasMatch()) << QToolTip::text().toStdString();
+    EXPECT_EQ(QToolTip::text().section(u'\n', 0, 0), HelpText(form->Image2));
     form->SpeedButton6->click();
     ASSERT_TRUE(QTest::qWaitFor([this] { return !form->RunActive(); }, 20000));
     EXPECT_GT(shown, 0);
