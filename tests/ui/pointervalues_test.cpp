@@ -13,14 +13,9 @@
 
 namespace {
 
-class PointerValuesTest : public uitest::WindowTest {
+// The database's opening has drawn the network and a bar column.
+class PointerValuesTest : public uitest::ShippedDatabaseTest {
 protected:
-    void SetUp() override
-    {
-        uitest::WindowTest::SetUp();
-        Open(QStringLiteral(SZ_DATA_DIR "/optdigits-7x6.dcd"));  // draws the network and a bar column
-        ASSERT_FALSE(view::SplashShown);
-    }
     // The tooltip that the pointer resting at `at` on picture brings up.
     static QString TooltipAt(ui::ImageWidget* picture, QPoint at)
     {

@@ -1,7 +1,6 @@
 // The run's figures on the status line: while a run goes where no hint shows, why a run
 // ended by itself until the next hint, nothing special after a stop, the hints as ever
 // over their controls, and texts that fit the line at every scale.
-#include <QEnterEvent>
 #include <QImage>
 #include <QLineEdit>
 #include <QRegularExpression>
@@ -13,25 +12,12 @@
 
 namespace {
 
-class RunFiguresTest : public uitest::WindowTest {
+using uitest::Enter;
+using uitest::Leave;
+
+class RunFiguresTest : public uitest::ShippedDatabaseTest {
 protected:
-    void SetUp() override
-    {
-        uitest::WindowTest::SetUp();
-        Open(QStringLiteral(SZ_DATA_DIR "/optdigits-7x6.dcd"));
-        ASSERT_GT(samples::TrainCount, 0);
-    }
     QWidget* Control(const char* name) const { return form->findChild<QWidget*>(QString::fromLatin1(name)); }
-    static void Enter(QWidget* w)
-    {
-        QEnterEvent event(QPointF(1, 1), QPointF(1, 1), QPointF(1, 1));
-        QCoreApplication::sendEvent(w, &event);
-    }
-    static void Leave(QWidget* w)
-    {
-        QEvent event(QEvent::Leave);
-        QCoreApplication::sendEvent(w, &event);
-    }
     QString Line() const { return form->StatusBar1->currentMessage(); }
     // The step count of the figures on the status line, or -1 when it shows none.
     long long FiguresSteps() const
