@@ -2,9 +2,9 @@
 
 #include <QAccessible>
 #include <QDeadlineTimer>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
-#include <QHelpEvent>
 #include <QPainter>
 #include <QTimer>
 #include <QToolTip>

@@ -78,7 +78,6 @@ void DrawErrorGraphColumn(Canvas& image2, int x, int missCount)
             .arg(missCount));
 }
 
-
 QString CountText(std::uint64_t count)
 {
     QString digits = QString::number(count);

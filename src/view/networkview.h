@@ -46,7 +46,7 @@ QString PercentValueText(Extended percent);
 QString NetworkDescription();
 
 // A value under the pointer as a teacher reads it: fixed-point with four decimals and a
-// decimal point, as the view's percentages are written ("0.8731", "-0.0421" with a
+// decimal point, as the view's percentages are written ("0.8731", "−0.0421" with a
 // minus sign U+2212, never a minus before a zero); beyond a million in magnitude in
 // scientific form ("1.2346e+07"). Four decimals of an output are the two decimals of
 // its drawn percentage.
