@@ -4,11 +4,19 @@
 // samples; then the window's default settings (error graph and bars on, bars every 100
 // steps) on the 10000 samples, the network drawn in every step, the network drawn as a
 // 60 Hz screen wants its frames (with graph and bars, and alone), and the evaluation
-// behind the bars over 10000 samples against one thread with the 80-bit weights.
+// behind the bars over 10000 samples against one thread with the 80-bit weights; and
+// the learning curve's cost: the fast step with its window closed and open (a reader
+// taking the record and drawing it five times a second), the record's own time a step
+// (the fast step includes it, so the step without it is the difference) and the time
+// of one picture of a long history.
 // The figures and their ratios follow the usual table, with the processor's model.
 #include <benchmark/benchmark.h>
 
 #include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <atomic>
+#include <chrono>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
@@ -16,9 +24,11 @@
 #include <fstream>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "model/evaluation.h"
+#include "model/learningcurve.h"
 #include "model/network.h"
 #include "model/parameters.h"
 #include "model/random.h"
@@ -27,6 +37,7 @@
 #include "tools/trainer/offscreen_host.h"
 #include "random_database.h"
 #include "model/plainstep.h"
+#include "view/curveplot.h"
 
 #ifdef SZ_HAVE_FANN
 #include <doublefann.h>
@@ -165,12 +176,88 @@ void NetworkOnAScreen(benchmark::State& state, Database database, trainer::Toggl
     TrainInBlocks(state, host, 5000);
 }
 
+// The fast step with the learning curve's window closed and open, in alternate blocks
+// of one run, so that a changing load of the machine weighs on both alike. While it is
+// open another thread takes the record and draws it, 720 x 440, every 200 ms, as the
+// window's timer does.
+void CurveWindowCost(benchmark::State& state)
+{
+    Prepare(kShipped);
+    std::atomic<bool> open{false};
+    std::atomic<bool> done{false};
+    std::thread reader([&] {
+        QImage picture(720, 440, QImage::Format_RGB32);
+        while (!done) {
+            if (open) {
+                QPainter painter(&picture);
+                view::DrawLearningCurve(painter, picture.size(), learningcurve::TakeSnapshot());
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        }
+    });
+    trainer::OffscreenHost host({}, false);
+    using Clock = std::chrono::steady_clock;
+    Clock::duration time[2]{};
+    std::uint64_t steps[2]{};
+    for (auto _ : state) {
+        for (const bool windowOpen : {false, true}) {
+            open = windowOpen;
+            const Clock::time_point start = Clock::now();
+            const std::uint64_t before = host.Steps;
+            host.StepLimit = host.Steps + 50000;
+            training::StopRequested = false;
+            training::RunOnThisThread(host);
+            time[windowOpen] += Clock::now() - start;
+            steps[windowOpen] += host.Steps - before;
+        }
+    }
+    done = true;
+    reader.join();
+    const auto rate = [&](int i) { return static_cast<double>(steps[i]) / std::chrono::duration<double>(time[i]).count(); };
+    state.counters["closed"] = rate(0);
+    state.counters["open"] = rate(1);
+    state.counters["open/closed"] = rate(1) / rate(0);
+}
+
+// The window's picture of a long history: every bucket of both series in use.
+void CurveDrawing(benchmark::State& state)
+{
+    learningcurve::Reset();
+    for (std::uint64_t step = 1; step <= 2'000'000; ++step) {
+        learningcurve::RecordMisses(step, static_cast<int>(step % 102));
+        if (step % 100 == 0) {
+            learningcurve::RecordLevels(step, {});
+        }
+    }
+    QImage picture(720, 440, QImage::Format_RGB32);
+    for (auto _ : state) {
+        QPainter painter(&picture);
+        view::DrawLearningCurve(painter, picture.size(), learningcurve::TakeSnapshot());
+    }
+    learningcurve::Reset();
+}
+
+// The learning curve's record of one step alone, as the loop makes it.
+void CurveRecord(benchmark::State& state)
+{
+    learningcurve::Reset();
+    std::uint64_t step = 0;
+    for (auto _ : state) {
+        for (int i = 0; i < 10000; ++i) {
+            ++step;
+            learningcurve::RecordMisses(step, static_cast<int>(step % 102));
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * 10000);
+    learningcurve::Reset();
+}
+
 // The bars' evaluation of the 10000 samples, as the program runs it.
-void Evaluation(benchmark::State& state)
+void Evaluation(benchmark::State& state, evaluation::Confusions confusions)
 {
     Prepare(kGenerated);
     for (auto _ : state) {
-        benchmark::DoNotOptimize(evaluation::EvaluateSamples());
+        benchmark::DoNotOptimize(evaluation::EvaluateSamples(confusions));
     }
     state.SetItemsProcessed(state.iterations() * samples::UsedCount);
 }
@@ -221,12 +308,16 @@ std::string ProcessorModel()
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     std::map<std::string, double> Rates;
+    std::map<std::string, benchmark::UserCounters> Medians;
     void ReportRuns(const std::vector<Run>& runs) override
     {
         for (const Run& run : runs) {
             const auto rate = run.counters.find("items_per_second");
             if (rate != run.counters.end() && run.aggregate_name == "median") {
                 Rates[run.run_name.function_name] = rate->second;  // without "/real_time"
+            }
+            if (run.aggregate_name == "median") {
+                Medians[run.run_name.function_name] = run.counters;
             }
         }
         ConsoleReporter::ReportRuns(runs);
@@ -246,6 +337,29 @@ public:
         if (a != Rates.end()) {
             std::printf("%-28s %10.0f steps/s = %5.2f x target %.0f%s\n", name.c_str(), a->second,
                         a->second / target, target, what);
+        }
+    }
+    // The steps a second with the learning curve's window closed and open.
+    void CurveWindow(const std::string& name) const
+    {
+        const auto m = Medians.find(name);
+        if (m != Medians.end() && m->second.contains("open/closed")) {
+            std::printf("%-28s open/closed %5.3f x, the median of paired runs (target at least 0.95); medians "
+                        "%.0f steps/s open, %.0f closed\n",
+                        name.c_str(), m->second.at("open/closed").value, m->second.at("open").value,
+                        m->second.at("closed").value);
+        }
+    }
+    // The time of `part` a step as a share of the time of a step of `whole` without it.
+    void Share(const std::string& part, const std::string& whole, const char* target) const
+    {
+        const auto a = Rates.find(part);
+        const auto b = Rates.find(whole);
+        if (a != Rates.end() && b != Rates.end()) {
+            const double partTime = 1.0 / a->second;
+            const double without = 1.0 / b->second - partTime;
+            std::printf("%-28s %8.1f ns a step = %5.2f %% of a step without it (%s)\n", part.c_str(), 1e9 * partTime,
+                        100.0 * partTime / without, target);
         }
     }
     void TimeRatio(const std::string& name, const std::string& against, const char* target) const
@@ -294,7 +408,19 @@ int main(int argc, char** argv)
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime()
         ->Repetitions(3);
-    benchmark::RegisterBenchmark("evaluation/10000", Evaluation)
+    benchmark::RegisterBenchmark("curve window closed and open/shipped", CurveWindowCost)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(10)
+        ->UseRealTime()
+        ->Repetitions(3);
+    benchmark::RegisterBenchmark("curve record", CurveRecord)->Repetitions(3);
+    benchmark::RegisterBenchmark("curve drawing", CurveDrawing)->Unit(benchmark::kMillisecond)->Repetitions(3);
+    benchmark::RegisterBenchmark("evaluation/10000", Evaluation, evaluation::Confusions::Skip)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime()
+        ->Repetitions(3);
+    // The same with the confusion window shown: every sample judged, the table published.
+    benchmark::RegisterBenchmark("evaluation with confusions/10000", Evaluation, evaluation::Confusions::Publish)
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime()
         ->Repetitions(3);
@@ -316,6 +442,11 @@ int main(int argc, char** argv)
     reporter.Ratio("network at 60 Hz/10000", "default settings/10000", "target at least 0.8");
     reporter.Ratio("network alone at 60 Hz/shipped", "fast step/shipped", "target at least 0.5");
     reporter.TimeRatio("evaluation/10000", "one-thread extended/10000", "target at most 0.4");
+    reporter.CurveWindow("curve window closed and open/shipped");
+    reporter.Share("curve record", "fast step/shipped", "target at most 5 %");
+    std::printf("curve record at most %zu bytes (%d buckets of %zu and of %zu bytes)\n",
+                learningcurve::BucketCount * (sizeof(learningcurve::MissBucket) + sizeof(learningcurve::LevelBucket)),
+                learningcurve::BucketCount, sizeof(learningcurve::MissBucket), sizeof(learningcurve::LevelBucket));
     std::filesystem::remove(GeneratedPath());
     benchmark::Shutdown();
     return 0;

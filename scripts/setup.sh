@@ -6,6 +6,8 @@ set -euo pipefail
 
 packages=(
   g++ cmake ninja-build pkg-config
+  # The test command builds and tests everything with Clang too.
+  clang
   qt6-base-dev qt6-qpa-plugins libgl-dev libxcb1-dev qt6-translations-l10n
   # The accessibility tests switch on the platform's events through a private header.
   qt6-base-private-dev

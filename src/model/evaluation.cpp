@@ -4,6 +4,7 @@
 #include <system_error>
 #include <thread>
 
+#include "model/confusion.h"
 #include "model/grid.h"
 #include "model/network.h"
 #include "model/pairweights.h"
@@ -28,6 +29,9 @@ Sums contributions[samples::MaxSamples + 1];
 // passes then give the same bits faster.
 network::PairWeights pairs;
 bool pairsHeld = false;
+
+// Where the passes put each sample's verdict, when the confusions are asked for.
+confusion::Verdict* verdicts = nullptr;
 
 Sums Score(int digit, const Extended* outputs)
 {
@@ -60,6 +64,9 @@ void EvaluateRange(int first, int last)
             network::ForwardPass(inputs, hidden, outputs);
         }
         contributions[n] = Score(sample.Digit, outputs);
+        if (verdicts != nullptr) {
+            verdicts[n] = confusion::Judge(sample.Digit, outputs, network::RecognitionLimit);
+        }
     }
 }
 
@@ -102,13 +109,17 @@ Levels Mean(const Sums& sums, Word count)
 
 }  // namespace
 
-RatioLevels EvaluateSamples()
+RatioLevels EvaluateSamples(Confusions confusions)
 {
     using samples::TrainCount;
     using samples::UsedCount;
 
     const int last = std::max(TrainCount, UsedCount);
+    verdicts = confusions == Confusions::Publish ? confusion::Draft() : nullptr;
     EvaluateAll(last);
+    if (verdicts != nullptr) {
+        confusion::Publish(TrainCount, UsedCount, network::RecognitionLimit);
+    }
 
     const Sums training = Add({}, 1, TrainCount);
     const Sums test = Add({}, TrainCount + 1, UsedCount);

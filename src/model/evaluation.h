@@ -24,6 +24,11 @@ struct RatioLevels {
 //
 // A sample whose Digit is 0 (its label was no digit) has no right output: it adds 0
 // to the correct sum and the largest of all ten outputs to the wrong sum.
-RatioLevels EvaluateSamples();
+//
+// With Confusions::Publish the same pass also judges every used sample against the
+// recognition limit and publishes the confusion table (confusion.h); the bars' levels
+// are the same bits either way.
+enum class Confusions { Skip, Publish };
+RatioLevels EvaluateSamples(Confusions confusions = Confusions::Skip);
 
 }  // namespace evaluation

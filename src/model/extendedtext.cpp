@@ -263,8 +263,9 @@ Parts PartsOf(SoftExtended x)
 
 enum class Parsed { Ok, OutOfRange };
 
-// The value nearest to f (ties to even). Out of range when it overflows, or when it is
-// subnormal or 0 and not exact, as glibc's strtold reports it.
+// The value nearest to f (ties to even), rounded once, also where it is subnormal: in
+// the x87's format a subnormal is mantissa * 2^(1 - kBias - 63), its leading bit clear.
+// Out of range when it overflows, or when f is not 0 and rounds to 0.
 Parsed Nearest(Fraction f, SoftExtended& value)
 {
     if (f.Numerator.IsZero()) {
@@ -277,7 +278,7 @@ Parsed Nearest(Fraction f, SoftExtended& value)
         return Parsed::OutOfRange;
     }
     if (magnitude < -16500) {
-        return Parsed::OutOfRange;  // below half the smallest subnormal: 0, not exact
+        return Parsed::OutOfRange;  // below half the smallest subnormal: 0
     }
     // Scale to a quotient of at least 66 bits, then round from its top 64 bits and the rest.
     const int scale = 67 - (f.Numerator.BitLength() - f.Denominator.BitLength());
@@ -297,19 +298,8 @@ Parsed Nearest(Fraction f, SoftExtended& value)
     std::fegetexceptflag(&flags, FE_ALL_EXCEPT);
     const SoftExtended result = SoftExtended::Rounded(f.Negative, exponent, mantissa, fraction);
     std::fesetexceptflag(&flags, FE_ALL_EXCEPT);
-    if (result.IsInf()) {
+    if (result.IsInf() || result.IsZero()) {
         return Parsed::OutOfRange;
-    }
-    if (result.Exponent() == 0) {
-        // Subnormal or 0: exact only when quotient * 2^(Binary - scale) is the result,
-        // mantissa * 2^(1 - kBias - 63), with no remainder.
-        const int t = (1 - kBias - 63) - (f.Binary - scale);
-        const bool exact = remainder.IsZero() && result.Mantissa() != 0 &&
-                           (t < 0 || (!quotient.AnyBelow(t) && quotient.BitLength() - t <= 64 &&
-                                      quotient.Bits64(t) == result.Mantissa()));
-        if (!exact) {
-            return Parsed::OutOfRange;
-        }
     }
     value = result;
     return Parsed::Ok;
@@ -480,17 +470,17 @@ std::from_chars_result FromChars(const char* first, const char* last, SoftExtend
         f.Binary = static_cast<int>(std::clamp(binary, -1000000LL, 1000000LL));
     } else {
         const long long decimal = exponent - pointShift;
-        // Decimal exponents beyond these give 0 or infinity whatever the digits.
-        if (!digits.IsZero() && decimal + kept > 5000) {
-            return {p, std::errc::result_out_of_range};
-        }
-        if (!digits.IsZero() && decimal + kept < -5000) {
-            return {p, std::errc::result_out_of_range};
-        }
-        if (decimal > 0) {
-            f.Numerator *= Big::PowerOfTen(static_cast<int>(decimal));
-        } else if (!digits.IsZero()) {
-            f.Denominator = Big::PowerOfTen(static_cast<int>(-decimal));
+        // Zero digits are 0 whatever the exponent: no power of ten to build. Decimal
+        // exponents beyond these give 0 or infinity whatever the digits.
+        if (!digits.IsZero()) {
+            if (decimal + kept > 5000 || decimal + kept < -5000) {
+                return {p, std::errc::result_out_of_range};
+            }
+            if (decimal > 0) {
+                f.Numerator *= Big::PowerOfTen(static_cast<int>(decimal));
+            } else {
+                f.Denominator = Big::PowerOfTen(static_cast<int>(-decimal));
+            }
         }
     }
     SoftExtended result;

@@ -8,9 +8,15 @@
 // four mantissa bits, "8p-3" for 1), fixed, scientific and general with a precision;
 // general without a precision and hexadecimal with one give invalid_argument. It reads
 // decimal (general, fixed, scientific) and hexadecimal, correctly rounded for any number
-// of digits, and inf, infinity, nan, nan(chars) in any case (the chars as glibc's
-// payload). Out of range (an overflow, or a result that is subnormal or 0 and not
-// exact) is result_out_of_range with the value untouched, as glibc's strtold reports it.
+// of digits, subnormal results included, and inf, infinity, nan, nan(chars) in any case
+// (the chars as glibc's payload). Out of range (an overflow, or a number not 0 that
+// rounds to 0) is result_out_of_range with the value untouched. A zero mantissa is 0
+// whatever its exponent, at once.
+//
+// The x87's own from_chars (strtold) says out of range for every subnormal result that
+// is not exact, so that the shortest decimal of a subnormal value would not read back:
+// FromChars reads such a text with the software type's reader, which rounds it as the
+// x87's format holds it.
 #pragma once
 
 #include <charconv>
@@ -51,18 +57,20 @@ inline std::to_chars_result ToChars(char* first, char* last, Extended value, std
 inline std::from_chars_result FromChars(const char* first, const char* last, Extended& value,
                                         std::chars_format format = std::chars_format::general)
 {
-#if defined(__MINGW32__)
+#if !defined(__MINGW32__)
     // MinGW's std::from_chars reads a long double through a double (0.35 loses its last
-    // eleven bits): the software type reads it, exact in the x87 format.
+    // eleven bits): there the software type reads every text, exact in the x87 format.
+    const std::from_chars_result library = std::from_chars(first, last, value, format);
+    if (library.ec != std::errc::result_out_of_range) {
+        return library;
+    }
+#endif
     SoftExtended read;
     const std::from_chars_result result = softtext::FromChars(first, last, read, format);
     if (result.ec == std::errc()) {
         value = static_cast<long double>(read);
     }
     return result;
-#else
-    return std::from_chars(first, last, value, format);
-#endif
 }
 
 #endif

@@ -23,6 +23,9 @@ constexpr std::string_view kFormat = "szamjegy-network";
 constexpr int kVersion = 2;
 // No run reaches this many steps; a count at or beyond it is damage, and would wrap.
 constexpr std::uint64_t kMostSteps = std::uint64_t{1} << 63;
+constexpr const char* kCrLf =
+    "the line ends in CR LF: the file's line breaks were changed after it was written (a saved network's lines end "
+    "in LF alone)";
 
 std::string Shape()
 {
@@ -61,6 +64,36 @@ std::vector<std::string_view> Words(std::string_view line)
     }
 }
 
+// A piece of the file as a message quotes it: in quotes, a long one by its first 40
+// bytes and its length, and every byte that is not printable ASCII (a saved network
+// holds no other) as \xHH, so that none cuts or garbles the message's line.
+std::string Quoted(std::string_view text)
+{
+    constexpr std::size_t kShown = 40;
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string quoted = "'";
+    for (const char c : text.substr(0, kShown)) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte >= 0x7f) {
+            quoted.append("\\x").append(1, kHex[byte >> 4]).append(1, kHex[byte & 15]);
+        } else {
+            quoted += c;
+        }
+    }
+    if (text.size() > kShown) {
+        return quoted + "...' (" + std::to_string(text.size()) + " bytes)";
+    }
+    return quoted + "'";
+}
+
+// Whether text is a whole number as the trainer writes one: decimal digits, no sign and
+// no leading zero.
+bool PlainWhole(std::string_view text)
+{
+    return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos &&
+           (text.size() == 1 || text[0] != '0');
+}
+
 template <typename T>
 bool Number(std::string_view text, T& value)
 {
@@ -97,17 +130,16 @@ bool HexNumber(std::string_view text, Extended& value)
 // Why the number spelled "HEX DECIMAL" cannot be taken, or "" with value set.
 std::string ExactNumber(std::string_view hex, std::string_view decimal, Extended& value)
 {
-    std::string why = "'";
-    why.append(hex).append("' ");
+    const std::string why = Quoted(hex) + " ";
     if (!HexNumber(hex, value)) {
-        return why.append("is not a hexadecimal float such as -0x8.3p-10");
+        return why + "is not a hexadecimal float such as -0x8.3p-10";
     }
     if (!IsFinite(value)) {
-        return why.append("is not a finite number");
+        return why + "is not a finite number";
     }
     Extended read = 0.0L;
     if (!Number(decimal, read) || read != value || SignBit(read) != SignBit(value)) {
-        return why.append("and '").append(decimal).append("' differ: the file was changed after it was written");
+        return why + "and " + Quoted(decimal) + " differ: the file was changed after it was written";
     }
     return "";
 }
@@ -130,6 +162,24 @@ std::string CheckText(std::string_view bytes)
     char text[9];
     std::snprintf(text, sizeof text, "%08x", static_cast<unsigned>(Crc32(bytes)));
     return text;
+}
+
+// The generator's state as the trainer writes it: 312 words of 64 bits and the
+// position of the next one, 1 to 312 (a fresh generator's is 312, and each draw leaves
+// one from 1 to 312), each a plain whole number, one space between them.
+bool WrittenState(std::string_view state)
+{
+    const std::vector<std::string_view> words = Words(state);
+    if (words.size() != 313) {
+        return false;
+    }
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        std::uint64_t value = 0;
+        if (!PlainWhole(words[i]) || !Number(words[i], value) || (i == 312 && (value < 1 || value > 312))) {
+            return false;
+        }
+    }
+    return true;
 }
 
 // Whether the generator would draw only zeros (an all-zero state does, and training
@@ -169,20 +219,31 @@ std::string NetworkText(const std::string& samplesName, const RunParameters& run
 std::optional<RunParameters> LoadNetworkText(const std::string& text, const std::string& path)
 {
     std::size_t lineNumber = 0;
-    auto refuse = [&](const std::string& reason) {
-        throw NetworkFileError(path + ", line " + std::to_string(lineNumber) + ": " + reason);
-    };
     std::vector<std::string_view> lines;
     for (std::string_view rest = text; !rest.empty();) {
         const std::size_t end = rest.find('\n');
         lines.push_back(rest.substr(0, end));
         rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
     }
-    // Line n (1-based), or a refusal when the file ends before it.
+    // A file that ends without a line break was cut short, most likely in the middle of
+    // a line: whatever is wrong with that line, the cut is what to say.
+    const bool cut = !text.empty() && text.back() != '\n';
+    auto refuse = [&](const std::string& reason) {
+        if (cut && lineNumber >= lines.size()) {
+            throw NetworkFileError(path + ", line " + std::to_string(lines.size()) +
+                                   ": the file ends in the middle of this line: it was cut short");
+        }
+        throw NetworkFileError(path + ", line " + std::to_string(lineNumber) + ": " + reason);
+    };
+    // Line n (1-based), or a refusal when the file ends before it or (after the first,
+    // which tells whether this is a saved network at all) the line ends in CR LF.
     auto line = [&](std::size_t n, const char* what) {
         lineNumber = n;
         if (n > lines.size()) {
             refuse(std::string("the file ends before ") + what);
+        }
+        if (n > 1 && lines[n - 1].ends_with('\r')) {
+            refuse(kCrLf);
         }
         return lines[n - 1];
     };
@@ -190,24 +251,34 @@ std::optional<RunParameters> LoadNetworkText(const std::string& text, const std:
         const std::string_view l = line(n, std::string(key).c_str());
         if (!l.starts_with(key) || l.size() <= key.size() || l[key.size()] != ' ') {
             std::string reason = "'";
-            reason.append(key).append(" ...' expected, not '").append(l).append("'");
+            reason.append(key).append(" ...' expected, not ").append(Quoted(l));
             refuse(reason);
         }
         return l.substr(key.size() + 1);
     };
 
-    const std::vector<std::string_view> head = Words(line(1, "its first line"));
-    int version = 0;
-    if (head.size() != 2 || head[0] != kFormat || !Number(head[1], version)) {
+    const std::string_view first = line(1, "its first line");
+    const bool crlf = first.ends_with('\r');
+    const std::vector<std::string_view> head = Words(crlf ? first.substr(0, first.size() - 1) : first);
+    if (head.size() != 2 || head[0] != kFormat || head[1].empty() ||
+        head[1].find_first_not_of("0123456789") != std::string_view::npos) {
         refuse("not a saved network (the first line of one is '" + std::string(kFormat) + " " +
                std::to_string(kVersion) + "')");
     }
-    if (version != 1 && version != kVersion) {
-        refuse("format version " + std::string(head[1]) + " is not known (this trainer reads versions 1 and " +
+    if (head[1] != "1" && head[1] != std::to_string(kVersion)) {
+        constexpr std::size_t kShown = 20;
+        const std::string shown = head[1].size() <= kShown ? std::string(head[1])
+                                                           : std::string(head[1].substr(0, kShown)) + "... (" +
+                                                                 std::to_string(head[1].size()) + " digits)";
+        refuse("format version " + shown + " is not known (this trainer reads versions 1 and " +
                std::to_string(kVersion) + ")");
     }
+    if (crlf) {
+        refuse(kCrLf);
+    }
+    const int version = head[1] == "1" ? 1 : kVersion;
     if (line(2, "the network's shape") != Shape()) {
-        refuse("the network's shape is '" + std::string(lines[1]) + "', not '" + Shape() + "'");
+        refuse("the network's shape is " + Quoted(lines[1]) + ", not '" + Shape() + "'");
     }
     std::uint64_t steps = 0;
     if (!Number(field(3, "steps"), steps)) {
@@ -221,8 +292,9 @@ std::optional<RunParameters> LoadNetworkText(const std::string& text, const std:
     std::mt19937_64 drawn;
     std::istringstream state(generator);
     state.imbue(std::locale::classic());
-    if (!(state >> drawn) || !(state >> std::ws).eof()) {
-        refuse("not a random generator's state");
+    if (!WrittenState(generator) || !(state >> drawn) || !(state >> std::ws).eof()) {
+        refuse("not a random generator's state (312 whole numbers from 0 to 18446744073709551615 and a position "
+               "from 1 to 312, one space between them)");
     }
     if (DrawsOnlyZeros(drawn)) {
         refuse("a random generator's state that draws only zeros (training would draw sample 1 for ever)");
@@ -240,6 +312,16 @@ std::optional<RunParameters> LoadNetworkText(const std::string& text, const std:
     if (ringPos != expectedPos || (ring[1] == "1") != (steps > 0)) {
         refuse("the ring's position and fill do not follow from the " + std::to_string(steps) +
                " steps done (position " + std::to_string(expectedPos) + ", filled " + (steps > 0 ? "1" : "0") + ")");
+    }
+    // Before the ring wraps, the entries no step has written yet (from the position to
+    // entry 100, all of them before the first step) hold the misses it starts with.
+    if (steps < training::RingSize) {
+        const std::size_t first = steps == 0 ? 0 : static_cast<std::size_t>(ringPos - 1);
+        const std::size_t last = steps == 0 ? training::RingSize : training::RingSize - 1;
+        if (ring[2].substr(first, last - first).find('0') != std::string_view::npos) {
+            refuse("after " + std::to_string(steps) + (steps == 1 ? " step" : " steps") + " the ring's entries " + std::to_string(first + 1) +
+                   " to " + std::to_string(last) + " are not written yet, so they hold misses (1), not hits (0)");
+        }
     }
     field(6, "samples");
     std::size_t n = 6;
@@ -273,7 +355,7 @@ std::optional<RunParameters> LoadNetworkText(const std::string& text, const std:
         const std::vector<std::string_view> words = Words(line(++n, ("the weight '" + expected + "'").c_str()));
         if (words.size() != 5 || std::string(words[0]) + " " + std::string(words[1]) + " " +
                                          std::string(words[2]) != expected) {
-            refuse("'" + expected + " HEX DECIMAL' expected, not '" + std::string(lines[n - 1]) + "'");
+            refuse("'" + expected + " HEX DECIMAL' expected, not " + Quoted(lines[n - 1]));
         }
         if (const std::string why = ExactNumber(words[3], words[4], *into++); !why.empty()) {
             refuse("the weight " + why);
@@ -283,7 +365,7 @@ std::optional<RunParameters> LoadNetworkText(const std::string& text, const std:
         const std::string_view check = field(++n, "check");
         const std::size_t checked = static_cast<std::size_t>(lines[n - 1].data() - text.data());
         if (check != CheckText(std::string_view(text).substr(0, checked))) {
-            refuse("the check " + std::string(check) + " does not match the file's bytes (" +
+            refuse("the check " + Quoted(check) + " does not match the file's bytes (" +
                    CheckText(std::string_view(text).substr(0, checked)) +
                    "): the file was changed or damaged after it was written");
         }

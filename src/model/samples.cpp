@@ -142,6 +142,21 @@ public:
 
     bool AtEnd() { return Peek() == kEndOfData; }
 
+    // At the end of the data: whether it ended at a byte 26 with more bytes after it,
+    // looked for in the next buffer when the 26 ends this one (the one read that this
+    // may add). Nothing is handed out after it.
+    bool BytesAfterEndMark()
+    {
+        if (pos_ >= len_) {
+            return false;  // the physical end
+        }
+        if (pos_ + 1 < len_) {
+            return true;
+        }
+        Fill();
+        return len_ > 0;
+    }
+
     // Where the byte that Get returned last stands (tracking only).
     TextPosition Where() const { return at_; }
     // Where the next byte stands, or the end of the data when there is none.
@@ -281,8 +296,11 @@ ReadOutcome ReadSamples(const std::string& path, const std::function<void()>& op
             }
             const TextPosition end = in.Next();
             const std::uint64_t rest = in.CountRest();
+            outcome.UnreadAfterEndMark = rest > 1;
             observer->End(end, rest > 0 ? rest - 1 : 0);  // the byte 26 itself is no byte after
         }
+    } else if (!outcome.Truncated) {
+        outcome.UnreadAfterEndMark = in.BytesAfterEndMark();
     }
     SampleCount = UsedCount;
     TrainCount = UsedCount / 2;

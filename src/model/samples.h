@@ -92,6 +92,8 @@ public:
 struct ReadOutcome {
     // The file holds more samples than the store: only the first 10000 were read.
     bool Truncated = false;
+    // The data ended at a byte 26 (Ctrl-Z) with bytes after it, which are not read.
+    bool UnreadAfterEndMark = false;
     // The label and cell characters read (cells cut off by the end of the data not
     // counted), those of them that no sample database holds (neither a label's digit
     // nor a cell character), and the NUL bytes among them.

@@ -12,7 +12,6 @@ namespace {
 __extension__ typedef unsigned __int128 U128;
 using Soft = SoftExtended;
 
-constexpr int kBias = Soft::kBias;
 constexpr int kMaxExponent = Soft::kMaxExponent;
 constexpr std::uint64_t kLeadingBit = Soft::kLeadingBit;
 constexpr std::uint64_t kQuietBit = Soft::kQuietBit;

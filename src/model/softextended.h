@@ -14,7 +14,7 @@
 // Flags: invalid operation, division by zero and overflow are raised with feraiseexcept
 // where the x87 raises them (the error checks read these); inexact, underflow and the
 // x87's denormal-operand flag are not raised.
-// Needs GCC or Clang (unsigned __int128, __builtin_clzll).
+// Needs GCC or Clang (unsigned __int128, __builtin_clzll, __builtin_copysignl).
 #pragma once
 
 #include <bit>
@@ -86,8 +86,10 @@ public:
     SoftExtended& operator*=(SoftExtended b) { return *this = *this * b; }
     SoftExtended& operator/=(SoftExtended b) { return *this = *this / b; }
 
-    // As the compilers emit them for long double: == and != are quiet (only a signaling NaN
-    // or an invalid encoding raises invalid), < <= > >= raise invalid on any NaN.
+    // As IEEE 754 has them, and GCC emits them for long double: == and != are quiet (only a
+    // signaling NaN or an invalid encoding raises invalid), < <= > >= raise invalid on any
+    // NaN. (Clang compares long doubles quietly throughout; no NaN reaches a comparison
+    // before an operation has raised invalid, since every number read is checked finite.)
     enum class Order { Less, Equal, Greater, Unordered };
     static Order Compare(SoftExtended a, SoftExtended b, bool signaling);
 
@@ -205,7 +207,8 @@ private:
     // Takes a long double apart by exact arithmetic (constant expressions, binary128).
     static constexpr SoftExtended FromLongDoubleValue(long double x)
     {
-        const bool negative = __builtin_signbit(x) != 0;
+        // The sign of -0 and of a NaN too; Clang's __builtin_signbit is no constant expression.
+        const bool negative = __builtin_copysignl(1.0L, x) < 0;
         const std::uint16_t sign = negative ? 0x8000 : 0;
         if (x != x) {
             return FromBits(kLeadingBit | kQuietBit, static_cast<std::uint16_t>(sign | kMaxExponent));

@@ -9,6 +9,7 @@
 
 #include "model/fpcheck.h"
 #include "model/grid.h"
+#include "model/learningcurve.h"
 #include "model/network.h"
 #include "model/pairweights.h"
 #include "model/parameters.h"
@@ -61,6 +62,7 @@ void ResetTrainingStatistics()
     }
     StepsDone = 0;
     PublishProgress(RingSize);
+    learningcurve::Reset();
 }
 
 int CountMisses()
@@ -384,6 +386,17 @@ bool ChangeWeights(Word d, const int* active, int activeCount)
     return Backpropagate(d);
 }
 
+// The bars of the weights as they are, kept in the learning curve too, and from the
+// same evaluation the confusions when the host shows them.
+void DrawBars(TrainingHost& host)
+{
+    using evaluation::Confusions;
+    const Confusions confusions = host.ConfusionsWanted() ? Confusions::Publish : Confusions::Skip;
+    const evaluation::RatioLevels levels = evaluation::EvaluateSamples(confusions);
+    learningcurve::RecordLevels(StepsDone, levels);
+    host.DrawProgressBar(levels);
+}
+
 // One training step, its parts numbered 1 to 11 in the comments below. missCount
 // receives the miss count when the ring is filled. Returns false when a floating-point
 // error stopped the step before its ring entry and weights changed.
@@ -443,6 +456,7 @@ bool Step(TrainingHost& host, Word& stepCounter, int& missCount)
             GraphX = GraphX + 1 > GraphWidth ? 0 : static_cast<Word>(GraphX + 1);
         }
     }
+    learningcurve::RecordMisses(StepsDone, misses);
     // 9. The ring's next entry.
     ++RingPos;
     // 10. The bars; the 16-bit counter wraps, so RatioStep 0 first redraws after 65536 steps.
@@ -451,7 +465,7 @@ bool Step(TrainingHost& host, Word& stepCounter, int& missCount)
         stepCounter = 1;
         if (host.DrawBarsDown()) {
             PublishWeights();
-            host.DrawProgressBar(evaluation::EvaluateSamples());
+            DrawBars(host);
         }
     }
     // 11. Past the last entry the ring wraps, and from then on it is filled.
@@ -527,7 +541,7 @@ void JoinTraining()
 
 void ShowFirstSample(TrainingHost& host)
 {
-    host.DrawProgressBar(evaluation::EvaluateSamples());
+    DrawBars(host);
     samples::CurrentSample = 1;
     samples::LoadCurrentSample();
     host.RedrawNetworkView();

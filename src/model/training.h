@@ -87,6 +87,9 @@ public:
     virtual void DrawGraphColumn(int x, int missCount) = 0;
     // The bars of one evaluation of every used sample with the weights as they are.
     virtual void DrawProgressBar(const evaluation::RatioLevels& levels) = 0;
+    // Read before each evaluation for the bars: true while the host shows the confusion
+    // table, which the same evaluation then publishes (confusion.h). Any thread.
+    virtual bool ConfusionsWanted() { return false; }
     virtual void RedrawNetworkView() = 0;
     // Last call of a run, after TrainingActive has been cleared: the window enables its
     // controls, beeps and, for a FloatingPointError, says why training stopped.
@@ -103,7 +106,8 @@ void StopTraining();
 // for a host that reads them as a step begins, outside the drawing calls.
 void PublishWeights();
 // What the end of a run and a newly opened file show: the bars of the weights as they
-// are, and the first sample with its outputs in the network view.
+// are (and the confusions, when the host wants them), and the first sample with its
+// outputs in the network view.
 void ShowFirstSample(TrainingHost& host);
 // Waits until the worker thread (if any) has finished. Used when the window closes.
 void JoinTraining();

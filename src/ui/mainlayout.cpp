@@ -294,6 +294,15 @@ void TForm1::CreateMenu()
     file->addSeparator();
     Exit1 = file->addAction(QStringLiteral("&Kilépés"));
     Exit1->setObjectName(QStringLiteral("Exit1"));
+    QMenu* viewMenu = menuBar()->addMenu(QStringLiteral("&Nézet"));
+    LearningCurve1 = viewMenu->addAction(QStringLiteral("&Tanulási görbe"));
+    LearningCurve1->setObjectName(QStringLiteral("LearningCurve1"));
+    LearningCurve1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_G));
+    LearningCurve1->setAutoRepeat(false);  // a held key opens it once
+    ConfusionMatrix1 = viewMenu->addAction(QStringLiteral("&Tévesztési mátrix"));
+    ConfusionMatrix1->setObjectName(QStringLiteral("ConfusionMatrix1"));
+    ConfusionMatrix1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_M));
+    ConfusionMatrix1->setAutoRepeat(false);
     QMenu* help = menuBar()->addMenu(QStringLiteral("&Súgó"));
     About1 = help->addAction(QStringLiteral("&Névjegy"));
     About1->setObjectName(QStringLiteral("About1"));

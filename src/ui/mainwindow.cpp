@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QStatusBar>
@@ -11,6 +12,8 @@
 #include "model/network.h"
 #include "model/samples.h"
 #include "ui/aboutbox.h"
+#include "ui/confusionwindow.h"
+#include "ui/curvewindow.h"
 #include "ui/errordisplay.h"
 #include "ui/hints.h"
 #include "ui/imagewidget.h"
@@ -98,6 +101,10 @@ TForm1::TForm1(QWidget* parent)
 
     CreateControls();
     setFixedSize(sizeHint());
+    Confusions = new ConfusionWindow(this);
+    Confusions->RunActive = [this] { return runActive_; };
+    Confusions->BarsDown = [this] { return SpeedButton11->Down(); };
+    Confusions->ShowSample = [this](Word n) { return ShowSample(n); };
     PlaceOnScreen(*this);
     Hints = new HintTracker(this);
     BindEvents();
@@ -170,6 +177,8 @@ void TForm1::BindEvents()
     new FollowEnabled(SpeedButton9, Open1);
     connect(Exit1, &QAction::triggered, this, handler(&TForm1::Exit1Click));
     connect(About1, &QAction::triggered, this, handler(&TForm1::About1Click));
+    connect(LearningCurve1, &QAction::triggered, this, handler(&TForm1::LearningCurve1Click));
+    connect(ConfusionMatrix1, &QAction::triggered, this, handler(&TForm1::ConfusionMatrix1Click));
 }
 
 void TForm1::Exit1Click() { close(); }
@@ -244,41 +253,30 @@ const QColor kNotInUse(255, 214, 214);
 
 // The parameter fields store their text on every change. While the text is only the
 // beginning of a number, or is no number at all, the variable keeps its value and the
-// field is tinted, saying why. Text that can never be a number also shows the
-// conversion error's message, once: further keystrokes that leave it so only change
-// the tint's reason. The message's box takes no keystroke from the field (the user
-// goes on typing, and a correction closes the box).
+// field is tinted, saying why. Text that can never be a number also shows its message
+// in a box (see ShowFieldError).
 template <typename T, typename Convert>
 bool TForm1::TakeField(QLineEdit* edit, Convert convert, T& variable)
 {
-    const bool wasImpossible = edit->property("impossible").toBool();
     std::optional<T> value;
     try {
         value = convert(edit->text());
     } catch (const ConversionError& error) {
-        const QString message = QString::fromStdString(error.what());
-        edit->setProperty("impossible", true);
-        MarkField(edit, message);
-        if (!wasImpossible) {
-            if (fieldErrorBox_) {
-                fieldErrorBox_->close();
-            }
-            fieldErrorBox_ = ShowErrorAside(this, message);
-            fieldErrorOf_ = edit;
-        }
+        const QString problem = NotInUseText(FieldName(edit), edit->text(), error.Reason(), FieldText(variable));
+        MarkField(edit, problem);
+        ShowFieldError(edit, problem);
         return false;
     }
-    edit->setProperty("impossible", false);
-    if (fieldErrorBox_ && fieldErrorOf_ == edit) {
-        fieldErrorBox_->close();
+    edit->setProperty("told", false);
+    if (fieldErrorOf_ == edit) {
+        CloseFieldError();
     }
     if (value) {
         variable = *value;
         parameters::Apply(fields_);
         MarkField(edit, QString());
     } else {
-        MarkField(edit, QStringLiteral("A beírt „%1” még nem teljes szám; addig az előző érték marad érvényben.")
-                            .arg(QuotedText(edit->text())));
+        MarkField(edit, NotInUseText(FieldName(edit), edit->text(), IncompleteReason(), FieldText(variable)));
     }
     return value.has_value();
 }
@@ -291,11 +289,51 @@ void TForm1::TakeWordField(QLineEdit* edit, Word& variable)
         return;
     }
     if (const std::optional<std::int32_t> typed = ToInteger(edit->text()); typed && *typed != variable) {
-        MarkField(edit, QStringLiteral("A mező a szám alsó 16 bitjét tartja meg (0 és 65535 között): a beírt „%1” "
-                                       "helyett %2 van érvényben.")
-                            .arg(QuotedText(edit->text()))
-                            .arg(variable));
+        MarkField(edit, LowBitsText(FieldName(edit), *typed, variable));
     }
+}
+
+// The box opens when a field's text becomes one that no typing on can make a number,
+// and then follows every edit of it. It neither waits nor takes the focus: the user
+// goes on typing in the field. It closes when the text becomes a number or the
+// beginning of one, when the field is left and when a run starts; closed by the user,
+// it stays closed while the text stays bad and the field is not left.
+void TForm1::ShowFieldError(QLineEdit* edit, const QString& problem)
+{
+    if (fieldErrorOf_ != edit) {
+        CloseFieldError();
+    }
+    if (fieldErrorBox_) {
+        fieldErrorBox_->setText(problem);
+    } else if (!edit->property("told").toBool()) {
+        fieldErrorBox_ = ShowErrorAside(this, problem);
+    }
+    edit->setProperty("told", true);
+    fieldErrorOf_ = edit;
+}
+
+void TForm1::CloseFieldError()
+{
+    if (fieldErrorOf_ != nullptr) {
+        fieldErrorOf_->setProperty("told", false);
+        fieldErrorOf_ = nullptr;
+    }
+    if (fieldErrorBox_) {
+        fieldErrorBox_->close();  // deleted later
+        fieldErrorBox_ = nullptr;
+    }
+}
+
+// A field's name is its label's caption without the colon ("Éta").
+QString TForm1::FieldName(const QLineEdit* edit) const
+{
+    for (const QLabel* label : Panel4->findChildren<QLabel*>()) {
+        if (label->buddy() == edit) {
+            QString name = label->text();
+            return name.endsWith(u':') ? name.chopped(1) : name;
+        }
+    }
+    return edit->objectName();
 }
 
 // An emptied field stands for 0: once the editing ends it shows it.
@@ -313,8 +351,14 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
         auto* edit = qobject_cast<QLineEdit*>(object);
         return edit != nullptr && edit->parentWidget() == Panel4 ? edit : nullptr;
     };
+    // The focus leaves a field for another control; not when the window as a whole
+    // loses it (to the field's message box, say) or a menu opens.
     if (event->type() == QEvent::FocusOut && field(watched)) {
         SettleField(field(watched));
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (fieldErrorOf_ == watched && reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
+            CloseFieldError();
+        }
     }
     // A click elsewhere in the window ends the editing, even on a control that takes
     // no focus (a tool-bar button, a label).
@@ -322,6 +366,9 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
         auto* target = static_cast<QWidget*>(watched);
         if (target != focusWidget() && (target == this || isAncestorOf(target))) {
             SettleField(field(focusWidget()));
+            if (fieldErrorOf_ == focusWidget()) {
+                CloseFieldError();
+            }
         }
     }
     return QMainWindow::eventFilter(watched, event);
@@ -372,6 +419,25 @@ void TForm1::About1Click()
         Form2->exec();
     }
 }
+
+void TForm1::LearningCurve1Click()
+{
+    if (LearningCurve == nullptr) {
+        LearningCurve = new CurveWindow(this);
+    }
+    LearningCurve->show();
+    LearningCurve->raise();
+    LearningCurve->activateWindow();
+}
+
+void TForm1::ConfusionMatrix1Click()
+{
+    Confusions->show();
+    Confusions->raise();
+    Confusions->activateWindow();
+}
+
+bool TForm1::ConfusionsWanted() { return Confusions->Wanted(); }
 
 void TForm1::closeEvent(QCloseEvent* event)
 {

@@ -25,6 +25,8 @@ class QTimer;
 
 namespace ui {
 
+class ConfusionWindow;
+class CurveWindow;
 class HintTracker;
 class ImageWidget;
 class SpeedButton;
@@ -85,6 +87,8 @@ public:
     void Edit5Change();
     void Image1Click();
     void About1Click();
+    // Shows the learning curve's window, made on first use, and brings it to the front.
+    void LearningCurve1Click();
 
     // Drawing a digit: a drag that began with a press on a cell gives every cell the
     // pointer passes the state that press gave its cell.
@@ -103,6 +107,15 @@ public:
     void EndNetworkFrame() override;    // ... until the frame is whole
     void RedrawNetworkView() override;
     void RunEnded(training::EndReason reason) override;
+    bool ConfusionsWanted() override;  // while the confusion window is shown
+
+    // Makes sample n current and shows it as the navigation does; a browse mode that
+    // leaves it out follows it, as the count editors' jump does (a training sample turns
+    // "test only" into "training only", a test sample the other way). Refused, with
+    // nothing changed, during a run and for a number outside 1..UsedCount.
+    bool ShowSample(Word n);
+    // Shows the confusion window and brings it to the front.
+    void ConfusionMatrix1Click();
 
     // True from the start command until the window has taken the end of the run.
     bool RunActive() const { return runActive_; }
@@ -149,6 +162,10 @@ public:
     QAction* Open1 = nullptr;  // the menu's open command: the open button's handler, enabled with it
     QAction* Exit1 = nullptr;
     QAction* About1 = nullptr;
+    QAction* LearningCurve1 = nullptr;  // Nézet › Tanulási görbe (Ctrl+G)
+    CurveWindow* LearningCurve = nullptr;  // made by the first LearningCurve1Click
+    QAction* ConfusionMatrix1 = nullptr;  // Nézet › Tévesztési mátrix (Ctrl+M)
+    ConfusionWindow* Confusions = nullptr;
     HintTracker* Hints = nullptr;
 
 protected:
@@ -194,6 +211,12 @@ private:
     void MarkField(QLineEdit* edit, const QString& problem);
     // Why the field's text is not in use, or empty.
     static QString FieldProblem(const QWidget* field);
+    // Shows problem, the message of edit's text that is no number, in the box that
+    // follows the field's edits; CloseFieldError closes it.
+    void ShowFieldError(QLineEdit* edit, const QString& problem);
+    void CloseFieldError();
+    // The field's name as its label gives it ("Éta").
+    QString FieldName(const QLineEdit* edit) const;
     // Sets BrowseMode and presses its button, so the two always agree.
     void SetBrowseMode(std::uint8_t mode);
     // EraseEdges, LoadCurrentSample, DrawNeuralNetwork: how every move shows a sample.
@@ -220,7 +243,7 @@ private:
     QPointer<QWidget> focusBeforeRun_;   // where the focus goes back to when a run ends
     QPointer<QWidget> focusBeforeMenu_;  // ... and when a menu closed with Esc
     QPointer<QMessageBox> fieldErrorBox_;  // the message of a parameter field's text that is no number,
-    QLineEdit* fieldErrorOf_ = nullptr;    // and that field
+    QLineEdit* fieldErrorOf_ = nullptr;    // and that field (also when a test's sink took the message)
     bool closing_ = false;
     QString startTip_;      // the start button's tooltip with its key, as the shortcuts set it
     int cursorRow_ = 1;     // the cell cursor of the network view's input grid

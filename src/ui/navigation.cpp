@@ -29,6 +29,21 @@ void TForm1::ShowCurrentSample()
     DrawNeuralNetwork();
 }
 
+bool TForm1::ShowSample(Word n)
+{
+    if (runActive_ || n < 1 || n > UsedCount) {
+        return false;
+    }
+    CurrentSample = n;
+    if (n <= TrainCount && BrowseMode == 3) {
+        SetBrowseMode(2);
+    } else if (n > TrainCount && BrowseMode == 2) {
+        SetBrowseMode(3);
+    }
+    ShowCurrentSample();
+    return true;
+}
+
 // Next and previous read the mode from the buttons; a step past either end of the
 // browsed samples wraps round to the other end.
 void TForm1::SpeedButton4Click()

@@ -1,5 +1,6 @@
 // The open dialog: Qt's own file dialog (the same on every desktop), in Hungarian
-// whatever the system's locale, writing nothing to disk.
+// whatever the system's locale, writing nothing to disk and changing no file.
+#include <QAction>
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -11,6 +12,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSettings>
+#include <QToolButton>
 #include <QTreeView>
 #include <algorithm>
 
@@ -85,6 +87,30 @@ void ShowUnlisted(QLabel& note, const QString& folder)
                      .arg(names.join(QStringLiteral(", "))));
 }
 
+// The dialog only opens: Qt's read-only mode makes its folder model refuse every change
+// (renaming in place, dropping files on a folder) and disables the delete key, the
+// context menu's "Átnevezés" and "Törlés" and the "Új mappa" button; here those go from
+// sight as well, so the context menu holds only "Rejtett fájlok megjelenítése", and the
+// new-folder command, which the read-only mode leaves working, is disabled. The name
+// field's completion list goes too: after a folder was typed and entered it stayed open
+// over the filter, listing the folder left, and took an Esc of its own.
+void MakeReadOnly(QFileDialog& dialog)
+{
+    dialog.setOption(QFileDialog::ReadOnly);
+    for (const char* name : {"qt_rename_action", "qt_delete_action", "qt_new_folder_action"}) {
+        if (auto* action = dialog.findChild<QAction*>(QString::fromLatin1(name))) {
+            action->setVisible(false);
+            action->setEnabled(false);
+        }
+    }
+    if (auto* newFolder = dialog.findChild<QToolButton*>(QStringLiteral("newFolderButton"))) {
+        newFolder->hide();
+    }
+    if (auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) {
+        name->setCompleter(nullptr);
+    }
+}
+
 const QString kSampleFilter = QStringLiteral("Digital Character Database (*.dcd)");
 const QString kAllFilesName = QStringLiteral("Minden fájl");
 
@@ -100,6 +126,7 @@ QString ExecuteOpenDialog(QWidget* parent)
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("/dev/null"));
     FileDialog dialog(parent);
     dialog.setOption(QFileDialog::DontUseNativeDialog);
+    MakeReadOnly(dialog);
     dialog.setLocale(HungarianLocale());
     dialog.setProxyModel(new LocalisedColumns(dialog.locale(), &dialog));
     dialog.setNameFilters({kSampleFilter, AllFilesFilter()});

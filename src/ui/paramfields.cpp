@@ -5,12 +5,13 @@
 #include <charconv>
 #include <string>
 
+#include "model/extendedtext.h"
 #include "model/numbertext.h"
 
 namespace ui {
 
-ConversionError::ConversionError(const QString& message)
-    : std::runtime_error(message.toStdString())
+ConversionError::ConversionError(const QString& message, const QString& reason)
+    : std::runtime_error(message.toStdString()), reason_(reason)
 {
 }
 
@@ -46,11 +47,40 @@ std::optional<T> Field(const QString& text, bool beginning, Convert convert)
 
 }  // namespace
 
-QString QuotedText(const QString& text)
+QString QuotedText(const QString& text, qsizetype longest)
 {
-    constexpr qsizetype kLongest = 40;
-    return text.size() <= kLongest ? text : text.left(kLongest - 1) + QStringLiteral("…");
+    return text.size() <= longest ? text : text.left(longest - 1) + QStringLiteral("…");
 }
+
+QString IncompleteReason() { return QStringLiteral("még nem teljes szám"); }
+
+QString NotInUseText(const QString& field, const QString& text, const QString& reason, const QString& inForce)
+{
+    return QStringLiteral("%1: „%2” %3; érvényben marad: %4").arg(field, QuotedText(text, 24), reason, inForce);
+}
+
+QString LowBitsText(const QString& field, std::int32_t typed, Word kept)
+{
+    return QStringLiteral("%1: %2 helyett %3 van érvényben (a mező a szám alsó 16 bitjét tartja meg, "
+                          "0 és 65535 között)")
+        .arg(field)
+        .arg(typed)
+        .arg(kept);
+}
+
+QString FieldText(Extended value)
+{
+    // Without an exponent as a user types such numbers ("0.0001", not "1e-04"); with
+    // one beyond, where the digits would fill the message.
+    const Extended size = Abs(value);
+    const bool plain = size == Extended(0.0L) || (size >= Extended(1e-5L) && size < Extended(1e15L));
+    char text[64];
+    const std::to_chars_result written = ToChars(text, text + sizeof text, value,
+                                                 plain ? std::chars_format::fixed : std::chars_format::scientific);
+    return QString::fromLatin1(text, written.ptr - text);
+}
+
+QString FieldText(std::int32_t value) { return QString::number(value); }
 
 std::optional<std::int32_t> ToInteger(const QString& text)
 {
@@ -71,21 +101,29 @@ Extended StrToFloat(const QString& text)
         return value;
     case numbertext::Conversion::OutOfRange:
         throw ConversionError(
-            QStringLiteral("A(z) „%1” szám kívül esik az ábrázolható tartományon.").arg(QuotedText(text)));
+            QStringLiteral("A(z) „%1” szám kívül esik az ábrázolható tartományon.").arg(QuotedText(text)),
+            QStringLiteral("kívül esik az ábrázolható tartományon"));
     case numbertext::Conversion::NotANumber:
         break;
     }
-    throw ConversionError(QStringLiteral("A(z) „%1” nem érvényes szám.").arg(QuotedText(text)));
+    throw ConversionError(QStringLiteral("A(z) „%1” nem érvényes szám.").arg(QuotedText(text)),
+                          QStringLiteral("nem szám"));
 }
 
 std::int32_t StrToInt(const QString& text)
 {
     const std::optional<std::int32_t> value = ToInteger(text);
     if (!value) {
+        static const QRegularExpression digits(QStringLiteral(R"(^\s*([+-]?)\d+\s*$)"));
+        const QRegularExpressionMatch integer = digits.match(text);
+        const QString reason = !integer.hasMatch()             ? QStringLiteral("nem egész szám")
+                               : integer.captured(1) == u'-' ? QStringLiteral("túl kicsi szám (legalább -2147483648)")
+                                                             : QStringLiteral("túl nagy szám (legfeljebb 2147483647)");
         throw ConversionError(
             QStringLiteral("A(z) „%1” nem érvényes egész szám "
                            "(-2147483648 és 2147483647 közötti egész számot várok).")
-                .arg(QuotedText(text)));
+                .arg(QuotedText(text)),
+            reason);
     }
     return *value;
 }
@@ -115,12 +153,7 @@ std::optional<Extended> RecognitionLimitField(const QString& text)
 
 std::optional<Word> WordField(const QString& text)
 {
-    try {
-        return Field<Word>(text, IsIntegerBeginning(text), StrToInt);
-    } catch (const ConversionError& error) {
-        throw ConversionError(QString::fromStdString(error.what()) +
-                              QStringLiteral(" A mező a szám alsó 16 bitjét tartja meg (0 és 65535 között)."));
-    }
+    return Field<Word>(text, IsIntegerBeginning(text), StrToInt);
 }
 
 std::optional<std::int32_t> IntegerField(const QString& text)

@@ -4,6 +4,7 @@
 #include <QTimer>
 
 #include "model/samples.h"
+#include "ui/confusionwindow.h"
 #include "ui/errordisplay.h"
 #include "ui/imagewidget.h"
 #include "ui/mainwindow.h"
@@ -19,6 +20,7 @@ void TForm1::SpeedButton3Click()
     }
     runActive_ = true;
     runEnd_.clear();
+    CloseFieldError();
     // The run disables the panel: a focus inside it would go nowhere, so it waits on
     // the network view, which stays enabled, and comes back when the run ends.
     focusBeforeRun_ = focusWidget();
@@ -115,6 +117,7 @@ void TForm1::EndRun(training::EndReason reason)
     SetRunControls(true);
     RestoreFocus();
     DisplayHint();
+    Confusions->RunEnded();
     Beep();
     if (reason == training::EndReason::FloatingPointError) {
         ShowError(this, QStringLiteral("A tanulás leállt, mert lebegőpontos hiba történt (érvénytelen művelet, "

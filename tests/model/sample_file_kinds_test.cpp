@@ -157,4 +157,32 @@ TEST_F(SampleFileKinds, CellsCutOffByTheEndCountForNothing)
     EXPECT_FALSE(outcome.LooksBinary());
 }
 
+// A Ctrl+Z ends the data as it always did; the reader tells whether bytes were left
+// after it, also where the Ctrl+Z ends the first buffer of 64 KiB.
+TEST_F(SampleFileKinds, BytesAfterACtrlZAreToldAsUnread)
+{
+    const std::string sample = "1\n" + std::string(42, '.') + "\n";
+    std::string atBufferEnd;  // whole samples, then one more cut by the end of the buffer
+    while (atBufferEnd.size() < 65535) {
+        atBufferEnd += sample;
+    }
+    atBufferEnd.resize(65535);
+    const struct {
+        const char* name;
+        std::string bytes;
+        bool unread;
+    } cases[] = {
+        {"no Ctrl+Z", sample, false},
+        {"a Ctrl+Z last", sample + "\x1a", false},
+        {"samples after it", sample + "\x1a" + sample, true},
+        {"one byte after it", sample + "\x1a\n", true},
+        {"a Ctrl+Z ending the first buffer", atBufferEnd + "\x1a" + sample, true},
+        {"a Ctrl+Z ending the first buffer and the file", atBufferEnd + "\x1a", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Read(c.bytes).UnreadAfterEndMark, c.unread);
+    }
+}
+
 }  // namespace

@@ -143,6 +143,23 @@ inline Operand Canonical(Operand x)
     return x;
 }
 
+// What runs on the x87 itself: on x86 only.
+#if defined(__x86_64__) || defined(__i386__)
+
+// The six comparisons as the x87 makes them: < <= >= > with fcomi, which raises invalid
+// on any NaN, == != with fucomi, which raises it on a signaling NaN only. Written out,
+// since a compiler need not pick these: GCC does, Clang takes fucomi for all six.
+// Unordered, either instruction sets ZF, PF and CF.
+inline int X87CompareCode(long double a, long double b)
+{
+    bool below, belowOrEqual, unordered, equal;
+    asm volatile("fcomi %%st(1), %%st" : "=@ccb"(below), "=@ccbe"(belowOrEqual), "=@ccp"(unordered) : "t"(a), "u"(b)
+                 : "memory");
+    asm volatile("fucomi %%st(1), %%st" : "=@cce"(equal) : "t"(a), "u"(b) : "memory");
+    equal = equal && !unordered;
+    return CompareCode(below && !unordered, belowOrEqual && !unordered, equal, !below, !belowOrEqual, !equal);
+}
+
 // Runs one operation both ways. The operands go through volatile so that nothing is
 // folded or moved across the flag checks.
 inline void Run(Operation op, Operand a, Operand b, Outcome& hard, Outcome& soft)
@@ -166,7 +183,7 @@ inline void Run(Operation op, Operand a, Operand b, Outcome& hard, Outcome& soft
     case Operation::Multiply: hard = Bits(ha * hb, 0); break;
     case Operation::Divide: hard = Bits(ha / hb, 0); break;
     case Operation::Compare:
-        hard = {static_cast<std::uint64_t>(CompareCode(ha < hb, ha <= hb, ha == hb, ha >= hb, ha > hb, ha != hb)), 0, 0};
+        hard = {static_cast<std::uint64_t>(X87CompareCode(ha, hb)), 0, 0};
         break;
     case Operation::ToDouble: hard = Bits(static_cast<double>(ha), 0); break;
     case Operation::FromDouble: hard = Bits(static_cast<long double>(d), 0); break;
@@ -242,5 +259,7 @@ inline long Campaign(Operation op, bool network, long count, std::uint64_t seed,
     }
     return differences;
 }
+
+#endif
 
 }  // namespace oracle

@@ -6,7 +6,9 @@
 
 #include <cfenv>
 #include <charconv>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -205,14 +207,27 @@ TEST(ExtendedText, WritesAsPrintf)
     }
 }
 
-// Hard decimal cases against glibc's strtold under the x87's from_chars.
+// Hard decimal cases against glibc's strtold under the x87's from_chars. That calls
+// every inexact subnormal result out of range; strtold itself gives it, correctly
+// rounded, and so must the type (subnormal_text_test.cpp checks it against MPFR too).
 void ExpectReadAsTheX87(const std::string& text, std::chars_format format = std::chars_format::general)
 {
     long double hard = 42.0L;
     SoftExtended soft = 42;
-    const auto h = std::from_chars(text.data(), text.data() + text.size(), hard, format);
+    auto h = std::from_chars(text.data(), text.data() + text.size(), hard, format);
     const auto s = softtext::FromChars(text.data(), text.data() + text.size(), soft, format);
     const std::string shown = text.size() > 60 ? text.substr(0, 30) + "..." + text.substr(text.size() - 30) : text;
+    if (h.ec == std::errc::result_out_of_range) {
+        std::string matched(text.data(), h.ptr);
+        if (format == std::chars_format::hex) {
+            matched.insert(matched.starts_with('-') ? 1 : 0, "0x");
+        }
+        const long double rounded = std::strtold(matched.c_str(), nullptr);
+        if (rounded != 0.0L && std::isfinite(rounded)) {
+            hard = rounded;
+            h.ec = std::errc();
+        }
+    }
     EXPECT_EQ(s.ec, h.ec) << shown;
     EXPECT_EQ(s.ptr - text.data(), h.ptr - text.data()) << shown;
     EXPECT_TRUE(Same(soft, SoftExtended(hard))) << shown;
@@ -252,13 +267,13 @@ TEST(SoftExtendedText, WritesAndReadsBackAsTheX87)
             differences += form[0] != form[1];
             EXPECT_EQ(form[1], form[0]) << std::hex << a.SignExponent << " " << a.Mantissa;
         }
-        // Read back as the x87 reads: a finite value exactly, unless it is subnormal and
-        // its shortest decimal is not exact (glibc says out of range then, and so do we).
+        // Read back as the x87 reads, a subnormal's shortest decimal rounded as strtold
+        // rounds it: every finite value exactly.
         for (const auto& [text, format] : {std::pair{forms[0][0], std::chars_format::general},
                                            std::pair{forms[1][0], std::chars_format::hex}}) {
             ExpectReadAsTheX87(text, format);
         }
-        if (s.IsFinite() && e != 0) {
+        if (s.IsFinite()) {
             SoftExtended back = 0;
             const auto result = softtext::FromChars(forms[0][0].data(), forms[0][0].data() + forms[0][0].size(), back);
             EXPECT_EQ(result.ec, std::errc{});

@@ -177,6 +177,45 @@ TEST(Make, TheSameSourceForTrainingAndTestingIsRefused)
     EXPECT_FALSE(fs::exists(folder / "out.dcd"));
 }
 
+// One picture reached twice through links in the source folders, or a training picture
+// linked into the test folder: the same file, counted twice, or tested on after training.
+TEST(Make, OnePictureReachedTwiceThroughLinksIsRefused)
+{
+    const TempFolder folder;
+    const std::string picture = folder.Write("train/7/a.png", tooltest::ReadAll(SZ_PICTURES "/7.png"));
+    fs::create_symlink(picture, folder / "train/7/b.png");
+    Result result = Make({folder / "out.dcd", folder / "train"});
+    EXPECT_EQ(result.code, 2);
+    EXPECT_EQ(result.err, folder / "train/7/b.png" + ": the same file as " + picture +
+                              ", read as a source already (a link?); its sample would be counted twice\n");
+    fs::remove(folder / "train/7/b.png");
+    fs::create_directories(folder / "test/7");
+    fs::create_hard_link(picture, folder / "test/7/c.png");
+    result = Make({folder / "out.dcd", "--train", folder / "train", "--test", folder / "test"});
+    EXPECT_EQ(result.code, 2);
+    EXPECT_EQ(result.err, folder / "test/7/c.png" + ": the same file as " + picture +
+                              ", read as a training source (a link?), now as a test source; the test would measure a "
+                              "sample the network trained on\n");
+    EXPECT_FALSE(fs::exists(folder / "out.dcd"));
+    // A picture given beside its own folder.
+    result = Make({folder / "out.dcd", folder / "train", folder / "test/7/c.png"});
+    EXPECT_EQ(result.code, 2);
+    EXPECT_NE(result.err.find("c.png: the same file as " + picture), std::string::npos) << result.err;
+}
+
+// The files a folder's search leaves out are noted on standard error, which standard
+// output (the result) can be piped without.
+TEST(Make, SkippedFilesAreNotedOnStandardError)
+{
+    const TempFolder folder;
+    folder.Write("train/7/a.png", tooltest::ReadAll(SZ_PICTURES "/7.png"));
+    folder.Write("train/notes.txt", "not a picture");
+    const Result result = Make({folder / "out.dcd", folder / "train"});
+    EXPECT_EQ(result.code, 0) << result.err;
+    EXPECT_EQ(result.err, "szamjegy-dcd: skipped " + folder / "train/notes.txt" + ": not an image\n");
+    EXPECT_EQ(result.out.find("skipped"), std::string::npos) << result.out;
+}
+
 TEST(Make, NeverReplacesAFileUnlessForced)
 {
     const TempFolder folder;

@@ -278,10 +278,51 @@ TEST(ReadImage, WholePicturesAsOtherProgramsWriteThemAreTaken)
 // their last value, or that hold another format than make takes, are refused too:
 // Qt's RLE decoder leaves pixels skipped by a delta code or an early end of a row as
 // memory held them.
+// An 8-bit bitmap of 4 x 4 pixels with a palette of two colours (black, white) and the
+// given pixel values, row by row from the bottom.
+std::string EightBitBmp(const std::string& pixels)
+{
+    auto le = [](std::uint32_t v, int bytes) {
+        std::string text;
+        for (int i = 0; i < bytes; ++i) {
+            text += static_cast<char>(v >> (8 * i) & 0xff);
+        }
+        return text;
+    };
+    const std::string palette("\0\0\0\0\xff\xff\xff\0", 8);
+    return "BM" + le(62 + 16, 4) + le(0, 4) + le(62, 4) + le(40, 4) + le(4, 4) + le(4, 4) + le(1, 2) + le(8, 2) +
+           le(0, 4) + le(16, 4) + le(2835, 4) + le(2835, 4) + le(2, 4) + le(0, 4) + palette + pixels;
+}
+
+// A GIF of a screen width x 1 with two colours and the given images (descriptor, code
+// size and data sub-blocks).
+std::string Gif(char width, const std::string& images)
+{
+    return std::string("GIF89a") + width + std::string("\0\1\0\x80\0\0\0\0\0\xff\xff\xff", 12) + images + ";";
+}
+// An image of width x 1 pixels and its LZW data: codes of 3 bits, clear (4), the
+// pixels' colour 0 (as many as given) and the end code (5).
+std::string GifImage(char width, const std::string& data)
+{
+    return std::string("\x2c\0\0\0\0", 5) + width + std::string("\0\1\0\0\2", 5) + static_cast<char>(data.size()) +
+           data + std::string(1, '\0');
+}
+
 TEST(ReadImage, PicturesThatLeavePixelsUndefinedAreRefused)
 {
+    // A progressive JPEG ended after its first scans, its end-of-image marker added.
+    const std::string progressive = tooltest::ReadAll(std::string(SZ_PICTURES) + "/7-progressive.jpg");
+    const std::size_t secondScan = progressive.find("\xff\xda", progressive.find("\xff\xda") + 2);
+    const std::size_t lastScan = progressive.rfind("\xff\xda");
+    ASSERT_NE(lastScan, secondScan);
+    const std::string twoPixels("\x04\x0a", 2);  // 4, 0, 0, 5
+    const std::string onePixel("\x44\x01", 2);   // 4, 0, 5
     const std::string rle4 = tooltest::ReadAll(std::string(SZ_PICTURES) + "/7-rle4.bmp");
     const std::size_t pixels = 118;  // the headers and 16 colours
+    const std::string white(4, '\1'), black(4, '\0');
+    std::string oneColour = rle4;
+    oneColour.replace(46, 4, std::string("\1\0\0\0", 4));  // the palette's first colour alone
+    ASSERT_EQ(ErrorOf([&] { dcdtool::ReadImage({"7/a.bmp", EightBitBmp(white + black + black + white)}, 0.3); }), "");
     const struct {
         std::string bytes;
         std::string says;
@@ -294,11 +335,27 @@ TEST(ReadImage, PicturesThatLeavePixelsUndefinedAreRefused)
          "its content is no picture make takes (PNG, JPEG, GIF, BMP, PBM, PGM, PPM, XBM or XPM)"},
         {"P2\n2 1\n255\n0 255", "its last value runs to the end of the file, so it may be cut short; end the file "
                                 "with a newline if it is whole"},
+        // Colours beyond the palette: the Release and the sanitizer builds of Qt differ there.
+        {EightBitBmp(white + black + std::string("\0\5\0\0", 4) + white),
+         "pixel 2 of row 3 (as stored) names a colour beyond the 2 of its palette, which leaves it undefined"},
+        {oneColour, "names a colour beyond the 1 of its palette, which leaves it undefined"},
+        {progressive.substr(0, secondScan) + "\xff\xd9",
+         "its scans end before they finish component 1 (a progressive picture cut after its first scans?), which "
+         "leaves the rest undefined"},
+        {progressive.substr(0, lastScan) + "\xff\xd9", "cut after its first scans?), which leaves the rest undefined"},
+        // LZW data ended by its end code before the last pixel; an animation.
+        {Gif('\4', GifImage('\4', onePixel)), "its picture data ends after 1 of its 4 pixels, which leaves the rest undefined"},
+        {Gif('\2', GifImage('\2', twoPixels) + GifImage('\2', twoPixels)),
+         "it holds 2 pictures, an animation; make takes one picture a file"},
     };
+    // The whole one is whole: what the decoder makes of it is told after.
+    EXPECT_TRUE(ErrorOf([&] { dcdtool::ReadImage({"7/a.gif", Gif('\2', GifImage('\2', twoPixels))}, 0.3); })
+                    .ends_with("no ink to be seen: the picture is blank"));
     for (const auto& c : cases) {
         SCOPED_TRACE(c.says);
-        EXPECT_EQ(ErrorOf([&] { dcdtool::ReadImage({"7/a.bmp", c.bytes}, 0.3); }),
-                  "7/a.bmp: not a readable image (" + c.says + ")");
+        const std::string error = ErrorOf([&] { dcdtool::ReadImage({"7/a.bmp", c.bytes}, 0.3); });
+        EXPECT_TRUE(error.starts_with("7/a.bmp: not a readable image (")) << error;
+        EXPECT_TRUE(error.ends_with(c.says + ")")) << error;
     }
 }
 
@@ -479,6 +536,30 @@ TEST(ReadCsv, ErrorsNameTheFileAndTheRow)
         const std::string path = folder.Write("bad.csv", c.text);
         EXPECT_EQ(ErrorOf([&] { dcdtool::ReadCsv(path, c.width, 0.3); }), path + ": " + c.says);
     }
+}
+
+// Every field in quotes, as some spreadsheets save them, is data, not a header; rows
+// may end in a lone CR, as older spreadsheets on the Mac save them.
+TEST(ReadCsv, QuotedFieldsAndLoneCarriageReturns)
+{
+    const TempFolder folder;
+    const struct {
+        const char* name;
+        std::string text;
+    } cases[] = {
+        {"quoted", "\"4\",\"0\",\"0\",\"0\",\"255\"\n\"7\", \"0\",\"0\",\"0\",\"255\"\n"},
+        {"lone CR", "label,a,b,c,d\r4,0,0,0,255\r7,0,0,0,255\r"},
+        {"mixed ends", "4,0,0,0,255\r\n\r7,0,0,0,255"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<Sample> read = dcdtool::ReadCsv(folder.Write("rows.csv", c.text), {}, 0.3);
+        ASSERT_EQ(read.size(), 2u);
+        EXPECT_EQ(read[0].Digit, 4);
+        EXPECT_EQ(read[1].Digit, 7);
+    }
+    EXPECT_EQ(ErrorOf([&] { dcdtool::ReadCsv(folder.Write("bad.csv", "4,0,0,0,255\r\"x\",0,0,0,255\r"), {}, 0.3); }),
+              folder / "bad.csv" + ": row 2: label 'x' is not a digit 0-9");
 }
 
 // Spreadsheets under locales with a decimal comma separate fields with semicolons (or

@@ -38,17 +38,17 @@ TEST(ConfuseSamples, CountsByDigitAndLargestOutputWithTiesApart)
             w = 0.0L;
         }
     }
-    Confusion tied = ConfuseSamples(1, 4);
-    EXPECT_EQ(tied.Counts[0][Confusion::TieColumn], 2);
-    EXPECT_EQ(tied.Counts[3][Confusion::TieColumn], 1);
-    EXPECT_EQ(tied.Counts[digitcode::NoDigitIndex][Confusion::TieColumn], 1);
+    const confusion::Matrix tied = ConfuseSamples(1, 4);
+    EXPECT_EQ(tied.Counts[0][confusion::UnrecognisedColumn], 2);
+    EXPECT_EQ(tied.Counts[3][confusion::UnrecognisedColumn], 1);
+    EXPECT_EQ(tied.Counts[digitcode::NoDigitIndex][confusion::UnrecognisedColumn], 1);
     EXPECT_EQ(tied.Total(), 4);
     EXPECT_EQ(tied.RecognisedTotal(), 0);
 
     for (int h = 1; h <= network::HiddenCount; ++h) {
         network::OutputWeights[digitcode::ZeroCode][h] = 0.5L;  // hidden outputs are 0.5 > 0
     }
-    const Confusion zeros = ConfuseSamples(1, 4);
+    const confusion::Matrix zeros = ConfuseSamples(1, 4);
     EXPECT_EQ(zeros.Counts[0][0], 2);
     EXPECT_EQ(zeros.Counts[3][0], 1);
     EXPECT_EQ(zeros.Counts[digitcode::NoDigitIndex][0], 1);

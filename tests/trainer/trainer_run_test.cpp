@@ -626,7 +626,7 @@ TEST_F(SavedNetwork, SeedWithLoadAndDamagedFilesAreRefused)
         {"short.net", good.substr(0, good.rfind("output 10 11")), ": the file ends before the weight 'output 10 11'"},
         {"nocheck.net", replaced(last, ""), ", line " + std::to_string(last) + ": the file ends before check"},
         {"long.net", good + "output 10 12 0x1p+0 1\n", ": the network has 572 weights; the file goes on after its check"},
-        {"crlf.net", replaced(3, "steps 50\r"), ", line 3: the steps done are not"},
+        {"crlf.net", replaced(3, "steps 50\r"), ", line 3: the line ends in CR LF: the file's line breaks were changed"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,7 +1,8 @@
 // What a screen reader is told: the network view's cells as check boxes with their
 // states and the events a move or a toggle sends, the count editors' values, the roles
 // and keys of the tool-bar buttons, which label names which picture, why a tinted field
-// is tinted, and no flood of description changes while a run draws.
+// is tinted, and no flood of description changes while a run draws (nor from the
+// learning curve's window, which a screen reader hears the latest figures from).
 #include <QAccessible>
 #include <QAccessibleInterface>
 #include <QLabel>
@@ -13,7 +14,10 @@
 #include <qpa/qplatformintegration.h>
 #include <vector>
 
+#include "model/learningcurve.h"
+#include "ui/curvewindow.h"
 #include "ui/imagewidget.h"
+#include "view/curveplot.h"
 #include "window_fixture.h"
 
 namespace {
@@ -70,6 +74,32 @@ private:
 class AccessibilityTest : public uitest::ActiveWindowTest {
 protected:
     static QAccessibleInterface* Face(QObject* object) { return QAccessible::queryAccessibleInterface(object); }
+    // Starts a run, stops it after two seconds, and waits for its end and then `settle`
+    // ms for the last coalesced description change; returns the seconds it all took.
+    double RunTwoSeconds(int settle)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        form->SpeedButton3->click();
+        QTest::qWait(2000);
+        form->SpeedButton6->click();
+        EXPECT_TRUE(QTest::qWaitFor([this] { return !form->RunActive(); }, 20000));
+        QTest::qWait(settle);
+        return static_cast<double>(clock.elapsed()) / 1000.0;
+    }
+    // The last description change of a picture in the log, each change checked to say
+    // something new: a change is sent once.
+    static QString LastDescription(QObject* picture)
+    {
+        QString last;
+        for (const EventLog::Event& e : EventLog::Events()) {
+            if (e.object == picture && e.type == QAccessible::DescriptionChanged) {
+                EXPECT_NE(e.description, last) << picture->objectName().toStdString();
+                last = e.description;
+            }
+        }
+        return last;
+    }
     QAccessibleInterface* Cell(int row, int column)
     {
         return Face(form->Image1)->tableInterface()->cellAt(row - 1, column - 1);
@@ -292,8 +322,8 @@ TEST_F(AccessibilityTest, ATintedFieldSaysWhyToAScreenReaderAndInTheStatusBar)
         const char* text;
         const char* why;  // empty: the number is in use
     } cases[] = {
-        {"1e", "még nem teljes szám"},
-        {"abc", "nem érvényes szám"},
+        {"1e", "Éta: „1e” még nem teljes szám; érvényben marad: 0.35"},
+        {"abc", "Éta: „abc” nem szám; érvényben marad: 0.35"},
         {"0.5", ""},
     };
     for (const auto& [text, why] : cases) {
@@ -323,30 +353,35 @@ TEST_F(AccessibilityTest, ARunSendsAFewDescriptionChangesASecondEachOnce)
     training::RatioStep = 1;
     training::ErrorMinimum = 101;
     EventLog log;
-    QElapsedTimer clock;
-    clock.start();
-    form->SpeedButton3->click();
-    QTest::qWait(2000);
-    form->SpeedButton6->click();
-    ASSERT_TRUE(QTest::qWaitFor([this] { return !form->RunActive(); }, 20000));
-    QTest::qWait(600);  // the last coalesced change
-    const double seconds = static_cast<double>(clock.elapsed()) / 1000.0;
+    const double seconds = RunTwoSeconds(600);
     for (QWidget* picture : {static_cast<QWidget*>(form->Image1), static_cast<QWidget*>(form->Image2),
                              static_cast<QWidget*>(form->Image3)}) {
         const int changes = log.Count(picture, QAccessible::DescriptionChanged);
         EXPECT_LE(changes, 5 * seconds + 1) << picture->objectName().toStdString();
-        // Each change once: a picture's next change always says something new.
-        QString last;
-        for (const EventLog::Event& e : log.Events()) {
-            if (e.object == picture && e.type == QAccessible::DescriptionChanged) {
-                EXPECT_NE(e.description, last) << picture->objectName().toStdString();
-                last = e.description;
-            }
-        }
+        LastDescription(picture);
     }
     // The network view, which changes at every step, is heard while the run goes on.
     EXPECT_GE(log.Count(form->Image1, QAccessible::DescriptionChanged), 4);
     EXPECT_EQ(Face(form->Image1)->text(QAccessible::Description), form->Image1Canvas().Description());
+}
+
+// The learning curve's picture, named, tells its latest figures twice a second at
+// most during a run, each change once, and the run's last figures after it.
+TEST_F(AccessibilityTest, TheLearningCurveTellsItsLatestFiguresAFewTimesASecond)
+{
+    Open(QStringLiteral(SZ_DATA_DIR "/optdigits-7x6.dcd"));
+    training::ErrorMinimum = 101;
+    EventLog log;
+    form->LearningCurve1->trigger();
+    QWidget* picture = form->LearningCurve->Picture;
+    EXPECT_EQ(Face(picture)->text(QAccessible::Name), QString::fromUtf8("Tanulási görbe"));
+    const double seconds = RunTwoSeconds(700);
+    const int changes = log.Count(picture, QAccessible::DescriptionChanged);
+    EXPECT_GE(changes, 3);
+    EXPECT_LE(changes, 2 * seconds + 2);
+    const QString last = LastDescription(picture);
+    EXPECT_EQ(last, view::CurveDescription(learningcurve::TakeSnapshot()));
+    EXPECT_EQ(Face(picture)->text(QAccessible::Description), last);
 }
 
 }  // namespace

@@ -278,7 +278,7 @@ TEST_F(KeyboardTest, ScreenReadersHearHungarianNamesAndDescriptions)
 
 TEST_F(KeyboardTest, ThePicturesDescribeWhatTheyShow)
 {
-    auto described = [this](QWidget* picture, const QString& part) {
+    auto described = [](QWidget* picture, const QString& part) {
         return QTest::qWaitFor([&] { return Accessible(picture, QAccessible::Description).contains(part); }, 2000);
     };
     Open(WriteSamples(10));

@@ -171,14 +171,18 @@ TEST_F(WindowTest, HintsShowInTooltipAndStatusBar)
 TEST_F(WindowTest, TheMenusAreHungarian)
 {
     const QList<QAction*> menus = form->menuBar()->actions();
-    ASSERT_EQ(menus.size(), 2);
+    ASSERT_EQ(menus.size(), 3);
     EXPECT_EQ(menus[0]->text(), "&Fájl");
-    EXPECT_EQ(menus[1]->text(), "&Súgó");
+    EXPECT_EQ(menus[1]->text(), "&Nézet");
+    EXPECT_EQ(menus[2]->text(), "&Súgó");
     EXPECT_EQ(form->Open1->text(), "&Megnyitás…\tCtrl+O");
     EXPECT_EQ(form->Exit1->text(), "&Kilépés");
     EXPECT_EQ(form->About1->text(), "&Névjegy");
     EXPECT_EQ(menus[0]->menu()->actions().first(), form->Open1);
-    EXPECT_EQ(menus[1]->menu()->actions(), QList<QAction*>{form->About1});
+    EXPECT_EQ(form->LearningCurve1->text(), "&Tanulási görbe");
+    EXPECT_EQ(form->ConfusionMatrix1->text(), "&Tévesztési mátrix");
+    EXPECT_EQ(menus[1]->menu()->actions(), (QList<QAction*>{form->LearningCurve1, form->ConfusionMatrix1}));
+    EXPECT_EQ(menus[2]->menu()->actions(), QList<QAction*>{form->About1});
 }
 
 // The menu's open command is the open button's: it runs the same command and is
@@ -286,7 +290,7 @@ TEST_F(WindowTest, TheAboutBoxTellsWhatTheProgramIs)
     ui::TForm2 about(form.get());
     const QString text = about.Text1->text();
     const char* parts[] = {"Számjegy felismerés mesterséges neuronhálózattal",
-                           "Változat: " SZ_VERSION,
+                           ("Változat: " SZ_VERSION),
                            "MIT",
                            "E. Alpaydin és C. Kaynak",
                            "Optical Recognition of Handwritten Digits",

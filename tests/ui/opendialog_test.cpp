@@ -10,11 +10,16 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractProxyModel>
+#include <QAction>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QDialogButtonBox>
 #include <QFileSystemModel>
+#include <QMenu>
+#include <QMessageBox>
 #include <QPushButton>
+#include <QToolButton>
+#include <QTreeView>
 
 #include "open_dialog_driver.h"
 #include "ui/hungarian.h"
@@ -162,6 +167,92 @@ TEST_F(WindowTest, TheOpenDialogIsHungarianAndOffersEveryFile)
     form->SpeedButton9->click();
     EXPECT_TRUE(driver.Handled());
     EXPECT_EQ(form->windowTitle(), ui::MainCaption() + " [" + other + "]");  // read as a sample database
+}
+
+// The dialog only opens: its context menu offers nothing that changes a file or a
+// folder, on a file or on the empty list, and its hidden commands, run all the same, do
+// nothing; there is no "Új mappa" button; the delete key deletes nothing, and renaming in
+// place is refused; typing a folder into the name field leaves no completion list over
+// the filter.
+TEST_F(WindowTest, TheOpenDialogChangesNoFile)
+{
+    ui::SpeakHungarian();
+    const QString sample = WriteSamples(3);
+    ASSERT_TRUE(QDir().mkdir(dir.filePath(QStringLiteral("almappa"))));
+    ui::RememberOpenedFile(sample);
+    QStringList boxes;  // any box the dialog raises (a delete's question), answered No
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&boxes] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            boxes << box->text();
+            box->reject();
+        }
+    });
+    answer.start(10);
+    uitest::OpenDialogDriver driver([&](QFileDialog& dialog) {
+        EXPECT_TRUE(dialog.testOption(QFileDialog::ReadOnly));
+        auto* files = qobject_cast<QFileSystemModel*>(dialog.proxyModel()->sourceModel());
+        auto* list = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+        auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_TRUE(files && list && name);
+        EXPECT_TRUE(files->isReadOnly());
+        const auto* newFolder = dialog.findChild<QToolButton*>(QStringLiteral("newFolderButton"));
+        ASSERT_NE(newFolder, nullptr);
+        EXPECT_FALSE(newFolder->isVisibleTo(&dialog));
+
+        const QPersistentModelIndex file = dialog.proxyModel()->mapFromSource(files->index(sample));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return file.isValid() && list->visualRect(file).isValid(); }, 5000));
+        EXPECT_FALSE(files->flags(files->index(sample)).testFlag(Qt::ItemIsEditable));  // no renaming in place
+        const struct {
+            const char* where;
+            QPoint at;
+        } menus[] = {{"on a file", list->visualRect(file).center()},
+                     {"on the empty list", QPoint(list->viewport()->width() - 5, list->viewport()->height() - 5)}};
+        for (const auto& [where, at] : menus) {
+            QStringList offered;
+            QTimer::singleShot(0, [&offered] {
+                if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+                    for (const QAction* action : menu->actions()) {
+                        if (action->isVisible() && !action->isSeparator()) {
+                            offered << action->text().remove(u'&');
+                        }
+                    }
+                    menu->close();
+                }
+            });
+            emit list->customContextMenuRequested(at);
+            EXPECT_EQ(offered.join(", ").toStdString(), "Rejtett fájlok megjelenítése") << where;
+        }
+
+        dialog.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+        list->setFocus();
+        list->setCurrentIndex(file);
+        QTest::keyClick(list, Qt::Key_Delete);
+        for (const char* command : {"qt_delete_action", "qt_rename_action", "qt_new_folder_action"}) {
+            auto* action = dialog.findChild<QAction*>(QString::fromLatin1(command));
+            ASSERT_NE(action, nullptr) << command;
+            list->setCurrentIndex(file);
+            action->trigger();
+            QApplication::processEvents();
+            for (const QLineEdit* editor : list->viewport()->findChildren<QLineEdit*>()) {
+                EXPECT_FALSE(editor->isVisible()) << command << ": no name being edited";
+            }
+        }
+
+        name->setFocus();
+        QTest::keyClicks(name, dir.path() + QStringLiteral("/alm"));
+        EXPECT_EQ(name->completer(), nullptr);
+        for (const QWidget* popup : QApplication::topLevelWidgets()) {
+            EXPECT_FALSE(popup->isVisible() && popup->windowType() == Qt::Popup) << popup->metaObject()->className();
+        }
+    });
+    EXPECT_TRUE(ui::ExecuteOpenDialog(form.get()).isEmpty());
+    EXPECT_TRUE(driver.Handled());
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'\n').toStdString();
+    EXPECT_TRUE(QFileInfo::exists(sample));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).join(", ").toStdString(),
+              "almappa, " + QFileInfo(sample).fileName().toStdString());
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // network, bad text leaves the variable and the text alone and says why, and the
 // decimal comma of a Hungarian locale works beside the point.
 #include <QApplication>
+#include <QFontMetricsF>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QStatusBar>
@@ -12,6 +13,7 @@
 
 namespace {
 
+using uitest::ActiveWindowTest;
 using uitest::WindowTest;
 
 // Replaces the field's text key by key with the focus in the field, the first key
@@ -95,10 +97,8 @@ TEST_F(WindowTest, TextThatDoesNotConvertKeepsTheVariableAndTheText)
     EXPECT_EQ(form->Edit3->text(), "hét");
     EXPECT_TRUE(Tinted(form->Edit3));
     ASSERT_EQ(messages.size(), 1u);  // once, when the text became impossible
-    EXPECT_EQ(messages.back(), "A(z) „h” nem érvényes egész szám "
-                               "(-2147483648 és 2147483647 közötti egész számot várok). "
-                               "A mező a szám alsó 16 bitjét tartja meg (0 és 65535 között).");
-    EXPECT_TRUE(form->StatusBar1->currentMessage().startsWith("A(z) „hét” nem érvényes egész szám"));
+    EXPECT_EQ(messages.back(), "Hibafüggvény: „h” nem egész szám; érvényben marad: 7");
+    EXPECT_EQ(form->StatusBar1->currentMessage(), "Hibafüggvény: „hét” nem egész szám; érvényben marad: 7");
     messages.clear();
     Type(form->Edit2, "9x");
     EXPECT_EQ(network::RecognitionLimit, 0.09L);
@@ -159,9 +159,16 @@ TEST_F(WindowTest, TheConversionMessageTakesNoKeystroke)
     const struct {
         QLineEdit* field;
         const char* typed;
-    } cases[] = {{form->Edit3, "abc"}, {form->Edit5, "99999999999"}, {form->Edit1, "0.3x5"}};
+        const char* said;
+    } cases[] = {
+        {form->Edit3, "abc", "Hibafüggvény: „abc” nem egész szám; érvényben marad: 0"},
+        // 51711: the low 16 bits of 999999999, the last number on the way
+        {form->Edit5, "99999999999",
+         "Találatkiírás: „99999999999” túl nagy szám (legfeljebb 2147483647); érvényben marad: 51711"},
+        {form->Edit1, "0.3x5", "Éta: „0.3x5” nem szám; érvényben marad: 0.3"},
+    };
     const auto boxes = [this] { return form->findChildren<QMessageBox*>(); };
-    for (const auto& [field, typed] : cases) {
+    for (const auto& [field, typed, said] : cases) {
         Type(field, QString::fromLatin1(typed));
         EXPECT_EQ(field->text(), typed);
         ASSERT_EQ(boxes().size(), 1) << typed;
@@ -170,7 +177,7 @@ TEST_F(WindowTest, TheConversionMessageTakesNoKeystroke)
         EXPECT_EQ(box->windowModality(), Qt::NonModal) << typed;
         EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << typed;
         EXPECT_TRUE(box->testAttribute(Qt::WA_ShowWithoutActivating)) << typed;
-        EXPECT_TRUE(box->text().contains(typed[0] == '9' ? "nem érvényes egész szám" : "nem érvényes")) << typed;
+        EXPECT_EQ(box->text().toStdString(), said);
         Type(field, "1");
         EXPECT_TRUE(QTest::qWaitFor([&] { return boxes().isEmpty(); }, 1000)) << typed;  // closed and gone
     }
@@ -215,6 +222,150 @@ TEST_F(WindowTest, AnEmptiedFieldShowsZeroWhenTheEditingEnds)
     EXPECT_TRUE(form->Edit4->hasFocus());
     EXPECT_EQ(form->Edit4->text(), "0");
     EXPECT_EQ(training::DrawDelay, 0);
+}
+
+// The box of a text that is no number names the field, quotes the text as it now
+// stands and gives the number in use; it follows each edit, goes when the field is left
+// by key or by mouse, and comes back for the next bad edit there; a second field's bad
+// text gets a box naming that field. Closed by the user, it stays closed while the
+// user types on in the field.
+TEST_F(ActiveWindowTest, TheBoxOfABadTextNamesItsFieldAndFollowsEachEdit)
+{
+    ui::SetErrorSink({});  // the real box
+    const auto box = [this]() -> QMessageBox* {
+        QList<QMessageBox*> shown = form->findChildren<QMessageBox*>();
+        shown.removeIf([](const QMessageBox* box) { return !box->isVisible(); });  // closed, not yet deleted
+        EXPECT_LE(shown.size(), 1);
+        return shown.isEmpty() ? nullptr : shown[0];
+    };
+    const auto gone = [&] { return QTest::qWaitFor([&] { return form->findChildren<QMessageBox*>().isEmpty(); }, 1000); };
+    // The offscreen platform activates every new window, the box too (a real window
+    // system leaves it inactive): the window is made active again, as the user has it.
+    const auto type = [this](QLineEdit* field, const char* key) {
+        QTest::sendKeyEvent(QTest::Click, field, Qt::Key_unknown, QString::fromUtf8(key), Qt::NoModifier);
+        QApplication::processEvents();
+        form->windowHandle()->requestActivate();
+        ASSERT_TRUE(QTest::qWaitFor([this] { return QGuiApplication::focusWindow() == form->windowHandle(); }));
+    };
+    const struct {
+        QLineEdit* field;
+        const char* key;
+        const char* said;  // empty: no box
+    } edits[] = {
+        {form->Edit1, "a", "Éta: „a” nem szám; érvényben marad: 0.35"},
+        {form->Edit1, "b", "Éta: „ab” nem szám; érvényben marad: 0.35"},
+        {form->Edit1, "c", "Éta: „abc” nem szám; érvényben marad: 0.35"},
+        {form->Edit2, "x", "Felismerés: „x” nem szám; érvényben marad: 95"},
+        {form->Edit3, "h", "Hibafüggvény: „h” nem egész szám; érvényben marad: 0"},
+        {form->Edit4, "1", ""},
+        {form->Edit4, "x", "Késleltetés: „1x” nem egész szám; érvényben marad: 1"},
+        {form->Edit5, "-", ""},  // the beginning of a number: no box
+        {form->Edit5, "-", "Találatkiírás: „--” nem egész szám; érvényben marad: 100"},
+    };
+    QLineEdit* last = form->Edit1;
+    last->setFocus();
+    last->selectAll();
+    for (const auto& [field, key, said] : edits) {
+        if (field != last) {
+            QTest::keyClick(last, Qt::Key_Tab);  // the fields follow each other
+            ASSERT_TRUE(field->hasFocus()) << key;
+            EXPECT_TRUE(gone()) << key << ": the field before was left";
+            field->selectAll();
+            last = field;
+        }
+        type(field, key);
+        if (*said == '\0') {
+            EXPECT_EQ(box(), nullptr) << key;
+            continue;
+        }
+        ASSERT_NE(box(), nullptr) << said;
+        EXPECT_EQ(box()->text().toStdString(), said);
+        EXPECT_EQ(form->StatusBar1->currentMessage().toStdString(), said);
+        EXPECT_TRUE(field->hasFocus()) << said;
+    }
+
+    // Left by a click on another field, and back: the next bad edit shows it again.
+    QTest::mouseClick(form->Edit2, Qt::LeftButton);
+    EXPECT_TRUE(gone());
+    QTest::mouseClick(form->Edit5, Qt::LeftButton);
+    QTest::keyClick(form->Edit5, Qt::Key_End);
+    type(form->Edit5, "-");
+    ASSERT_NE(box(), nullptr);
+    EXPECT_EQ(box()->text().toStdString(), "Találatkiírás: „---” nem egész szám; érvényben marad: 100");
+
+    // Closed by the user, it stays away while the text stays bad.
+    box()->close();
+    EXPECT_TRUE(gone());
+    type(form->Edit5, "-");
+    EXPECT_EQ(box(), nullptr);
+    EXPECT_EQ(form->StatusBar1->currentMessage().toStdString(),
+              "Találatkiírás: „----” nem egész szám; érvényben marad: 100");
+
+    // A second field's bad text, set while the first one's box shows, takes the box over by name.
+    Type(form->Edit1, "1");
+    Type(form->Edit1, "qq");
+    ASSERT_NE(box(), nullptr);
+    form->Edit2->setText("zz");
+    ASSERT_NE(box(), nullptr);
+    EXPECT_EQ(box()->text().toStdString(), "Felismerés: „zz” nem szám; érvényben marad: 95");
+}
+
+// A run that starts closes the box, whichever control started it.
+TEST_F(WindowTest, AStartingRunClosesTheBox)
+{
+    ui::SetErrorSink({});
+    Open(WriteSamples(10));
+    Type(form->Edit3, "101");  // only the stop button ends this run
+    Type(form->Edit1, "0.1x");
+    ASSERT_EQ(form->findChildren<QMessageBox*>().size(), 1);
+    form->SpeedButton3->click();
+    EXPECT_TRUE(form->RunActive());
+    EXPECT_TRUE(QTest::qWaitFor([this] { return form->findChildren<QMessageBox*>().isEmpty(); }, 1000));
+    form->SpeedButton6->click();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !form->RunActive(); }, 20000));
+    EXPECT_TRUE(form->findChildren<QMessageBox*>().isEmpty());
+    EXPECT_EQ(network::LearningRate, 0.1L);
+}
+
+// The longest texts the status line says of a field fit it at every scale: each field
+// is given its longest number in use, then (but for the 16-bit fields' message) the
+// longest text that is no number at once. The text is measured in the window's font at
+// the scale's pixel size (a fraction of a pixel too) and brought back to logical
+// pixels; the status line writes its message between 6 pixels on the left and 12 on
+// the right.
+TEST_F(WindowTest, AFieldsLongestMessagesFitTheStatusLineAtEveryScale)
+{
+    const QString wide(41, u'W');
+    const QString digits = QStringLiteral("-") + QString(41, u'9');
+    const struct {
+        QLineEdit* field;
+        QString number;  // typed key by key
+        QString bad;     // then set at once; empty: the number's own message
+    } longest[] = {
+        {form->Edit5, "-2147418113", ""},  // kept as 65535
+        {form->Edit3, "-2147418113", ""},
+        {form->Edit5, "-2147418113", digits},
+        {form->Edit2, "-1.2345678901234567891e-4000", "1e-" + QString(41, u'9')},
+        {form->Edit1, "-1.2345678901234567891e-4000", wide},
+        {form->Edit4, "-2147483648", wide},
+    };
+    const QFont font = QApplication::font(form->StatusBar1);
+    ASSERT_EQ(font.pixelSize(), 11);
+    const double dpi = QFontMetricsF(font).fontDpi();
+    for (const auto& [field, number, bad] : longest) {
+        Type(field, number);
+        if (!bad.isEmpty()) {
+            field->setText(bad);
+        }
+        const QString said = form->StatusBar1->currentMessage();
+        ASSERT_TRUE(said.contains("érvényben")) << said.toStdString();
+        for (const double scale : {1.0, 1.25, 1.5, 1.75, 2.0, 2.5, 3.0}) {
+            QFont scaled = font;
+            scaled.setPointSizeF(font.pixelSize() * scale * 72.0 / dpi);
+            const double width = QFontMetricsF(scaled).horizontalAdvance(said) / scale;
+            EXPECT_LE(width, form->StatusBar1->width() - 18) << said.toStdString() << " at " << scale;
+        }
+    }
 }
 
 }  // namespace

@@ -127,9 +127,71 @@ TEST(ParamFields, BadIntegersAreConversionErrorsWithAHungarianMessage)
     } catch (const ui::ConversionError& error) {
         EXPECT_EQ(QString::fromUtf8(error.what()),
                   "A(z) „hét” nem érvényes egész szám "
-                  "(-2147483648 és 2147483647 közötti egész számot várok). "
-                  "A mező a szám alsó 16 bitjét tartja meg (0 és 65535 között).");
+                  "(-2147483648 és 2147483647 közötti egész számot várok).");
     }
+}
+
+// Why a text is no number, as a field's message ends.
+TEST(ParamFields, AConversionErrorSaysWhyInAFewWords)
+{
+    enum Kind { Decimal, Integer };
+    const struct {
+        Kind kind;
+        const char* text;
+        const char* reason;
+    } cases[] = {
+        {Decimal, "abc", "nem szám"},
+        {Decimal, "1.2.3", "nem szám"},
+        {Decimal, "1e5000", "kívül esik az ábrázolható tartományon"},
+        {Decimal, "-1e-5000", "kívül esik az ábrázolható tartományon"},
+        {Integer, "hét", "nem egész szám"},
+        {Integer, "1.5", "nem egész szám"},
+        {Integer, "--1", "nem egész szám"},
+        {Integer, " 2147483648 ", "túl nagy szám (legfeljebb 2147483647)"},
+        {Integer, "+99999999999", "túl nagy szám (legfeljebb 2147483647)"},
+        {Integer, "-2147483649", "túl kicsi szám (legalább -2147483648)"},
+    };
+    for (const auto& [kind, text, reason] : cases) {
+        try {
+            if (kind == Decimal) {
+                ui::StrToFloat(QString::fromUtf8(text));
+            } else {
+                ui::StrToInt(QString::fromUtf8(text));
+            }
+            ADD_FAILURE() << "no error: " << text;
+        } catch (const ui::ConversionError& error) {
+            EXPECT_EQ(error.Reason().toStdString(), reason) << text;
+        }
+    }
+}
+
+// The message of a field names the field, quotes its text as it stands and gives the
+// number in use as the field would show it.
+TEST(ParamFields, AFieldsMessageNamesTheFieldTheTextAndTheNumberInUse)
+{
+    EXPECT_EQ(ui::NotInUseText("Éta", "abc", "nem szám", ui::FieldText(Extended(0.35L))),
+              "Éta: „abc” nem szám; érvényben marad: 0.35");
+    EXPECT_EQ(ui::NotInUseText("Éta", QString(24, u'x'), "nem szám", "1"),
+              "Éta: „" + QString(24, u'x') + "” nem szám; érvényben marad: 1");
+    EXPECT_EQ(ui::NotInUseText("Éta", QString(25, u'x'), "nem szám", "1"),
+              "Éta: „" + QString(23, u'x') + "…” nem szám; érvényben marad: 1");
+    EXPECT_EQ(ui::LowBitsText("Hibafüggvény", 70000, 4464),
+              "Hibafüggvény: 70000 helyett 4464 van érvényben (a mező a szám alsó 16 bitjét tartja meg, "
+              "0 és 65535 között)");
+    const struct {
+        Extended value;
+        const char* shown;
+    } decimals[] = {
+        {0.35L, "0.35"}, {95.0L, "95"}, {0.3L, "0.3"}, {1e-4L, "0.0001"},
+        {1e498L, "1e+498"},               {-0.0L, "-0"}, {2.5e-3L, "0.0025"}, {1e-6L, "1e-06"},
+        {123456789012345.0L, "123456789012345"}, {-1e15L, "-1e+15"},
+    };
+    for (const auto& [value, shown] : decimals) {
+        EXPECT_EQ(ui::FieldText(value).toStdString(), shown);
+    }
+    EXPECT_EQ(ui::FieldText(std::int32_t{100}), "100");
+    EXPECT_EQ(ui::FieldText(std::int32_t{-1}), "-1");
+    EXPECT_EQ(ui::FieldText(Word{65535}), "65535");
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // The main window fits small screens at large scales, with public means only: the
 // program's start-up, run as a process on an offscreen screen of a given size and
 // scale, takes the largest quarter-step scale at which the window and a frame fit; and
-// at a fractional scale the view's one-pixel outlines stay black, without grey.
+// at a fractional scale the view's one-pixel outlines stay black, without grey. The
+// same for the scale asked for with --scale (a projector's).
 #include <QFile>
 #include <QRect>
 #include <QSize>
@@ -21,16 +22,22 @@ TEST(WindowFit, TheWindowFitsSmallScaledScreens)
     const struct {
         int width, height, dpi;
         const char* environment;  // a scale set by the user, "" for none
+        const char* scaleOption;  // the program's --scale, "" for none
         double scale;             // the scale the window gets
     } screens[] = {
-        {1366, 768, 144, "", 1.25},                     // 150 %: 1188 x 858 would not fit
-        {1366, 768, 168, "", 1.25},                     // 175 %
-        {1366, 768, 96, "QT_SCALE_FACTOR=1.5", 1.25},   // the user's own factor, lowered
-        {1366, 768, 96, "QT_SCREEN_SCALE_FACTORS=1.75", 1.25},
-        {1920, 1080, 144, "", 1.5},                     // fits at the screen's scale
-        {1920, 1080, 168, "", 1.75},
-        {1280, 1024, 96, "", 1.0},
-        {1024, 600, 96, "", 1.0},                       // too small even at 1: never below
+        {1366, 768, 144, "", "", 1.25},                     // 150 %: 1188 x 858 would not fit
+        {1366, 768, 168, "", "", 1.25},                     // 175 %
+        {1366, 768, 96, "QT_SCALE_FACTOR=1.5", "", 1.25},   // the user's own factor, lowered
+        {1366, 768, 96, "QT_SCREEN_SCALE_FACTORS=1.75", "", 1.25},
+        {1920, 1080, 144, "", "", 1.5},                     // fits at the screen's scale
+        {1920, 1080, 168, "", "", 1.75},
+        {1280, 1024, 96, "", "", 1.0},
+        {1024, 600, 96, "", "", 1.0},                       // too small even at 1: never below
+        {1920, 1080, 96, "", "1.5", 1.5},                   // a projector, the desktop entry's actions
+        {1920, 1080, 96, "", "2", 1.75},                    // 1584 x 1146 would not fit
+        {2560, 1600, 96, "", "2", 2.0},
+        {1920, 1080, 96, "QT_SCALE_FACTOR=1.25", "1.5", 1.5},  // the option takes the variable's place
+        {1366, 768, 96, "", "2", 1.25},
     };
     QTemporaryDir dir;
     for (const auto& s : screens) {
@@ -52,12 +59,21 @@ TEST(WindowFit, TheWindowFitsSmallScaledScreens)
         if (const std::string setting = s.environment; !setting.empty()) {
             environment.emplace_back(setting.substr(0, setting.find('=')), setting.substr(setting.find('=') + 1));
         }
+        std::vector<std::string> arguments;
+        if (*s.scaleOption != '\0') {
+            arguments = {"--scale", s.scaleOption};
+        }
         trainer_test::TrainerProcess child(
-            trainer_test::Spawn{{}, environment, trainer_test::StandardOutput::Pipe, std::nullopt}, SZ_WINDOW_FIT_CHILD);
+            trainer_test::Spawn{arguments, environment, trainer_test::StandardOutput::Pipe, std::nullopt},
+            SZ_WINDOW_FIT_CHILD);
         const int status = child.Wait(20s);
         const QString line = QString::fromStdString(child.out).trimmed();
-        const QString what = QStringLiteral("%1 x %2 at %3 dpi %4: ").arg(s.width).arg(s.height).arg(s.dpi).arg(
-                                 QString::fromLatin1(s.environment)) + line;
+        const QString what = QStringLiteral("%1 x %2 at %3 dpi %4 --scale %5: ")
+                                 .arg(s.width)
+                                 .arg(s.height)
+                                 .arg(s.dpi)
+                                 .arg(QString::fromLatin1(s.environment), QString::fromLatin1(s.scaleOption)) +
+                             line;
         ASSERT_EQ(status, 0) << what.toStdString() << child.err;
         const QStringList f = line.split(u' ');
         ASSERT_EQ(f.size(), 17) << what.toStdString();

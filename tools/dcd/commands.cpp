@@ -204,7 +204,7 @@ std::string IdxMagicText(std::uint32_t magic)
 // The samples of a list of sources, each file read once, IDX image files paired with
 // the label file after them; skipped files are added to skipped.
 std::vector<Sample> ReadSources(const std::vector<std::string>& sources, std::optional<int> width, double threshold,
-                                std::vector<SkippedFile>& skipped)
+                                std::vector<SkippedFile>& skipped, FilesRead& read, const char* half)
 {
     std::vector<Sample> samples;
     auto add = [&](std::vector<Sample> more) {
@@ -214,12 +214,13 @@ std::vector<Sample> ReadSources(const std::vector<std::string>& sources, std::op
         const std::string& source = sources[i];
         struct stat info {};
         if (::stat(source.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
-            ImageFolderResult images = ReadImages(source, threshold);
+            ImageFolderResult images = ReadImages(source, threshold, &read, half);
             add(std::move(images.Samples));
             skipped.insert(skipped.end(), images.Skipped.begin(), images.Skipped.end());
             continue;
         }
         const SourceFile file = ReadSourceFile(source);
+        read.Add(file, half);
         const std::optional<std::uint32_t> magic = IdxMagic(file);
         RefuseGzip(file);
         if (magic == kIdxImages) {
@@ -227,6 +228,7 @@ std::vector<Sample> ReadSources(const std::vector<std::string>& sources, std::op
                 throw SourceError(source + ": an IDX image file wants its IDX label file right after it");
             }
             const SourceFile labels = ReadSourceFile(sources[++i]);
+            read.Add(labels, half);
             if (IdxMagic(labels) != kIdxLabels) {
                 throw SourceError(source + ": an IDX image file wants its IDX label file right after it, not " +
                                   labels.Path);
@@ -489,10 +491,12 @@ int Make(const std::vector<std::string>& args, std::ostream& out, std::ostream& 
         RefuseOutputAmongSources(make);
         RefuseRepeatedSources(make);
         std::vector<SkippedFile> skipped;
-        const std::vector<Sample> train = ReadSources(make.Train, make.Width, make.Threshold, skipped);
-        const std::vector<Sample> test = ReadSources(make.Test, make.Width, make.Threshold, skipped);
+        FilesRead read;
+        const std::vector<Sample> train =
+            ReadSources(make.Train, make.Width, make.Threshold, skipped, read, make.Test.empty() ? "a" : "a training");
+        const std::vector<Sample> test = ReadSources(make.Test, make.Width, make.Threshold, skipped, read, "a test");
         for (const SkippedFile& file : skipped) {
-            out << kName << "skipped " << Visible(file.Path) << ": " << file.Why << "\n";
+            err << kName << "skipped " << Visible(file.Path) << ": " << file.Why << "\n";
         }
         const int available = static_cast<int>(train.size() + test.size());
         std::vector<Sample> chosen;

@@ -202,6 +202,30 @@ std::string_view Trimmed(std::string_view text)
     return text;
 }
 
+// A field without the white space around it and, when it is quoted ("7"), its quotes,
+// as spreadsheets write fields.
+std::string_view Unquoted(std::string_view field)
+{
+    field = Trimmed(field);
+    if (field.size() >= 2 && field.front() == '"' && field.back() == '"') {
+        field = field.substr(1, field.size() - 2);
+    }
+    return field;
+}
+
+// The next row of CSV text, which rest then follows: rows end in LF, CR LF or a lone
+// CR (as older spreadsheets on the Mac save them).
+std::string_view NextRow(std::string_view& rest)
+{
+    const std::size_t end = rest.find_first_of("\r\n");
+    const std::string_view row = rest.substr(0, end);
+    const std::size_t after = end == std::string_view::npos ? rest.size()
+                              : rest.substr(end, 2) == "\r\n" ? end + 2
+                                                               : end + 1;
+    rest.remove_prefix(after);
+    return row;
+}
+
 // A whole number within [low, high] spelled by text, or nothing.
 std::optional<int> Number(std::string_view text, int low, int high)
 {
@@ -281,7 +305,7 @@ SourceFile ReadSourceFile(const std::string& path)
     }
     // What the file held when it was opened, and no more: a file that grows meanwhile
     // is read to that size.
-    SourceFile file{path, std::string(static_cast<std::size_t>(size), '\0')};
+    SourceFile file{path, std::string(static_cast<std::size_t>(size), '\0'), info.st_dev, info.st_ino};
     std::size_t done = 0;
     while (done < file.Bytes.size()) {
         const ssize_t n = ::read(fd, file.Bytes.data() + done, file.Bytes.size() - done);
@@ -297,6 +321,22 @@ SourceFile ReadSourceFile(const std::string& path)
         done += static_cast<std::size_t>(n);
     }
     return file;
+}
+
+void FilesRead::Add(const SourceFile& file, const char* half)
+{
+    const auto [at, added] = read_.try_emplace({file.Device, file.Inode}, Earlier{file.Path, half});
+    if (added) {
+        return;
+    }
+    const Earlier& earlier = at->second;
+    if (std::string_view(earlier.Half) == half) {
+        throw SourceError(Visible(file.Path) + ": the same file as " + Visible(earlier.Path) + ", read as " + half +
+                          " source already (a link?); its sample would be counted twice");
+    }
+    throw SourceError(Visible(file.Path) + ": the same file as " + Visible(earlier.Path) + ", read as " +
+                      earlier.Half + " source (a link?), now as " + half +
+                      " source; the test would measure a sample the network trained on");
 }
 
 std::string Visible(std::string_view text)
@@ -376,15 +416,22 @@ Sample ReadImage(const SourceFile& file, double threshold)
     return Reduced(*digit, GreyOf(image), threshold, file.Path);
 }
 
-ImageFolderResult ReadImages(const std::string& path, double threshold)
+ImageFolderResult ReadImages(const std::string& path, double threshold, FilesRead* read, const char* half)
 {
+    auto image = [&](const std::string& file) {
+        const SourceFile source = ReadSourceFile(file);
+        if (read) {
+            read->Add(source, half);
+        }
+        return ReadImage(source, threshold);
+    };
     ImageFolderResult result;
     struct stat info {};
     if (::stat(path.c_str(), &info) != 0) {
         Unreadable(path, errno);
     }
     if (!S_ISDIR(info.st_mode)) {
-        result.Samples.push_back(ReadImage(ReadSourceFile(path), threshold));
+        result.Samples.push_back(image(path));
         return result;
     }
     std::error_code error;
@@ -408,7 +455,7 @@ ImageFolderResult ReadImages(const std::string& path, double threshold)
     std::sort(files.begin(), files.end());
     for (const fs::path& file : files) {
         if (HasImageExtension(file.string())) {
-            result.Samples.push_back(ReadImage(ReadSourceFile(file.string()), threshold));
+            result.Samples.push_back(image(file.string()));
         } else {
             static const std::set<std::string> pictures = ImageExtensions(false);
             result.Skipped.push_back({file.string(), pictures.count(LowerExtension(file)) > 0
@@ -485,8 +532,7 @@ std::vector<Sample> ReadCsv(const SourceFile& file, std::optional<int> width, do
     // tab, as spreadsheets save under locales with a decimal comma.
     std::string_view firstRow;
     for (std::string_view lines = rest; Trimmed(firstRow).empty() && !lines.empty();) {
-        firstRow = lines.substr(0, lines.find('\n'));
-        lines.remove_prefix(std::min(lines.size(), firstRow.size() + 1));
+        firstRow = NextRow(lines);
     }
     const char separator = firstRow.find(',') != std::string_view::npos   ? ','
                            : firstRow.find(';') != std::string_view::npos ? ';'
@@ -495,9 +541,7 @@ std::vector<Sample> ReadCsv(const SourceFile& file, std::optional<int> width, do
     std::vector<Sample> samples;
     bool first = true;
     for (int row = 1; !rest.empty(); ++row) {
-        const std::size_t newline = rest.find('\n');
-        const std::string_view line = rest.substr(0, newline);
-        rest.remove_prefix(newline == std::string_view::npos ? rest.size() : newline + 1);
+        const std::string_view line = NextRow(rest);
         if (Trimmed(line).empty()) {
             continue;
         }
@@ -508,9 +552,9 @@ std::vector<Sample> ReadCsv(const SourceFile& file, std::optional<int> width, do
         std::vector<std::string_view> fields;
         std::string_view cells = line;
         for (std::size_t at; (at = cells.find(separator)) != std::string_view::npos; cells.remove_prefix(at + 1)) {
-            fields.push_back(cells.substr(0, at));
+            fields.push_back(Unquoted(cells.substr(0, at)));
         }
-        fields.push_back(cells);
+        fields.push_back(Unquoted(cells));
         if (std::exchange(first, false) && std::none_of(fields.begin(), fields.end(), IsAnyNumber)) {
             continue;  // a header
         }

@@ -3,11 +3,15 @@
 // label and grey values. Each picture is reduced to cells as it is read.
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "tools/dcd/reduce.h"
@@ -30,10 +34,31 @@ inline constexpr std::uint64_t kLargestPicture = std::uint64_t{1} << 24;
 // The largest source file read.
 inline constexpr std::uint64_t kLargestSource = std::uint64_t{1} << 32;
 
-// A source file's bytes, read whole, with its path for the messages.
+// A source file's bytes, read whole, with its path for the messages and the file's
+// identity (device and inode) as it was opened.
 struct SourceFile {
     std::string Path;
     std::string Bytes;
+    dev_t Device = 0;
+    ino_t Inode = 0;
+};
+
+// The files one make has read, by identity: one file reached twice (through a link in
+// a folder, or as a folder's picture and a source of its own) would give its samples
+// twice, and as a training and a test picture the test would measure a sample the
+// network trained on.
+class FilesRead {
+public:
+    // Notes file as read for half ("a", "a training" or "a test" source); throws
+    // SourceError when the same file was read before.
+    void Add(const SourceFile& file, const char* half);
+
+private:
+    struct Earlier {
+        std::string Path;
+        const char* Half;
+    };
+    std::map<std::pair<dev_t, ino_t>, Earlier> read_;
 };
 
 // Opens path once, refuses anything but a regular file (a FIFO or a device could
@@ -66,7 +91,9 @@ struct ImageFolderResult {
 // followed. The digit of an image is the name of its folder when that is a
 // single digit, otherwise the first character of its file name when that is a digit
 // not followed by another digit ("7_scan.png", "7.png"; not "12.png").
-ImageFolderResult ReadImages(const std::string& path, double threshold);
+// Each image read is added to read, when given, for half.
+ImageFolderResult ReadImages(const std::string& path, double threshold, FilesRead* read = nullptr,
+                             const char* half = "a");
 
 // Whether a file of this name counts as an image.
 bool HasImageExtension(const std::string& path);
@@ -94,7 +121,8 @@ inline constexpr std::uint32_t kIdxLabels = 0x00000801;
 // CSV rows "label,grey,grey,...": the label 0..9, then the grey values 0..255 of a
 // picture row by row, width values a row (without a width the picture must be square).
 // A byte-order mark is skipped; a first row none of whose fields is a number is a
-// header and is skipped, as are empty rows. Commas separate the fields, or, when the
+// header and is skipped, as are empty rows. Rows end in LF, CR LF or a lone CR; a
+// field in double quotes ("7") is read without them. Commas separate the fields, or, when the
 // first row has none, semicolons or tabs (as spreadsheets save under locales with a
 // decimal comma).
 std::vector<Sample> ReadCsv(const SourceFile& file, std::optional<int> width, double threshold);

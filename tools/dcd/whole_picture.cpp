@@ -1,9 +1,12 @@
 #include "tools/dcd/whole_picture.h"
 
 #include <algorithm>
+#include <bitset>
 #include <cctype>
 #include <cstdint>
 #include <cstdio>
+#include <map>
+#include <variant>
 #include <vector>
 
 namespace dcdtool {
@@ -63,9 +66,15 @@ Why Png(const Bytes& b)
 
 // Segments of a stated length; after each start of scan the entropy-coded data, in
 // which a 0xFF byte is followed by 0 or a restart marker, up to the next marker; the
-// end-of-image marker ends the file. A progressive file has several scans.
+// end-of-image marker ends the file. A progressive file has several scans: by then
+// they must have given every coefficient of every component its last bit (a scan of
+// it with a successive approximation of 0), as one scan of a baseline file does. A
+// progressive file ended after its first scans would leave the rest to the decoder.
 Why Jpeg(const Bytes& b)
 {
+    // The components of a baseline, extended or progressive frame, and the coefficients
+    // of each that a scan has finished.
+    std::map<unsigned, std::bitset<64>> finished;
     for (std::size_t at = 2;;) {
         if (!b.Has(at, 1)) {
             return Cut("its end-of-image marker");
@@ -81,6 +90,12 @@ Why Jpeg(const Bytes& b)
         }
         const unsigned marker = b.At(at++);
         if (marker == 0xd9) {
+            for (const auto& [component, coefficients] : finished) {
+                if (!coefficients.all()) {
+                    return "its scans end before they finish component " + std::to_string(component) +
+                           " (a progressive picture cut after its first scans?), which leaves the rest undefined";
+                }
+            }
             return std::nullopt;
         }
         if (marker == 0x01 || (marker >= 0xd0 && marker <= 0xd7)) {
@@ -95,7 +110,23 @@ Why Jpeg(const Bytes& b)
         if (b.Be16(at) < 2) {
             return Damaged("a segment's length out of range", at);
         }
-        at += b.Be16(at);
+        const std::size_t length = b.Be16(at);
+        if ((marker == 0xc0 || marker == 0xc1 || marker == 0xc2) && length >= 8 && length >= 8 + 3 * b.At(at + 7)) {
+            for (unsigned i = 0; i < b.At(at + 7); ++i) {
+                finished[b.At(at + 8 + 3 * i)];
+            }
+        }
+        if (marker == 0xda && length >= 3 && length >= 6 + 2 * b.At(at + 2)) {
+            const unsigned count = b.At(at + 2), first = b.At(at + 3 + 2 * count), last = b.At(at + 4 + 2 * count);
+            const bool lastBit = (b.At(at + 5 + 2 * count) & 15) == 0;
+            for (unsigned i = 0; i < count && lastBit; ++i) {
+                const auto component = finished.find(b.At(at + 3 + 2 * i));
+                for (unsigned k = first; component != finished.end() && k <= std::min(last, 63u); ++k) {
+                    component->second.set(k);
+                }
+            }
+        }
+        at += length;
         if (marker == 0xda) {
             for (;; ++at) {
                 if (!b.Has(at, 2)) {
@@ -128,8 +159,59 @@ bool GifSubBlocks(const Bytes& b, std::size_t& at)
     }
 }
 
+// The pixels that an image's LZW data (its sub-blocks from at, after the code size)
+// writes up to its end code, or why they cannot be counted. Codes are read as a
+// decoder reads them: each adds an entry one pixel longer than the one before it to
+// the table, whose codes widen up to 12 bits; a clear code starts it afresh.
+std::variant<std::uint64_t, std::string> GifPixels(const Bytes& b, std::size_t at, unsigned codeSize)
+{
+    if (codeSize < 2 || codeSize > 8) {
+        return Damaged("an LZW code size out of range", at - 1);
+    }
+    std::string data;
+    for (unsigned length; b.Has(at, 1) && (length = b.At(at)) != 0; at += 1 + length) {
+        data.append(b.Text(at + 1, length));
+    }
+    const unsigned clear = 1u << codeSize, end = clear + 1;
+    std::vector<std::uint32_t> lengths(4096, 1);
+    unsigned width = codeSize + 1, next = end + 1;
+    int previous = -1;  // none after a clear code
+    std::uint64_t pixels = 0, bit = 0;
+    for (;;) {
+        if (bit + width > 8 * std::uint64_t{data.size()}) {
+            return pixels;  // no end code: the data ends with the sub-blocks
+        }
+        unsigned code = 0;
+        for (unsigned i = 0; i < width; ++i, ++bit) {
+            code |= (static_cast<unsigned char>(data[bit / 8]) >> (bit % 8) & 1u) << i;
+        }
+        if (code == clear) {
+            width = codeSize + 1;
+            next = end + 1;
+            previous = -1;
+            continue;
+        }
+        if (code == end) {
+            return pixels;
+        }
+        if (code > next || (previous < 0 && code > end)) {
+            return std::string("damaged: an LZW code beyond its table");
+        }
+        const std::uint32_t length = code == next ? lengths[static_cast<unsigned>(previous)] + 1 : lengths[code];
+        pixels += length;
+        if (previous >= 0 && next < 4096) {
+            lengths[next++] = lengths[static_cast<unsigned>(previous)] + 1;
+            if (next == 1u << width && width < 12) {
+                ++width;
+            }
+        }
+        previous = static_cast<int>(code);
+    }
+}
+
 // The screen descriptor and its colour table, then extensions and images of
-// sub-blocks, to the trailer byte.
+// sub-blocks, to the trailer byte. One image only (an animation's first frame is not
+// the picture), whose LZW data writes every one of its pixels.
 Why Gif(const Bytes& b)
 {
     if (!b.Has(0, 13)) {
@@ -145,8 +227,12 @@ Why Gif(const Bytes& b)
         }
         const unsigned block = b.At(at++);
         if (block == 0x3b) {
+            if (images > 1) {
+                return "it holds " + std::to_string(images) + " pictures, an animation; make takes one picture a file";
+            }
             return images > 0 ? Why{} : Why{"it holds no picture"};
         }
+        std::uint64_t area = 0;
         if (block == 0x21) {
             ++at;  // the extension's label
         } else if (block == 0x2c) {
@@ -154,15 +240,36 @@ Why Gif(const Bytes& b)
                 return Cut("the end of an image descriptor and its trailer");
             }
             const unsigned flags = b.At(at + 8);
+            area = std::uint64_t{b.Le16(at + 4)} * b.Le16(at + 6);
             at += 9 + ((flags & 0x80) ? std::size_t{3} << ((flags & 7) + 1) : 0) + 1;  // + the LZW code size
             ++images;
         } else {
             return Damaged("an unknown block", at - 1);
         }
+        const std::size_t data = at;
         if (!GifSubBlocks(b, at)) {
             return Cut("the end of a block and its trailer");
         }
+        if (block == 0x2c) {
+            const auto pixels = GifPixels(b, data, b.At(data - 1));
+            if (const std::string* why = std::get_if<std::string>(&pixels)) {
+                return *why;
+            }
+            if (std::get<std::uint64_t>(pixels) < area) {
+                return "its picture data ends after " + std::to_string(std::get<std::uint64_t>(pixels)) + " of its " +
+                       std::to_string(area) + " pixels, which leaves the rest undefined";
+            }
+        }
     }
+}
+
+// A bitmap of 8 bits or fewer a pixel whose pixel at (x, y) (from the first row stored)
+// names a colour beyond its palette: Qt's decoder leaves such a pixel to whatever
+// memory held.
+std::string UndefinedColour(std::uint64_t x, std::uint64_t y, std::uint64_t colours)
+{
+    return "pixel " + std::to_string(x + 1) + " of row " + std::to_string(y + 1) + " (as stored) names a colour " +
+           "beyond the " + std::to_string(colours) + " of its palette, which leaves it undefined";
 }
 
 // An RLE8 or RLE4 bitmap's codes, which must write every pixel of every row, each row
@@ -170,10 +277,13 @@ Why Gif(const Bytes& b)
 // may cover the padding of a row to 32 bits, as ImageMagick writes them. Qt's
 // decoder leaves the pixels that a delta code or an early end skips to whatever memory
 // held, so such a bitmap is refused as undefined.
-Why BmpRle(const Bytes& b, std::size_t at, std::uint64_t width, std::uint64_t height, bool rle8)
+Why BmpRle(const Bytes& b, std::size_t at, std::uint64_t width, std::uint64_t height, bool rle8,
+           std::uint64_t colours)
 {
     const std::uint64_t bits = rle8 ? 8 : 4, padded = (width * bits + 31) / 32 * 32 / bits;
     std::uint64_t x = 0, y = 0;
+    // Whether the index, written at (x + i, y), names a colour of the palette.
+    auto beyond = [&](unsigned index, std::uint64_t i) { return x + i < width && index >= colours; };
     for (;;) {
         if (!b.Has(at, 2)) {
             return Cut("its end-of-bitmap code");
@@ -185,14 +295,26 @@ Why BmpRle(const Bytes& b, std::size_t at, std::uint64_t width, std::uint64_t he
             if (y >= height || x + pixels > padded) {
                 return Damaged("a run past the end of its row", at - 2);
             }
-            x += pixels;
             if (count == 0) {
                 const std::size_t bytes = rle8 ? code : (code + 1) / 2;
                 if (!b.Has(at, (bytes + 1) & ~std::size_t{1})) {
                     return Cut("its end-of-bitmap code");
                 }
+                for (unsigned i = 0; i < pixels; ++i) {
+                    const unsigned byte = b.At(at + (rle8 ? i : i / 2));
+                    if (beyond(rle8 ? byte : (i % 2 == 0 ? byte >> 4 : byte & 15), i)) {
+                        return UndefinedColour(x + i, y, colours);
+                    }
+                }
                 at += (bytes + 1) & ~std::size_t{1};
+            } else {
+                for (unsigned i = 0; i < std::min(pixels, rle8 ? 1u : 2u); ++i) {
+                    if (beyond(rle8 ? code : (i % 2 == 0 ? code >> 4 : code & 15), i)) {
+                        return UndefinedColour(x + i, y, colours);
+                    }
+                }
             }
+            x += pixels;
         } else if (code == 2) {
             return "it skips pixels with a delta code, which leaves them undefined";
         } else if (code == 1) {
@@ -243,11 +365,15 @@ Why Bmp(const Bytes& b)
         return Cut("its pixels");
     }
     const auto columns = static_cast<std::uint64_t>(width);
+    // The palette of a bitmap of 8 bits or fewer a pixel: as many colours as the header
+    // gives, or as the depth can name when it gives 0.
+    const std::uint64_t colours =
+        bits > 8 ? 0 : header >= 40 && b.Le32(46) != 0 ? b.Le32(46) : std::uint64_t{1} << bits;
     if (compression == 1 || compression == 2) {
         if (height < 0 || bits != (compression == 1 ? 8u : 4u)) {
             return Damaged("an RLE bitmap stored top down or of the wrong depth", 22);
         }
-        return BmpRle(b, pixels, columns, rows, compression == 1);
+        return BmpRle(b, pixels, columns, rows, compression == 1, colours);
     }
     if (compression != 0 && compression != 3 && compression != 6) {
         return "its compression (" + std::to_string(compression) + ") is not taken";
@@ -258,6 +384,17 @@ Why Bmp(const Bytes& b)
     const std::uint64_t stride = (columns * bits + 31) / 32 * 4;
     if (!b.Has(pixels, stride * rows)) {
         return Cut("the last of its " + std::to_string(rows) + " rows");
+    }
+    if (bits <= 8 && colours < (std::uint64_t{1} << bits)) {
+        for (std::uint64_t y = 0; y < rows; ++y) {
+            for (std::uint64_t x = 0; x < columns; ++x) {
+                const std::uint64_t bit = x * bits;
+                const unsigned byte = b.At(static_cast<std::size_t>(pixels + y * stride + bit / 8));
+                if ((byte >> (8 - bits - bit % 8) & ((1u << bits) - 1)) >= colours) {
+                    return UndefinedColour(x, y, colours);
+                }
+            }
+        }
     }
     return std::nullopt;
 }

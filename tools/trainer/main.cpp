@@ -36,6 +36,9 @@
 //    without a report, as the run did not finish.
 //  - The sample file and the network to load must be regular files: a FIFO would keep
 //    the trainer waiting for a writer. "-" reads the samples from standard input.
+//  - A file that is no sample database (NUL bytes, or mostly characters that none
+//    holds) is refused, where the window reads it after the same warning: a run has
+//    no one to ask, and its report would be of meaningless samples.
 //  - --log is written in place, row by row, each row whole, so that a plot can read it
 //    as it grows. A row is made as the next step begins (its sample drawn): the weights
 //    are published and every sample evaluated on the evaluation's own arrays, so the
@@ -420,8 +423,10 @@ std::unique_ptr<QGuiApplication> OffscreenApplication()
 }
 
 // The samples of the sample file: only a regular file, as a FIFO or a device could
-// keep the trainer waiting for ever; "-" reads standard input, which may be a pipe.
-// Training asked for needs a training sample.
+// keep the trainer waiting for ever; "-" reads standard input, which may be a pipe
+// (read up to the store's 10000 samples, so that an endless one ends too). A file that
+// is no sample database (samples::ReadOutcome::LooksBinary) is refused. Training asked
+// for needs a training sample.
 samples::ReadOutcome ReadSamples(const trainer::Options& options)
 {
     const std::string& path = options.File;
@@ -434,6 +439,16 @@ samples::ReadOutcome ReadSamples(const trainer::Options& options)
              "ever); give a file, or - for standard input");
     } catch (const samples::FileError& error) {
         Fail("cannot read " + path + ": " + error.code().message());
+    }
+    // The window's warning, as a refusal: there is no one to ask whether to go on.
+    const std::string named = path == "-" ? std::string("standard input") : path;
+    if (read.LooksBinary()) {
+        Fail(named + " is not a sample database: " +
+             (read.NulBytes > 0 ? "it holds NUL bytes" : "most of its characters do not belong in one") +
+             " (a sample database holds a digit and 42 cells of . # * 0 1 or space per sample)");
+    }
+    if (read.UnreadAfterEndMark) {
+        Say(named + ": its samples end at a Ctrl+Z (byte 26), as in the window; the bytes after it are not read");
     }
     if (options.Trains() && samples::TrainCount == 0) {
         Fail("nothing to train on: " + path + " has no training sample (it holds " +
@@ -756,7 +771,8 @@ int main(int argc, char** argv)
             "overflow) in step " + std::to_string(host.Steps) +
             "; the weights keep their values from before that step. The learning constant is probably too large.");
     }
-    const trainer::Outcome outcome = OutcomeOf(options, start, ran, host.Steps, read.Truncated);
+    const trainer::Outcome outcome =
+        OutcomeOf(options, start, ran, host.Steps, read.Truncated || read.UnreadAfterEndMark);
     if (options.Json) {
         trainer::PrintJsonReport(Stdout, options, outcome);
     } else {

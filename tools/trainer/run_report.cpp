@@ -12,8 +12,8 @@
 namespace trainer {
 namespace {
 
-Confusion TrainingConfusion() { return ConfuseSamples(1, samples::TrainCount); }
-Confusion TestConfusion() { return ConfuseSamples(static_cast<Word>(samples::TrainCount + 1), samples::UsedCount); }
+confusion::Matrix TrainingConfusion() { return ConfuseSamples(1, samples::TrainCount); }
+confusion::Matrix TestConfusion() { return ConfuseSamples(static_cast<Word>(samples::TrainCount + 1), samples::UsedCount); }
 
 // The 42 cells of a sample, row by row, 1 set and 0 clear.
 std::string CellsText(const samples::SampleRecord& sample)
@@ -39,7 +39,7 @@ std::string JsonPath(const std::string& path) { return path.empty() ? "null" : j
 void PrintTextReport(outputs::CheckedOutput& out, const Options& options, const Outcome& outcome)
 {
     const evaluation::RatioLevels levels = evaluation::EvaluateSamples();
-    const Confusion training = TrainingConfusion(), test = TestConfusion();
+    const confusion::Matrix training = TrainingConfusion(), test = TestConfusion();
     out.Print("samples: %u\ntraining: %u\ntest: %u\nunread beyond %d: %s\n", unsigned{samples::SampleCount},
               unsigned{samples::TrainCount}, static_cast<unsigned>(samples::UsedCount - samples::TrainCount),
               samples::MaxSamples, outcome.Truncated ? "yes" : "no");

@@ -23,7 +23,8 @@ struct Outcome {
     std::uint64_t Steps = 0;        // taken in this run
     std::uint64_t StepsBefore = 0;  // in the loaded network
     double StepsPerSecond = 0.0;
-    bool Truncated = false;             // the sample file held more than the store takes
+    bool Truncated = false;             // part of the sample file was not read: samples beyond the
+                                        // store's, or bytes after a Ctrl+Z
     std::optional<std::uint64_t> Seed;  // none: a loaded network whose seed is not known
 };
 
