@@ -198,12 +198,12 @@ QString ConnectionText(const QString& from, const QString& to, Extended weight, 
 
 QString ValueText(Extended value)
 {
-    if (IsNaN(value)) {
+    if (numbers::IsNaN(value)) {
         return QStringLiteral("nem szám");
     }
     char buffer[128];
-    const bool large = Abs(value) >= 1e6L;
-    const auto result = ToChars(buffer, buffer + sizeof buffer, value,
+    const bool large = numbers::Abs(value) >= 1e6L;
+    const auto result = numbers::ToChars(buffer, buffer + sizeof buffer, value,
                                 large ? std::chars_format::scientific : std::chars_format::fixed, 4);
     QString text = QString::fromLatin1(buffer, result.ptr - buffer);
     if (text.startsWith(u'-')) {
