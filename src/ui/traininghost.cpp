@@ -107,6 +107,9 @@ void TForm1::RunEnded(training::EndReason reason)
 
 void TForm1::EndRun(training::EndReason reason)
 {
+    // The worker's last call has come: it is returning, and once joined everything it
+    // wrote is the window's to read and change (a join is also what a race checker sees).
+    training::JoinTraining();
     runActive_ = false;
     figuresTimer_->stop();
     if (closing_) {
