@@ -14,6 +14,10 @@
 extern "C" void __tsan_ignore_thread_begin();
 extern "C" void __tsan_ignore_thread_end();
 
+// The suppressions also where the tests' environment is not set: when ctest lists a
+// program's tests before it runs them, and Qt's pool ends with the program.
+extern "C" const char* __tsan_default_options() { return "suppressions=" SZ_TSAN_SUPPRESSIONS; }
+
 namespace {
 
 // QPainter and QImage spread large fills and conversions over Qt's global thread pool
