@@ -7,14 +7,14 @@
 #include <filesystem>
 
 #include "tool_files.h"
-#include "trainer/trainer_process.h"
+#include "program_process.h"
 
 namespace {
 
 using namespace std::chrono_literals;
-using trainer_test::Spawn;
-using trainer_test::StandardOutput;
-using trainer_test::TrainerProcess;
+using program_test::Spawn;
+using program_test::StandardOutput;
+using program_test::ProgramProcess;
 using tooltest::TempFolder;
 
 const std::string kShipped = SZ_DATA_DIR "/optdigits-7x6.dcd";
@@ -27,7 +27,7 @@ struct Outcome {
 
 Outcome RunDcd(std::vector<std::string> args, StandardOutput out = StandardOutput::Pipe)
 {
-    TrainerProcess tool(Spawn{std::move(args), {}, out, std::nullopt}, SZ_DCD);
+    ProgramProcess tool(Spawn{std::move(args), {}, out, std::nullopt}, SZ_DCD);
     const int status = tool.Wait(20s);
     return {status, tool.out, tool.err};
 }

@@ -18,7 +18,7 @@
 #include <system_error>
 #include <utility>
 
-namespace tempfile {
+namespace common {
 
 namespace {
 
@@ -234,4 +234,4 @@ void TemporaryFile::Renamed()
     Unregister(name_.c_str());
 }
 
-}  // namespace tempfile
+}  // namespace common

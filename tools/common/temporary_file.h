@@ -10,7 +10,7 @@
 
 #include <string>
 
-namespace tempfile {
+namespace common {
 
 class TemporaryFile {
 public:
@@ -39,4 +39,4 @@ private:
 // Removes the temporary files that exist now, if any. Safe in a signal handler.
 void RemoveTemporary() noexcept;
 
-}  // namespace tempfile
+}  // namespace common

@@ -102,7 +102,7 @@
 
 namespace {
 
-using outputs::Visible;
+using common::Visible;
 
 enum ExitStatus { kDone = 0, kFloatingPointError = 1, kBadInput = 2 };
 
@@ -122,7 +122,7 @@ extern "C" void OnStopSignal(int signal)
         return;
     }
     // A second request: end now, without the end sequence or the report.
-    tempfile::RemoveTemporary();
+    common::RemoveTemporary();
     if (ErrorIsTerminal) {
         [[maybe_unused]] const ssize_t ignored = write(STDERR_FILENO, "\n", 1);
     }
@@ -163,16 +163,16 @@ void Say(const std::string& message) { std::fprintf(stderr, "szamjegy-trainer: %
 
 [[noreturn]] void Fail(const std::string& message)
 {
-    tempfile::RemoveTemporary();
+    common::RemoveTemporary();
     Say(message);
     std::_Exit(kBadInput);  // nothing is flushed into a removed dump or a broken output
 }
 
 // Made failed when standard output is closed (CheckStandardStreams tells it).
-outputs::CheckedOutput Stdout(STDOUT_FILENO, "standard output");
+common::CheckedOutput Stdout(STDOUT_FILENO, "standard output");
 
 // Ends with the message of a failed output.
-void FailIfFailed(const outputs::CheckedOutput& out)
+void FailIfFailed(const common::CheckedOutput& out)
 {
     if (out.Failed()) {
         Fail(out.Reason());
@@ -253,29 +253,29 @@ std::function<bool()> WaitForReader(const std::string& path)
 [[noreturn]] void FailToOpen(const std::string& path, int error)
 {
     if (const int signal = StopSignal; error == EINTR && signal != 0) {
-        tempfile::RemoveTemporary();
+        common::RemoveTemporary();
         Say("stopped by " + std::string(SignalName(signal)) + " while waiting for a reader of " +
             Visible(path) + "; nothing was run");
         std::_Exit(128 + signal);
     }
-    Fail(outputs::CannotWrite(path, error));
+    Fail(common::CannotWrite(path, error));
 }
 
 // Opens the dump or the saved network: written beside path (beside the file a link
 // leads to) and renamed to it by CommitOutput; a device or a pipe is written as it is.
 // Without replace, the rename keeps a file that appeared at the name meanwhile.
-std::unique_ptr<outputs::WholeFile> OpenOutput(const std::string& path, bool replace = true)
+std::unique_ptr<common::WholeFile> OpenOutput(const std::string& path, bool replace = true)
 {
     try {
-        return std::make_unique<outputs::WholeFile>(
-            path, outputs::Rules{.Replace = replace, .DevicesDirectly = true, .WaitForReader = WaitForReader(path)});
+        return std::make_unique<common::WholeFile>(
+            path, common::Rules{.Replace = replace, .DevicesDirectly = true, .WaitForReader = WaitForReader(path)});
     } catch (const std::system_error& error) {
         FailToOpen(path, error.code().value());
     }
 }
 
 // Writes the rest of an output and gives it its name: "" or why it cannot.
-std::string CommitOutput(outputs::WholeFile& file, const std::string& path, std::string_view rest = {})
+std::string CommitOutput(common::WholeFile& file, const std::string& path, std::string_view rest = {})
 {
     try {
         file.Write(rest);
@@ -286,11 +286,11 @@ std::string CommitOutput(outputs::WholeFile& file, const std::string& path, std:
             return "--save " + Visible(path) +
                    " appeared during the run and is kept: the network was not saved (--force replaces it)";
         }
-        return outputs::CannotWrite(path, error.code().value());
+        return common::CannotWrite(path, error.code().value());
     }
 }
 
-void DumpWeights(outputs::CheckedOutput& out, const char* title)
+void DumpWeights(common::CheckedOutput& out, const char* title)
 {
     out.Print("# %s\n", title);
     network::ForEachWeight([&out](const Extended& weight, network::Layer, int, int) {
@@ -306,7 +306,7 @@ class LogFile {
 public:
     explicit LogFile(const std::string& path) : path_(path)
     {
-        fd_ = outputs::OpenForWriting(path, WaitForReader(path));
+        fd_ = common::OpenForWriting(path, WaitForReader(path));
         if (fd_ < 0) {
             FailToOpen(path, errno);
         }
@@ -322,7 +322,7 @@ public:
         if (error_ != 0) {
             return false;
         }
-        error_ = outputs::WriteAll(fd_, row);
+        error_ = common::WriteAll(fd_, row);
         if (error_ == 0) {
             whole_ += static_cast<off_t>(row.size());
         } else if (regular_) {
@@ -331,7 +331,7 @@ public:
         return error_ == 0;
     }
     bool Failed() const { return error_ != 0; }
-    std::string Reason() const { return outputs::CannotWrite(path_, error_); }
+    std::string Reason() const { return common::CannotWrite(path_, error_); }
 
 private:
     std::string path_;
@@ -536,7 +536,7 @@ public:
         }
         if (!options_.Dump.empty()) {
             dumpFile_ = OpenOutput(options_.Dump);
-            dump_ = std::make_unique<outputs::CheckedOutput>(dumpFile_->Fd(), options_.Dump);
+            dump_ = std::make_unique<common::CheckedOutput>(dumpFile_->Fd(), options_.Dump);
             DumpWeights(*dump_, "initial weights");
             dump_->Print("# samples drawn\n");
             dump_->Flush();
@@ -628,9 +628,9 @@ private:
     const trainer::Options& options_;
     Start start_;
     std::optional<trainer::Pictures> pictures_;
-    std::unique_ptr<outputs::WholeFile> saveFile_;
-    std::unique_ptr<outputs::WholeFile> dumpFile_;
-    std::unique_ptr<outputs::CheckedOutput> dump_;
+    std::unique_ptr<common::WholeFile> saveFile_;
+    std::unique_ptr<common::WholeFile> dumpFile_;
+    std::unique_ptr<common::CheckedOutput> dump_;
     std::unique_ptr<LogFile> log_;
     std::optional<std::uint64_t> logged_;  // the step of the log's last row
     std::string frameFailure_;             // a frame that could not be written ends the run
