@@ -307,21 +307,20 @@ std::optional<RunParameters> LoadNetworkText(const std::string& text, const std:
         refuse("the ring is not 'ring POSITION FILLED RESULTS' with a position from 1 to 101, FILLED 0 or 1 and "
                "101 results of 0 (hit) or 1 (miss)");
     }
-    // The first step writes the last entry and fills the ring; each step then the next.
-    const Word expectedPos = steps == 0 ? training::RingSize : static_cast<Word>((steps - 1) % training::RingSize + 1);
-    if (ringPos != expectedPos || (ring[1] == "1") != (steps > 0)) {
+    const training::RingAt expected = training::RingAfter(steps);
+    if (ringPos != expected.Pos || (ring[1] == "1") != expected.Filled) {
         refuse("the ring's position and fill do not follow from the " + std::to_string(steps) +
-               " steps done (position " + std::to_string(expectedPos) + ", filled " + (steps > 0 ? "1" : "0") + ")");
+               " steps done (position " + std::to_string(expected.Pos) + ", filled " + (expected.Filled ? "1" : "0") +
+               ")");
     }
-    // Before the ring wraps, the entries no step has written yet (from the position to
-    // entry 100, all of them before the first step) hold the misses it starts with.
-    if (steps < training::RingSize) {
-        const std::size_t first = steps == 0 ? 0 : static_cast<std::size_t>(ringPos - 1);
-        const std::size_t last = steps == 0 ? training::RingSize : training::RingSize - 1;
-        if (ring[2].substr(first, last - first).find('0') != std::string_view::npos) {
-            refuse("after " + std::to_string(steps) + (steps == 1 ? " step" : " steps") + " the ring's entries " + std::to_string(first + 1) +
-                   " to " + std::to_string(last) + " are not written yet, so they hold misses (1), not hits (0)");
-        }
+    // Before the ring has gone round, the entries no step has written yet hold the misses
+    // it starts with.
+    if (const auto first = static_cast<std::size_t>(expected.FirstUnwritten),
+        last = static_cast<std::size_t>(expected.LastUnwritten);
+        first <= last && ring[2].substr(first - 1, last - first + 1).find('0') != std::string_view::npos) {
+        refuse("after " + std::to_string(steps) + (steps == 1 ? " step" : " steps") + " the ring's entries " +
+               std::to_string(first) + " to " + std::to_string(last) +
+               " are not written yet, so they hold misses (1), not hits (0)");
     }
     field(6, "samples");
     std::size_t n = 6;

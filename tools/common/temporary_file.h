@@ -5,7 +5,8 @@
 // left to its handler, which calls RemoveTemporary. WholeFile (whole_file.h) writes
 // through it; up to four may exist at once. A process killed outright (SIGKILL, a
 // crash) leaves its file: the next one to make a temporary file in that folder removes
-// it, as the name tells which process made it and that process is gone (see RemoveStale in temporary_file.cpp for what is proof enough).
+// it, as the name tells which process made it and that process is gone (see
+// RemoveStale in temporary_file.cpp for what is proof enough).
 #pragma once
 
 #include <string>

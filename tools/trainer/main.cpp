@@ -361,7 +361,7 @@ void WarnOfAnEndlessRun(const trainer::Options& options)
     if (options.Run.LimitPercent > 100.0L) {
         why += "\n  the recognition limit is above 100 %, which no output reaches";
     }
-    if (options.Run.ErrorMinimum > 100) {
+    if (options.Run.ErrorMinimum > training::HighestErrorMinimum) {
         why += "\n  the error minimum is above 100, so only a stop ends the run";
     }
     if (!why.empty()) {
