@@ -11,9 +11,9 @@
 //
 // Ctrl+C, SIGTERM and SIGHUP act as the window's stop button (stop_signals.h); any
 // other signal that ends the trainer (SIGQUIT, SIGPIPE, SIGUSR1, ...) removes a partial
-// dump first. Every write to standard output and to the dump is
-// checked; a failed one ends the trainer with status 2, and a dump that cannot be
-// completed is removed. The dump is written to a temporary file beside it and renamed
+// dump first. Every write to standard output and to the dump is checked; a failed one
+// ends the trainer with status 2 (ending.h), and a dump that cannot be completed is
+// removed. The dump is written to a temporary file beside it and renamed
 // at the end, so a run that does not finish leaves an existing file as it was.
 //
 // Decisions of this tool:
@@ -90,7 +90,6 @@ namespace {
 using common::Visible;
 using trainer::Fail;
 using trainer::FailIfFailed;
-using trainer::kBadInput;
 using trainer::kDone;
 using trainer::kFloatingPointError;
 using trainer::Say;
