@@ -142,7 +142,7 @@ TEST(CrashSafety, ASignalAsTheTemporaryFileIsMadeRemovesIt)
             other.detach();
             SignalInMkstemp = signal;
             const common::TemporaryFile file(folder / "out");
-            sleep(2);  // the program goes on, until the signal ends it
+            sleep(10);  // the program goes on, until the signal ends it
             _exit(0);
         }
         int status = 0;

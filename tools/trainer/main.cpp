@@ -134,7 +134,8 @@ void WarnOfAnEndlessRun(const trainer::Options& options)
         why += "\n  the recognition limit is above 100 %, which no output reaches";
     }
     if (options.Run.ErrorMinimum > training::HighestErrorMinimum) {
-        why += "\n  the error minimum is above 100, so only a stop ends the run";
+        why += "\n  the error minimum is above " + std::to_string(training::HighestErrorMinimum) +
+               ", so only a stop ends the run";
     }
     if (!why.empty()) {
         Say("this run cannot end by itself:" + why + "\nCtrl+C stops it and prints the report.");
