@@ -1,6 +1,8 @@
 #include "tools/trainer/run_files.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <string_view>
 #include <system_error>
 
 #include "model/network.h"
