@@ -273,7 +273,8 @@ struct SavedNetwork {
     std::string_view Check;
 };
 
-// Line by line, each as the format has it, the first line that is not refused.
+// Reads the text line by line as the format has it, refusing the first line that does
+// not keep to it. Nothing of the model is touched.
 SavedNetwork Parse(const Lines& lines)
 {
     SavedNetwork saved;
@@ -369,8 +370,9 @@ SavedNetwork Parse(const Lines& lines)
     return saved;
 }
 
-// The rules between the lines: a generator that draws, a ring that follows from the
-// steps done, the check of every byte before it.
+// The rules that a network read whole must keep: a generator that draws, a ring that
+// follows from the steps done, a check that matches every byte before it. So a file
+// that breaks the format and one of these is refused for the format.
 void Check(const SavedNetwork& saved, const Lines& lines)
 {
     if (DrawsOnlyZeros(saved.Drawn)) {
