@@ -194,6 +194,230 @@ bool DrawsOnlyZeros(std::mt19937_64 generator)
     return true;
 }
 
+// The lines of a saved network's text, and the refusals that name them.
+class Lines {
+public:
+    Lines(const std::string& text, const std::string& path) : text_(text), path_(path)
+    {
+        for (std::string_view rest = text; !rest.empty();) {
+            const std::size_t end = rest.find('\n');
+            lines_.push_back(rest.substr(0, end));
+            rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
+        }
+    }
+
+    std::size_t Count() const { return lines_.size(); }
+    // Line n (1-based) as it is.
+    std::string_view operator[](std::size_t n) const { return lines_[n - 1]; }
+    // The bytes before line n.
+    std::string_view Before(std::size_t n) const
+    {
+        return std::string_view(text_).substr(0, static_cast<std::size_t>(lines_[n - 1].data() - text_.data()));
+    }
+
+    // Refuses the file for line n. A file that ends without a line break was cut short,
+    // most likely in the middle of a line: whatever is wrong with that line, the cut is
+    // what to say.
+    [[noreturn]] void Refuse(std::size_t n, const std::string& reason) const
+    {
+        if (!text_.empty() && text_.back() != '\n' && n >= lines_.size()) {
+            throw NetworkFileError(path_ + ", line " + std::to_string(lines_.size()) +
+                                   ": the file ends in the middle of this line: it was cut short");
+        }
+        throw NetworkFileError(path_ + ", line " + std::to_string(n) + ": " + reason);
+    }
+
+    // Line n, or a refusal when the file ends before it or (after the first, which tells
+    // whether this is a saved network at all) the line ends in CR LF.
+    std::string_view Line(std::size_t n, const std::string& what) const
+    {
+        if (n > lines_.size()) {
+            Refuse(n, "the file ends before " + what);
+        }
+        if (n > 1 && lines_[n - 1].ends_with('\r')) {
+            Refuse(n, kCrLf);
+        }
+        return lines_[n - 1];
+    }
+
+    // What follows "key " on line n, or a refusal.
+    std::string_view Field(std::size_t n, std::string_view key) const
+    {
+        const std::string_view l = Line(n, std::string(key));
+        if (!l.starts_with(key) || l.size() <= key.size() || l[key.size()] != ' ') {
+            std::string reason = "'";
+            reason.append(key).append(" ...' expected, not ").append(Quoted(l));
+            Refuse(n, reason);
+        }
+        return l.substr(key.size() + 1);
+    }
+
+private:
+    const std::string& text_;
+    const std::string& path_;
+    std::vector<std::string_view> lines_;
+};
+
+// A saved network as its text gives it, before the model takes it.
+struct SavedNetwork {
+    int Version = kVersion;
+    std::uint64_t Steps = 0;
+    std::string Generator;
+    std::mt19937_64 Drawn;  // the generator that Generator spells
+    Word RingPos = 0;
+    bool RingFilled = false;
+    std::string_view RingEntries;  // 101 of '0' (hit) and '1' (miss)
+    std::optional<RunParameters> Run;
+    Extended Weights[network::WeightCount] = {};
+    std::size_t CheckLine = 0;  // version 2: the line of the check
+    std::string_view Check;
+};
+
+// Reads the text line by line as the format has it, refusing the first line that does
+// not keep to it. Nothing of the model is touched.
+SavedNetwork Parse(const Lines& lines)
+{
+    SavedNetwork saved;
+    const std::string_view first = lines.Line(1, "its first line");
+    const bool crlf = first.ends_with('\r');
+    const std::vector<std::string_view> head = Words(crlf ? first.substr(0, first.size() - 1) : first);
+    if (head.size() != 2 || head[0] != kFormat || head[1].empty() ||
+        head[1].find_first_not_of("0123456789") != std::string_view::npos) {
+        lines.Refuse(1, "not a saved network (the first line of one is '" + std::string(kFormat) + " " +
+                            std::to_string(kVersion) + "')");
+    }
+    if (head[1] != "1" && head[1] != std::to_string(kVersion)) {
+        constexpr std::size_t kShown = 20;
+        const std::string shown = head[1].size() <= kShown ? std::string(head[1])
+                                                           : std::string(head[1].substr(0, kShown)) + "... (" +
+                                                                 std::to_string(head[1].size()) + " digits)";
+        lines.Refuse(1, "format version " + shown + " is not known (this trainer reads versions 1 and " +
+                            std::to_string(kVersion) + ")");
+    }
+    if (crlf) {
+        lines.Refuse(1, kCrLf);
+    }
+    saved.Version = head[1] == "1" ? 1 : kVersion;
+    if (lines.Line(2, "the network's shape") != Shape()) {
+        lines.Refuse(2, "the network's shape is " + Quoted(lines[2]) + ", not '" + Shape() + "'");
+    }
+    if (!Number(lines.Field(3, "steps"), saved.Steps)) {
+        lines.Refuse(3, "the steps done are not a whole number from 0 to " + std::to_string(kMostSteps - 1));
+    }
+    if (saved.Steps >= kMostSteps) {
+        lines.Refuse(3, "the steps done, " + std::to_string(saved.Steps) + ", are beyond any run (at most " +
+                            std::to_string(kMostSteps - 1) + ")");
+    }
+    saved.Generator = lines.Field(4, "generator");
+    std::istringstream state(saved.Generator);
+    state.imbue(std::locale::classic());
+    if (!WrittenState(saved.Generator) || !(state >> saved.Drawn) || !(state >> std::ws).eof()) {
+        lines.Refuse(4, "not a random generator's state (312 whole numbers from 0 to 18446744073709551615 and a "
+                        "position from 1 to 312, one space between them)");
+    }
+    const std::vector<std::string_view> ring = Words(lines.Field(5, "ring"));
+    if (ring.size() != 3 || !Number(ring[0], saved.RingPos) || saved.RingPos < 1 ||
+        saved.RingPos > training::RingSize || (ring[1] != "0" && ring[1] != "1") ||
+        ring[2].size() != training::RingSize || ring[2].find_first_not_of("01") != std::string_view::npos) {
+        lines.Refuse(5, "the ring is not 'ring POSITION FILLED RESULTS' with a position from 1 to 101, FILLED 0 or 1 "
+                        "and 101 results of 0 (hit) or 1 (miss)");
+    }
+    saved.RingFilled = ring[1] == "1";
+    saved.RingEntries = ring[2];
+    lines.Field(6, "samples");
+    std::size_t n = 6;
+    if (saved.Version >= 2) {
+        RunParameters& run = saved.Run.emplace();
+        const std::string_view seed = lines.Field(++n, "seed");
+        if (std::uint64_t value = 0; Number(seed, value)) {
+            run.Seed = value;
+        } else if (seed != "unknown") {
+            lines.Refuse(n, "the seed is neither a whole number from 0 to 18446744073709551615 nor 'unknown'");
+        }
+        for (const auto& [key, into] : {std::pair{"rate", &run.Rate}, std::pair{"limit", &run.LimitPercent}}) {
+            const std::vector<std::string_view> words = Words(lines.Field(++n, key));
+            if (words.size() != 2) {
+                lines.Refuse(n, std::string("'") + key + " HEX DECIMAL' expected");
+            }
+            if (const std::string why = ExactNumber(words[0], words[1], *into); !why.empty()) {
+                lines.Refuse(n, std::string("the ") + key + " " + why);
+            }
+        }
+        if (!Number(lines.Field(++n, "error-minimum"), run.ErrorMinimum)) {
+            lines.Refuse(n, "the error minimum is not a whole number from 0 to 65535");
+        }
+    }
+    Extended* into = saved.Weights;
+    network::ForEachWeight([&](const Extended&, network::Layer layer, int to, int from) {
+        const std::string expected = WeightName(layer, to, from);
+        const std::vector<std::string_view> words = Words(lines.Line(++n, "the weight '" + expected + "'"));
+        if (words.size() != 5 ||
+            std::string(words[0]) + " " + std::string(words[1]) + " " + std::string(words[2]) != expected) {
+            lines.Refuse(n, "'" + expected + " HEX DECIMAL' expected, not " + Quoted(lines[n]));
+        }
+        if (const std::string why = ExactNumber(words[3], words[4], *into++); !why.empty()) {
+            lines.Refuse(n, "the weight " + why);
+        }
+    });
+    if (saved.Version >= 2) {
+        saved.CheckLine = ++n;
+        saved.Check = lines.Field(n, "check");
+    }
+    if (lines.Count() > n) {
+        lines.Refuse(n + 1, "the network has " + std::to_string(network::WeightCount) +
+                                " weights; the file goes on after " + (saved.Version >= 2 ? "its check" : "the last"));
+    }
+    return saved;
+}
+
+// The rules that a network read whole must keep: a generator that draws, a ring that
+// follows from the steps done, a check that matches every byte before it. So a file
+// that breaks the format and one of these is refused for the format.
+void Check(const SavedNetwork& saved, const Lines& lines)
+{
+    if (DrawsOnlyZeros(saved.Drawn)) {
+        lines.Refuse(4, "a random generator's state that draws only zeros (training would draw sample 1 for ever)");
+    }
+    const training::RingAt expected = training::RingAfter(saved.Steps);
+    if (saved.RingPos != expected.Pos || saved.RingFilled != expected.Filled) {
+        lines.Refuse(5, "the ring's position and fill do not follow from the " + std::to_string(saved.Steps) +
+                            " steps done (position " + std::to_string(expected.Pos) + ", filled " +
+                            (expected.Filled ? "1" : "0") + ")");
+    }
+    // Before the ring has gone round, the entries no step has written yet hold the misses
+    // it starts with.
+    if (const auto first = static_cast<std::size_t>(expected.FirstUnwritten),
+        last = static_cast<std::size_t>(expected.LastUnwritten);
+        first <= last && saved.RingEntries.substr(first - 1, last - first + 1).find('0') != std::string_view::npos) {
+        lines.Refuse(5, "after " + std::to_string(saved.Steps) + (saved.Steps == 1 ? " step" : " steps") +
+                            " the ring's entries " + std::to_string(first) + " to " + std::to_string(last) +
+                            " are not written yet, so they hold misses (1), not hits (0)");
+    }
+    if (saved.Version >= 2) {
+        if (const std::string checked = CheckText(lines.Before(saved.CheckLine)); saved.Check != checked) {
+            lines.Refuse(saved.CheckLine, "the check " + Quoted(saved.Check) + " does not match the file's bytes (" +
+                                              checked + "): the file was changed or damaged after it was written");
+        }
+    }
+}
+
+// The model takes the network: nothing of it changes before this.
+void Commit(const SavedNetwork& saved, const Lines& lines)
+{
+    if (!rng::SetGeneratorState(saved.Generator)) {  // changes nothing when it fails
+        lines.Refuse(4, "not a random generator's state");
+    }
+    training::ResetTrainingStatistics();
+    const Extended* from = saved.Weights;
+    network::ForEachWeight([&from](Extended& weight, network::Layer, int, int) { weight = *from++; });
+    training::StepsDone = saved.Steps;
+    training::RingPos = saved.RingPos;
+    training::RingFilled = saved.RingFilled;
+    for (int i = 1; i <= training::RingSize; ++i) {
+        training::MissRing[i] = saved.RingEntries[static_cast<std::size_t>(i - 1)] == '1' ? 1 : 0;
+    }
+}
+
 }  // namespace
 
 std::string NetworkText(const std::string& samplesName, const RunParameters& run)
@@ -218,179 +442,11 @@ std::string NetworkText(const std::string& samplesName, const RunParameters& run
 
 std::optional<RunParameters> LoadNetworkText(const std::string& text, const std::string& path)
 {
-    std::size_t lineNumber = 0;
-    std::vector<std::string_view> lines;
-    for (std::string_view rest = text; !rest.empty();) {
-        const std::size_t end = rest.find('\n');
-        lines.push_back(rest.substr(0, end));
-        rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
-    }
-    // A file that ends without a line break was cut short, most likely in the middle of
-    // a line: whatever is wrong with that line, the cut is what to say.
-    const bool cut = !text.empty() && text.back() != '\n';
-    auto refuse = [&](const std::string& reason) {
-        if (cut && lineNumber >= lines.size()) {
-            throw NetworkFileError(path + ", line " + std::to_string(lines.size()) +
-                                   ": the file ends in the middle of this line: it was cut short");
-        }
-        throw NetworkFileError(path + ", line " + std::to_string(lineNumber) + ": " + reason);
-    };
-    // Line n (1-based), or a refusal when the file ends before it or (after the first,
-    // which tells whether this is a saved network at all) the line ends in CR LF.
-    auto line = [&](std::size_t n, const char* what) {
-        lineNumber = n;
-        if (n > lines.size()) {
-            refuse(std::string("the file ends before ") + what);
-        }
-        if (n > 1 && lines[n - 1].ends_with('\r')) {
-            refuse(kCrLf);
-        }
-        return lines[n - 1];
-    };
-    auto field = [&](std::size_t n, std::string_view key) {
-        const std::string_view l = line(n, std::string(key).c_str());
-        if (!l.starts_with(key) || l.size() <= key.size() || l[key.size()] != ' ') {
-            std::string reason = "'";
-            reason.append(key).append(" ...' expected, not ").append(Quoted(l));
-            refuse(reason);
-        }
-        return l.substr(key.size() + 1);
-    };
-
-    const std::string_view first = line(1, "its first line");
-    const bool crlf = first.ends_with('\r');
-    const std::vector<std::string_view> head = Words(crlf ? first.substr(0, first.size() - 1) : first);
-    if (head.size() != 2 || head[0] != kFormat || head[1].empty() ||
-        head[1].find_first_not_of("0123456789") != std::string_view::npos) {
-        refuse("not a saved network (the first line of one is '" + std::string(kFormat) + " " +
-               std::to_string(kVersion) + "')");
-    }
-    if (head[1] != "1" && head[1] != std::to_string(kVersion)) {
-        constexpr std::size_t kShown = 20;
-        const std::string shown = head[1].size() <= kShown ? std::string(head[1])
-                                                           : std::string(head[1].substr(0, kShown)) + "... (" +
-                                                                 std::to_string(head[1].size()) + " digits)";
-        refuse("format version " + shown + " is not known (this trainer reads versions 1 and " +
-               std::to_string(kVersion) + ")");
-    }
-    if (crlf) {
-        refuse(kCrLf);
-    }
-    const int version = head[1] == "1" ? 1 : kVersion;
-    if (line(2, "the network's shape") != Shape()) {
-        refuse("the network's shape is " + Quoted(lines[1]) + ", not '" + Shape() + "'");
-    }
-    std::uint64_t steps = 0;
-    if (!Number(field(3, "steps"), steps)) {
-        refuse("the steps done are not a whole number from 0 to " + std::to_string(kMostSteps - 1));
-    }
-    if (steps >= kMostSteps) {
-        refuse("the steps done, " + std::to_string(steps) + ", are beyond any run (at most " +
-               std::to_string(kMostSteps - 1) + ")");
-    }
-    const std::string generator(field(4, "generator"));
-    std::mt19937_64 drawn;
-    std::istringstream state(generator);
-    state.imbue(std::locale::classic());
-    if (!WrittenState(generator) || !(state >> drawn) || !(state >> std::ws).eof()) {
-        refuse("not a random generator's state (312 whole numbers from 0 to 18446744073709551615 and a position "
-               "from 1 to 312, one space between them)");
-    }
-    if (DrawsOnlyZeros(drawn)) {
-        refuse("a random generator's state that draws only zeros (training would draw sample 1 for ever)");
-    }
-    const std::vector<std::string_view> ring = Words(field(5, "ring"));
-    Word ringPos = 0;
-    if (ring.size() != 3 || !Number(ring[0], ringPos) || ringPos < 1 || ringPos > training::RingSize ||
-        (ring[1] != "0" && ring[1] != "1") || ring[2].size() != training::RingSize ||
-        ring[2].find_first_not_of("01") != std::string_view::npos) {
-        refuse("the ring is not 'ring POSITION FILLED RESULTS' with a position from 1 to 101, FILLED 0 or 1 and "
-               "101 results of 0 (hit) or 1 (miss)");
-    }
-    // The first step writes the last entry and fills the ring; each step then the next.
-    const Word expectedPos = steps == 0 ? training::RingSize : static_cast<Word>((steps - 1) % training::RingSize + 1);
-    if (ringPos != expectedPos || (ring[1] == "1") != (steps > 0)) {
-        refuse("the ring's position and fill do not follow from the " + std::to_string(steps) +
-               " steps done (position " + std::to_string(expectedPos) + ", filled " + (steps > 0 ? "1" : "0") + ")");
-    }
-    // Before the ring wraps, the entries no step has written yet (from the position to
-    // entry 100, all of them before the first step) hold the misses it starts with.
-    if (steps < training::RingSize) {
-        const std::size_t first = steps == 0 ? 0 : static_cast<std::size_t>(ringPos - 1);
-        const std::size_t last = steps == 0 ? training::RingSize : training::RingSize - 1;
-        if (ring[2].substr(first, last - first).find('0') != std::string_view::npos) {
-            refuse("after " + std::to_string(steps) + (steps == 1 ? " step" : " steps") + " the ring's entries " + std::to_string(first + 1) +
-                   " to " + std::to_string(last) + " are not written yet, so they hold misses (1), not hits (0)");
-        }
-    }
-    field(6, "samples");
-    std::size_t n = 6;
-    std::optional<RunParameters> run;
-    if (version >= 2) {
-        run.emplace();
-        const std::string_view seed = field(++n, "seed");
-        if (std::uint64_t value = 0; Number(seed, value)) {
-            run->Seed = value;
-        } else if (seed != "unknown") {
-            refuse("the seed is neither a whole number from 0 to 18446744073709551615 nor 'unknown'");
-        }
-        for (const auto& [key, into] : {std::pair{"rate", &run->Rate}, std::pair{"limit", &run->LimitPercent}}) {
-            const std::vector<std::string_view> words = Words(field(++n, key));
-            if (words.size() != 2) {
-                refuse(std::string("'") + key + " HEX DECIMAL' expected");
-            }
-            if (const std::string why = ExactNumber(words[0], words[1], *into); !why.empty()) {
-                refuse(std::string("the ") + key + " " + why);
-            }
-        }
-        if (!Number(field(++n, "error-minimum"), run->ErrorMinimum)) {
-            refuse("the error minimum is not a whole number from 0 to 65535");
-        }
-    }
-
-    Extended weights[network::WeightCount];
-    Extended* into = weights;
-    network::ForEachWeight([&](const Extended&, network::Layer layer, int to, int from) {
-        const std::string expected = WeightName(layer, to, from);
-        const std::vector<std::string_view> words = Words(line(++n, ("the weight '" + expected + "'").c_str()));
-        if (words.size() != 5 || std::string(words[0]) + " " + std::string(words[1]) + " " +
-                                         std::string(words[2]) != expected) {
-            refuse("'" + expected + " HEX DECIMAL' expected, not " + Quoted(lines[n - 1]));
-        }
-        if (const std::string why = ExactNumber(words[3], words[4], *into++); !why.empty()) {
-            refuse("the weight " + why);
-        }
-    });
-    if (version >= 2) {
-        const std::string_view check = field(++n, "check");
-        const std::size_t checked = static_cast<std::size_t>(lines[n - 1].data() - text.data());
-        if (check != CheckText(std::string_view(text).substr(0, checked))) {
-            refuse("the check " + Quoted(check) + " does not match the file's bytes (" +
-                   CheckText(std::string_view(text).substr(0, checked)) +
-                   "): the file was changed or damaged after it was written");
-        }
-    }
-    if (lines.size() > n) {
-        lineNumber = n + 1;
-        refuse("the network has " + std::to_string(network::WeightCount) + " weights; the file goes on after " +
-               (version >= 2 ? "its check" : "the last"));
-    }
-    if (!rng::SetGeneratorState(generator)) {
-        lineNumber = 4;
-        refuse("not a random generator's state");
-    }
-
-    // Everything read: the model takes it.
-    training::ResetTrainingStatistics();
-    const Extended* from = weights;
-    network::ForEachWeight([&from](Extended& weight, network::Layer, int, int) { weight = *from++; });
-    training::StepsDone = steps;
-    training::RingPos = ringPos;
-    training::RingFilled = ring[1] == "1";
-    for (int i = 1; i <= training::RingSize; ++i) {
-        training::MissRing[i] = ring[2][i - 1] == '1' ? 1 : 0;
-    }
-    return run;
+    const Lines lines(text, path);
+    const SavedNetwork saved = Parse(lines);
+    Check(saved, lines);
+    Commit(saved, lines);
+    return saved.Run;
 }
 
 }  // namespace networkfile

@@ -65,6 +65,15 @@ void ResetTrainingStatistics()
     learningcurve::Reset();
 }
 
+RingAt RingAfter(std::uint64_t steps)
+{
+    if (steps == 0) {
+        return {RingSize, false, 1, RingSize};
+    }
+    const auto pos = static_cast<Word>((steps - 1) % RingSize + 1);
+    return {pos, true, steps < RingSize ? pos : 1, steps < RingSize ? RingSize - 1 : 0};
+}
+
 int CountMisses()
 {
     int count = 0;
@@ -85,9 +94,6 @@ const bool ringInitialised = [] {
 using network::HiddenCount;
 using network::InputCount;
 using network::OutputCount;
-
-// The miss count at which a run ends is tested only up to this value.
-constexpr int kHighestErrorMinimum = 100;
 
 // The worker thread. At program exit a run still going is stopped and joined, never
 // left to the runtime's terminate.
@@ -493,7 +499,7 @@ EndReason RunLoop(TrainingHost& host)
         if (StopRequested) {
             return EndReason::StopRequested;
         }
-        if (missCount >= 0 && ErrorMinimum <= kHighestErrorMinimum && missCount == ErrorMinimum) {
+        if (missCount >= 0 && ErrorMinimum <= HighestErrorMinimum && missCount == ErrorMinimum) {
             return EndReason::ErrorMinimumReached;
         }
         if (!Step(host, stepCounter, missCount)) {

@@ -36,6 +36,9 @@ extern std::atomic<bool> TrainingActive;
 extern std::atomic<bool> StopRequested;
 
 extern Word ErrorMinimum;    // miss count at which a run ends (0: all 101 are hits)
+// The miss count at which a run ends is tested only up to this value: an error minimum
+// above it never ends a run.
+inline constexpr Word HighestErrorMinimum = 100;
 extern std::int32_t DrawDelay;  // ms to pause after each network drawing
 extern Word RatioStep;       // steps between two redraws of the hit-ratio bars
 
@@ -47,6 +50,17 @@ extern std::uint64_t StepsDone;               // steps taken since the statistic
 
 // RingFilled false, GraphX 0, RingPos 101, every ring entry 1 (a miss), StepsDone 0.
 void ResetTrainingStatistics();
+// The ring as steps steps after ResetTrainingStatistics leave it: the first step writes
+// entry 101 and wraps the ring, each step after it the next entry. Until the ring has
+// gone round once, the entries from FirstUnwritten to LastUnwritten hold the misses of
+// the reset (none once FirstUnwritten > LastUnwritten).
+struct RingAt {
+    Word Pos;
+    bool Filled;
+    int FirstUnwritten;
+    int LastUnwritten;
+};
+RingAt RingAfter(std::uint64_t steps);
 // The number of misses among the last 101 results.
 int CountMisses();
 

@@ -57,20 +57,6 @@ TEST(NetworkFile, LoadingGivesBackTheSavedStateWithAFreshGraph)
     EXPECT_EQ(training::GraphX, 0);  // the graph starts afresh, as after PrepareRun
 }
 
-TEST(NetworkFile, ARefusedTextChangesNothing)
-{
-    AfterARun(5);
-    std::string text = networkfile::NetworkText("a.dcd", {5, 0.35L, 95.0L, 0});
-    AfterARun(6);
-    const std::string before = State();
-    const std::size_t weight = text.find("\noutput 10 11 ");
-    ASSERT_NE(weight, std::string::npos);
-    text[weight + 15] = text[weight + 15] == '1' ? '2' : '1';  // the hex spelling changed, the check kept
-    EXPECT_THROW(networkfile::LoadNetworkText(text, "a.net"), networkfile::NetworkFileError);
-    EXPECT_EQ(State(), before);
-    EXPECT_EQ(training::GraphX, 250);
-}
-
 // Why text is refused, or "" when it loads.
 std::string Refusal(const std::string& text)
 {
@@ -101,6 +87,35 @@ std::string WithLine(const std::string& text, int n, const std::string& line)
         at = text.find('\n', at) + 1;
     }
     return text.substr(0, at) + line + text.substr(text.find('\n', at));
+}
+
+// Refused for a line it cannot read, for a rule between lines or for its check: the
+// model stays as it was, the weights, the generator and the statistics.
+TEST(NetworkFile, ARefusedTextChangesNothing)
+{
+    AfterARun(5);
+    const std::string text = networkfile::NetworkText("a.dcd", {5, 0.35L, 95.0L, 0});
+    const std::size_t weight = text.find("\noutput 10 11 ");
+    ASSERT_NE(weight, std::string::npos);
+    std::string spelling = text;
+    spelling[weight + 15] = spelling[weight + 15] == '1' ? '2' : '1';  // the hex spelling changed, the check kept
+    std::string check = text;
+    check[check.size() - 2] = check[check.size() - 2] == '0' ? '1' : '0';
+    const std::string zeros = [] {
+        std::string state;
+        for (int i = 0; i < 312; ++i) {
+            state += "0 ";
+        }
+        return state + "312";
+    }();
+    for (const std::string& refused : {spelling, check, WithLine(VersionOne(text), 5, "ring 7 1 " + std::string(101, '1')),
+                                       WithLine(VersionOne(text), 4, "generator " + zeros)}) {
+        AfterARun(6);
+        const std::string before = State();
+        EXPECT_THROW(networkfile::LoadNetworkText(refused, "a.net"), networkfile::NetworkFileError);
+        EXPECT_EQ(State(), before) << Refusal(refused);
+        EXPECT_EQ(training::GraphX, 250);
+    }
 }
 
 // A cut file is told so, not "changed after it was written": in the middle of a line

@@ -92,7 +92,8 @@ TEST_F(TrainingLoop, ContinuedRunKeepsTheRingAndEndsAfterItsFirstStep)
 }
 
 // The ring holds 101 results: 101 hits, then 101 misses, and the miss count after every
-// step says that each entry was written once per 101 steps, entry 101 too.
+// step says that each entry was written once per 101 steps, entry 101 too. Where the
+// ring stands after each step is as RingAfter, which a saved network is checked by, says.
 TEST_F(TrainingLoop, TheRingWrapsAfterItsHundredAndFirstEntry)
 {
     struct HitsThenMisses : FakeHost {
@@ -100,6 +101,12 @@ TEST_F(TrainingLoop, TheRingWrapsAfterItsHundredAndFirstEntry)
         {
             FakeHost::StepBegins();
             EveryStepHits(Steps <= 101);
+            const training::RingAt at = training::RingAfter(training::StepsDone);
+            EXPECT_EQ(training::RingPos, at.Pos) << "after step " << training::StepsDone;
+            EXPECT_EQ(training::RingFilled, at.Filled) << "after step " << training::StepsDone;
+            for (int entry = at.FirstUnwritten; entry <= at.LastUnwritten; ++entry) {
+                EXPECT_EQ(training::MissRing[entry], 1) << "entry " << entry << " after step " << training::StepsDone;
+            }
         }
     } host;
     training::ErrorMinimum = 101;

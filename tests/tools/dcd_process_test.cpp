@@ -7,14 +7,14 @@
 #include <filesystem>
 
 #include "tool_files.h"
-#include "trainer/trainer_process.h"
+#include "program_process.h"
 
 namespace {
 
 using namespace std::chrono_literals;
-using trainer_test::Spawn;
-using trainer_test::StandardOutput;
-using trainer_test::TrainerProcess;
+using program_test::Spawn;
+using program_test::StandardOutput;
+using program_test::ProgramProcess;
 using tooltest::TempFolder;
 
 const std::string kShipped = SZ_DATA_DIR "/optdigits-7x6.dcd";
@@ -27,7 +27,7 @@ struct Outcome {
 
 Outcome RunDcd(std::vector<std::string> args, StandardOutput out = StandardOutput::Pipe)
 {
-    TrainerProcess tool(Spawn{std::move(args), {}, out, std::nullopt}, SZ_DCD);
+    ProgramProcess tool(Spawn{std::move(args), {}, out, std::nullopt}, SZ_DCD);
     const int status = tool.Wait(20s);
     return {status, tool.out, tool.err};
 }
@@ -68,6 +68,25 @@ TEST(DcdProcess, MakeWithAClosedStandardOutputWritesNothing)
     // The same command with an open output does write.
     EXPECT_EQ(RunDcd({"make", folder / "new.dcd", csv}).status, 0);
     EXPECT_TRUE(std::filesystem::exists(folder / "new.dcd"));
+}
+
+// A file written whole takes the permissions that the umask the program started with
+// leaves of 0666, as a file the program opened itself would.
+TEST(DcdProcess, AWrittenDatabaseTakesThePermissionsOfTheUmask)
+{
+    const TempFolder folder;
+    const std::string csv = folder.Write("one.csv", "1,0,0,0,0,0,255,255,0,0,255,255,0,0,0,0,0\n");
+    for (const auto& [mask, mode] : {std::pair{"027", 0640}, std::pair{"077", 0600}, std::pair{"002", 0664}}) {
+        SCOPED_TRACE(mask);
+        const std::string out = folder / (std::string("umask-") + mask + ".dcd");
+        ProgramProcess shell(Spawn{{"-c", std::string("umask ") + mask + " && exec \"$0\" make \"$1\" \"$2\"", SZ_DCD, out, csv},
+                                   {}, StandardOutput::Pipe, std::nullopt},
+                             "/bin/sh");
+        ASSERT_EQ(shell.Wait(20s), 0) << shell.err;
+        struct stat status{};
+        ASSERT_EQ(::stat(out.c_str(), &status), 0);
+        EXPECT_EQ(status.st_mode & 0777, static_cast<mode_t>(mode));
+    }
 }
 
 // A pipe or a device is refused at once: check and show would count the bytes of

@@ -49,11 +49,11 @@ TEST(OutputPlace, TwoNamesOfOneFileThroughLinksDanglingOrNot)
         {folder / "loop-a", folder / "loop-b", false},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(outputs::SameFile(c.a, c.b), c.same) << c.a << " " << c.b;
-        EXPECT_EQ(outputs::SameFile(c.b, c.a), c.same) << c.b << " " << c.a;
+        EXPECT_EQ(common::SameFile(c.a, c.b), c.same) << c.a << " " << c.b;
+        EXPECT_EQ(common::SameFile(c.b, c.a), c.same) << c.b << " " << c.a;
     }
-    EXPECT_EQ(outputs::PlaceOf(folder / "chain").Path, folder / "sub/missing.txt");
-    EXPECT_EQ(outputs::PlaceOf(folder / "loop-a").Error, ELOOP);
+    EXPECT_EQ(common::PlaceOf(folder / "chain").Path, folder / "sub/missing.txt");
+    EXPECT_EQ(common::PlaceOf(folder / "loop-a").Error, ELOOP);
 }
 
 // Names in folders that cannot be searched, or too long for the system, cannot be
@@ -76,21 +76,21 @@ TEST(OutputPlace, DifferentNamesThatCannotBeLookedAtAreDifferent)
     };
     ::chmod((folder / "closed").c_str(), 0);
     for (const auto& c : cases) {
-        EXPECT_EQ(outputs::SameFile(c.a, c.b), c.same) << c.a.substr(0, 80) << " " << c.b.substr(0, 80);
+        EXPECT_EQ(common::SameFile(c.a, c.b), c.same) << c.a.substr(0, 80) << " " << c.b.substr(0, 80);
     }
     ::chmod((folder / "closed").c_str(), 0700);
 }
 
 TEST(OutputPlace, SystemNamesAreThoseUnderDevAndProc)
 {
-    EXPECT_TRUE(outputs::PlaceOf("/dev/stdout").System);
-    EXPECT_EQ(outputs::PlaceOf("/dev/stdout").Path, "/dev/stdout");  // not followed to the file behind it
-    EXPECT_TRUE(outputs::PlaceOf("/proc/self/fd/1").System);
-    EXPECT_TRUE(outputs::PlaceOf("/dev/null").System);
+    EXPECT_TRUE(common::PlaceOf("/dev/stdout").System);
+    EXPECT_EQ(common::PlaceOf("/dev/stdout").Path, "/dev/stdout");  // not followed to the file behind it
+    EXPECT_TRUE(common::PlaceOf("/proc/self/fd/1").System);
+    EXPECT_TRUE(common::PlaceOf("/dev/null").System);
     const TempFolder folder;
     fs::create_symlink("/dev/stdout", folder / "out");
-    EXPECT_TRUE(outputs::PlaceOf(folder / "out").System);
-    EXPECT_FALSE(outputs::PlaceOf(folder / "plain").System);
+    EXPECT_TRUE(common::PlaceOf(folder / "out").System);
+    EXPECT_FALSE(common::PlaceOf(folder / "plain").System);
 }
 
 // A link is written through: the file it leads to gets the bytes, the link stays,
@@ -107,7 +107,7 @@ TEST(WholeFileThroughLinks, TheFileALinkLeadsToIsWrittenAndTheLinkStays)
         }
         fs::create_directories(folder / "links");
         fs::create_symlink("../target/out.txt", folder / "links/out.txt");
-        outputs::WriteWhole(folder / "links/out.txt", "new");
+        common::WriteWhole(folder / "links/out.txt", "new");
         EXPECT_TRUE(fs::is_symlink(folder / "links/out.txt"));
         EXPECT_EQ(ReadAll(folder / "target/out.txt"), "new");
         EXPECT_EQ(FilesIn(folder / "target"), std::vector<std::string>{"out.txt"});
@@ -127,7 +127,7 @@ TEST(WholeFileThroughLinks, ASystemNameIsWrittenDirectly)
     ::fstat(fd, &before);
     for (const bool devicesDirectly : {false, true}) {
         EXPECT_NO_THROW(
-            outputs::WriteWhole("/proc/self/fd/" + std::to_string(fd), "new", {.DevicesDirectly = devicesDirectly}));
+            common::WriteWhole("/proc/self/fd/" + std::to_string(fd), "new", {.DevicesDirectly = devicesDirectly}));
         ASSERT_EQ(::stat(path.c_str(), &after), 0);
         EXPECT_EQ(after.st_ino, before.st_ino);
         EXPECT_EQ(ReadAll(path), "new");
@@ -144,7 +144,7 @@ TEST(OpenForWriting, AFifoWithoutAReaderIsWaitedForAsTheCallerSays)
     const std::string fifo = folder / "pipe";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     int asked = 0;
-    EXPECT_EQ(outputs::OpenForWriting(fifo, [&] { return ++asked < 3; }), -1);
+    EXPECT_EQ(common::OpenForWriting(fifo, [&] { return ++asked < 3; }), -1);
     EXPECT_EQ(errno, EINTR);
     EXPECT_EQ(asked, 3);
 
@@ -154,7 +154,7 @@ TEST(OpenForWriting, AFifoWithoutAReaderIsWaitedForAsTheCallerSays)
         EXPECT_EQ(::read(fd, &byte, 1), 1);
         ::close(fd);
     });
-    const int fd = outputs::OpenForWriting(fifo, [] { return true; });
+    const int fd = common::OpenForWriting(fifo, [] { return true; });
     ASSERT_GE(fd, 0);
     EXPECT_EQ(::fcntl(fd, F_GETFL) & O_NONBLOCK, 0);
     EXPECT_EQ(::write(fd, "x", 1), 1);
@@ -181,8 +181,8 @@ TEST(VisibleText, ControlBytesAndBrokenUtf8AsHex)
         {"\xf0\x9f\x98\x80", "\xf0\x9f\x98\x80"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(outputs::Visible(c.text), c.shown);
-        EXPECT_EQ(outputs::Visible(c.shown), c.shown);
+        EXPECT_EQ(common::Visible(c.text), c.shown);
+        EXPECT_EQ(common::Visible(c.shown), c.shown);
     }
 }
 

@@ -36,7 +36,7 @@ TEST(TemporaryFile, ANextOneRemovesWhatAKilledProcessLeftAndNothingElse)
     std::string prefix;  // ".tmp-szamjegy-KEY-", as this process names its files
     {
         const TempFolder learn;
-        const tempfile::TemporaryFile probe(learn / "out");
+        const common::TemporaryFile probe(learn / "out");
         const std::string name = fs::path(probe.Name()).filename().string();
         ASSERT_TRUE(name.starts_with(".tmp-szamjegy-")) << name;
         const std::size_t beforePid = name.rfind('-', name.size() - 8) + 1;
@@ -74,7 +74,7 @@ TEST(TemporaryFile, ANextOneRemovesWhatAKilledProcessLeftAndNothingElse)
     std::sort(expected.begin(), expected.end());
 
     {
-        const tempfile::TemporaryFile next(folder / "out");
+        const common::TemporaryFile next(folder / "out");
         std::vector<std::string> now = FilesIn(folder.Path());
         now.erase(std::remove(now.begin(), now.end(), fs::path(next.Name()).filename().string()), now.end());
         EXPECT_EQ(now, expected);

@@ -62,7 +62,7 @@ TEST(WholeFile, APipeTakesEveryByteThroughInterruptedWrites)
         ::close(fd);
     });
     EXPECT_NO_THROW({
-        outputs::WholeFile file(fifo, {.DevicesDirectly = true});
+        common::WholeFile file(fifo, {.DevicesDirectly = true});
         file.Write(bytes);
         writing = false;
         file.Commit();
@@ -82,7 +82,7 @@ TEST(WholeFile, ANameTakenMeanwhileKeepsWhatTookItAndLeavesNoTemporaryFile)
 {
     const struct {
         const char* what;
-        outputs::Rules rules;
+        common::Rules rules;
         bool folder;  // else a file
         int error;
     } cases[] = {
@@ -93,7 +93,7 @@ TEST(WholeFile, ANameTakenMeanwhileKeepsWhatTookItAndLeavesNoTemporaryFile)
         SCOPED_TRACE(c.what);
         const TempFolder folder;
         const std::string path = folder / "out";
-        outputs::WholeFile file(path, c.rules);
+        common::WholeFile file(path, c.rules);
         file.Write("new");
         if (c.folder) {
             folder.Write("out/inside", "old");

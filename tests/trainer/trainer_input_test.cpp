@@ -8,10 +8,12 @@
 #include <vector>
 
 #include "trainer_folder.h"
-#include "trainer_process.h"
+#include "program_process.h"
 
 namespace trainer_test {
 namespace {
+
+using namespace program_test;
 
 class TrainerInput : public FolderTest {};
 
@@ -37,7 +39,7 @@ TEST_F(TrainerInput, AFileThatIsNoSampleDatabaseIsRefused)
         }
     }
     // Standard input that never ends: read up to the store's 10000 samples, then refused.
-    TrainerProcess endless(Spawn{{"-c", "\"$0\" - --steps 10 < /dev/zero", SZ_TRAINER}, {}, StandardOutput::Pipe,
+    ProgramProcess endless(Spawn{{"-c", "\"$0\" - --steps 10 < /dev/zero", SZ_TRAINER}, {}, StandardOutput::Pipe,
                                  std::nullopt},
                            "/bin/sh");
     EXPECT_EQ(endless.Wait(), 2);

@@ -13,10 +13,12 @@
 #include <vector>
 
 #include "trainer_folder.h"
-#include "trainer_process.h"
+#include "program_process.h"
 
 namespace trainer_test {
 namespace {
+
+using namespace program_test;
 
 namespace fs = std::filesystem;
 
@@ -126,7 +128,7 @@ TEST_F(TrainerOutputs, AnOutputThatIsALinkIsWrittenWhereItLeads)
 TEST_F(TrainerOutputs, ADevNameIsWrittenDirectly)
 {
     ASSERT_EQ(RunTrainer(Args({"--dump", Path("plain.dump")})).Status, 0);
-    TrainerProcess shell(Spawn{{"-c", "exec \"$0\" \"$1\" --steps 200 --seed 7 --dump /dev/fd/3 3>\"$2\"", SZ_TRAINER,
+    ProgramProcess shell(Spawn{{"-c", "exec \"$0\" \"$1\" --steps 200 --seed 7 --dump /dev/fd/3 3>\"$2\"", SZ_TRAINER,
                                 kShipped, Path("out.txt")},
                                {},
                                StandardOutput::Pipe,
@@ -141,7 +143,7 @@ TEST_F(TrainerOutputs, ADevNameIsWrittenDirectly)
 // the first one's network, as make keeps a database that appeared meanwhile.
 TEST_F(TrainerOutputs, ASaveWithoutForceKeepsAFileThatAppearedDuringTheRun)
 {
-    TrainerProcess trainer({kShipped, "--steps", "100000000", "--save", Path("a.net"), "--log", Path("a.csv")});
+    ProgramProcess trainer({kShipped, "--steps", "100000000", "--save", Path("a.net"), "--log", Path("a.csv")});
     for (int i = 0; i < 2000 && !fs::exists(Path("a.csv")); ++i) {
         std::this_thread::sleep_for(10ms);
     }
@@ -164,7 +166,7 @@ TEST_F(TrainerOutputs, AFifoWithoutAReaderIsWaitedForAndCtrlCEndsTheWait)
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     for (const char* option : {"--dump", "--log", "--save"}) {
         SCOPED_TRACE(option);
-        TrainerProcess trainer(Args({option, fifo}));
+        ProgramProcess trainer(Args({option, fifo}));
         const std::string waits = "szamjegy-trainer: " + fifo + " is a FIFO that no one reads yet: waiting for a "
                                   "reader (Ctrl+C stops)\n";
         ASSERT_TRUE(trainer.WaitFor(waits, 10s)) << trainer.err;
@@ -174,7 +176,7 @@ TEST_F(TrainerOutputs, AFifoWithoutAReaderIsWaitedForAndCtrlCEndsTheWait)
                                    "; nothing was run\n");
         EXPECT_EQ(trainer.out, "");
     }
-    TrainerProcess trainer(Args({"--dump", fifo}));
+    ProgramProcess trainer(Args({"--dump", fifo}));
     ASSERT_TRUE(trainer.WaitFor("waiting for a reader", 10s));
     std::string dumped;
     std::thread reader([&] { dumped = ReadFile(fifo); });
@@ -284,12 +286,12 @@ TEST_F(TrainerOutputs, ATemporaryFileThatAKilledTrainerLeftIsRemovedByTheNext)
         }
         return temporaries();
     };
-    TrainerProcess killed({kShipped, "--steps", "100000000", "--dump", Path("a.dump")});
+    ProgramProcess killed({kShipped, "--steps", "100000000", "--dump", Path("a.dump")});
     const std::vector<std::string> left = begun();
     ASSERT_EQ(left.size(), 1u);
     killed.Signal(SIGKILL);
     EXPECT_EQ(killed.Wait(), 128 + SIGKILL);
-    TrainerProcess running({kShipped, "--steps", "100000000", "--dump", Path("b.dump")});
+    ProgramProcess running({kShipped, "--steps", "100000000", "--dump", Path("b.dump")});
     // The new trainer makes its own file and removes the stale one, in either order.
     for (int i = 0; i < 2000; ++i) {
         const std::vector<std::string> names = temporaries();

@@ -13,10 +13,12 @@
 #include <vector>
 
 #include "trainer_folder.h"
-#include "trainer_process.h"
+#include "program_process.h"
 
 namespace trainer_test {
 namespace {
+
+using namespace program_test;
 
 namespace fs = std::filesystem;
 
@@ -271,7 +273,7 @@ TEST_F(TrainerReport, TheLogAndThePicturesChangeNothingInTheRun)
 TEST_F(TrainerReport, ARunningTrainersLogCanBeReadAsItGoes)
 {
     const std::string log = Path("running.csv");
-    TrainerProcess trainer({kShipped, "--error-minimum", "101", "--ratio-step", "20000", "--log", log});
+    ProgramProcess trainer({kShipped, "--error-minimum", "101", "--ratio-step", "20000", "--log", log});
     ASSERT_TRUE(trainer.WaitFor("Ctrl+C stops it")) << trainer.err;
     std::size_t rows = 0;
     for (int i = 0; i < 200 && rows < 4; ++i) {

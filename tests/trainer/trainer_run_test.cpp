@@ -18,10 +18,12 @@
 #include "model/training.h"
 #include "model/networkfile.h"
 #include "trainer_folder.h"
-#include "trainer_process.h"
+#include "program_process.h"
 
 namespace trainer_test {
 namespace {
+
+using namespace program_test;
 
 namespace fs = std::filesystem;
 
@@ -174,7 +176,7 @@ TEST_F(TrainerRun, AnEndlessRunSaysSoAndStopsOnCtrlCOrSigterm)
         {{kShipped, "--error-minimum", "101"}, "the error minimum is above 100", SIGINT},
     };
     for (const auto& c : cases) {
-        TrainerProcess trainer(c.Args);
+        ProgramProcess trainer(c.Args);
         ASSERT_TRUE(trainer.WaitFor("Ctrl+C stops it")) << c.Args.back() << "\n" << trainer.err;
         EXPECT_TRUE(Contains(trainer.err, c.Why)) << trainer.err;
         std::this_thread::sleep_for(1200ms);  // past the second after which a terminal shows progress
@@ -190,7 +192,7 @@ TEST_F(TrainerRun, AnEndlessRunSaysSoAndStopsOnCtrlCOrSigterm)
 
 TEST_F(TrainerRun, CtrlCCutsADrawingPauseShort)
 {
-    TrainerProcess trainer({kShipped, "--steps", "5", "--draw", "network", "--delay", "100000", "--dump",
+    ProgramProcess trainer({kShipped, "--steps", "5", "--draw", "network", "--delay", "100000", "--dump",
                             Path("dump.txt")});
     ASSERT_TRUE(RunBegun());
     std::this_thread::sleep_for(300ms);
@@ -207,7 +209,7 @@ TEST_F(TrainerRun, ASecondCtrlCEndsAtOnce)
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     const int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
     ASSERT_GE(reader, 0);
-    TrainerProcess trainer({kShipped, "--steps", "10000000", "--dump", fifo});
+    ProgramProcess trainer({kShipped, "--steps", "10000000", "--dump", fifo});
     // The pipe is full once what it holds stops growing beyond the initial weights (the
     // dump's sample numbers come in blocks of 64 KiB, slowly under an emulator).
     int queued = 0;
@@ -233,7 +235,7 @@ TEST_F(TrainerRun, ASecondCtrlCEndsAtOnce)
 TEST_F(TrainerRun, ASecondStopRequestRemovesTheUnfinishedDump)
 {
     const std::string dump = Path("dump.txt");
-    TrainerProcess trainer({kShipped, "--steps", "100000000", "--dump", dump});
+    ProgramProcess trainer({kShipped, "--steps", "100000000", "--dump", dump});
     ASSERT_TRUE(RunBegun());
     for (int i = 0; i < 500 && BytesInFolder() < 100000; ++i) {  // well into the run
         std::this_thread::sleep_for(10ms);
@@ -260,7 +262,7 @@ TEST_F(TrainerRun, EverySignalThatEndsARunLeavesAnExistingDumpAsItWas)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Signal);
         const std::string dump = File("dump.txt", "an older dump\n");
-        TrainerProcess trainer({kShipped, "--steps", "100000000", "--dump", dump});
+        ProgramProcess trainer({kShipped, "--steps", "100000000", "--dump", dump});
         ASSERT_TRUE(RunBegun());
         std::this_thread::sleep_for(300ms);  // well into the run
         trainer.Signal(c.Signal);
@@ -339,7 +341,7 @@ TEST_F(TrainerRun, FramesAreNumberedByTheNetworksSteps)
 TEST_F(TrainerRun, ASignalAmongTheFramesLeavesNoTemporaryFile)
 {
     const std::string dump = File("dump.txt", "an older dump\n");
-    TrainerProcess trainer({kShipped, "--steps", "100000000", "--dump", dump, "--images", Path("frames"),
+    ProgramProcess trainer({kShipped, "--steps", "100000000", "--dump", dump, "--images", Path("frames"),
                             "--images-every", "1"});
     ASSERT_TRUE(RunBegun());
     std::this_thread::sleep_for(300ms);  // a few hundred frames
@@ -394,7 +396,7 @@ TEST_F(TrainerRun, OutputsThatNameOneFileAreRefusedBeforeTheRun)
         EXPECT_EQ(Files(), std::vector<std::string>{"a.net"});
     }
     // Names relative to the working folder, one of them bare.
-    TrainerProcess relative(Spawn{{"-c", "cd \"$0\" && exec \"$1\" \"$2\" --steps 10 --dump ./out --save out",
+    ProgramProcess relative(Spawn{{"-c", "cd \"$0\" && exec \"$1\" \"$2\" --steps 10 --dump ./out --save out",
                                    Folder().string(), SZ_TRAINER, kShipped},
                                   {},
                                   StandardOutput::Pipe,
@@ -435,7 +437,7 @@ TEST_F(TrainerRun, OnlyRegularFilesAreReadButStandardInputMayBeAPipe)
         EXPECT_EQ(r.Err, "szamjegy-trainer: " + c.says + "\n");
         EXPECT_EQ(r.Out, "");
     }
-    TrainerProcess piped(Spawn{{"-c", "cat \"$0\" | \"$1\" - --steps 100", kShipped, SZ_TRAINER}, {}, StandardOutput::Pipe, std::nullopt},
+    ProgramProcess piped(Spawn{{"-c", "cat \"$0\" | \"$1\" - --steps 100", kShipped, SZ_TRAINER}, {}, StandardOutput::Pipe, std::nullopt},
                          "/bin/sh");
     EXPECT_EQ(piped.Wait(), 0) << piped.err;
     EXPECT_TRUE(piped.out.starts_with("samples: 1797\ntraining: 898\n")) << piped.out;

@@ -9,7 +9,7 @@
 
 #include "model/random.h"
 #include "ui/imagewidget.h"
-#include "trainer/trainer_process.h"
+#include "program_process.h"
 #include "window_fixture.h"
 
 namespace {
@@ -60,7 +60,7 @@ protected:
     {
         options.insert(options.begin(), {SZ_DATA_DIR "/optdigits-7x6.dcd", "--seed", "5", "--steps",
                                           std::to_string(steps), "--images", folder});
-        const trainer_test::Result ended = trainer_test::RunTrainer(options);
+        const program_test::Result ended = program_test::RunTrainer(options);
         ASSERT_EQ(ended.Status, 0) << ended.Err;
     }
     // The same run in the window: the weights drawn by the same seed as the file opens.

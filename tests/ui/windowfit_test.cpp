@@ -10,7 +10,7 @@
 #include <QTextStream>
 #include <gtest/gtest.h>
 
-#include "trainer/trainer_process.h"
+#include "program_process.h"
 #include "ui/windowplacement.h"
 
 namespace {
@@ -63,8 +63,8 @@ TEST(WindowFit, TheWindowFitsSmallScaledScreens)
         if (*s.scaleOption != '\0') {
             arguments = {"--scale", s.scaleOption};
         }
-        trainer_test::TrainerProcess child(
-            trainer_test::Spawn{arguments, environment, trainer_test::StandardOutput::Pipe, std::nullopt},
+        program_test::ProgramProcess child(
+            program_test::Spawn{arguments, environment, program_test::StandardOutput::Pipe, std::nullopt},
             SZ_WINDOW_FIT_CHILD);
         const int status = child.Wait(20s);
         const QString line = QString::fromStdString(child.out).trimmed();

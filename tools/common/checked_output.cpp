@@ -12,7 +12,7 @@
 #include "tools/common/visible_text.h"
 #include "tools/common/whole_file.h"
 
-namespace outputs {
+namespace common {
 
 std::string CannotWrite(const std::string& name, int error)
 {
@@ -88,4 +88,4 @@ bool CheckedOutput::Drain()
     return error_ == 0;
 }
 
-}  // namespace outputs
+}  // namespace common

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-namespace outputs {
+namespace common {
 
 // "cannot write NAME: REASON", REASON the system's words for error, NAME as Visible
 // (visible_text.h) shows it.
@@ -47,4 +47,4 @@ private:
     char buffer_[1 << 16];
 };
 
-}  // namespace outputs
+}  // namespace common

@@ -8,7 +8,7 @@
 #include <optional>
 #include <system_error>
 
-namespace outputs {
+namespace common {
 
 namespace {
 
@@ -106,4 +106,4 @@ bool SameFile(const std::string& a, const std::string& b)
            fs::absolute(second.Path, ignored).lexically_normal();
 }
 
-}  // namespace outputs
+}  // namespace common

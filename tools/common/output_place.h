@@ -15,7 +15,7 @@
 
 #include <string>
 
-namespace outputs {
+namespace common {
 
 struct Place {
     // The name the file is written under: path with the links of its last part
@@ -38,4 +38,4 @@ Place PlaceOf(const std::string& path);
 // itself then says why it fails.
 bool SameFile(const std::string& a, const std::string& b);
 
-}  // namespace outputs
+}  // namespace common

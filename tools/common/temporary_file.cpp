@@ -2,7 +2,6 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,6 +9,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <mutex>
@@ -18,13 +18,11 @@
 #include <system_error>
 #include <utility>
 
-namespace tempfile {
+#include "tools/common/ending_signals.h"
+
+namespace common {
 
 namespace {
-
-// The signals whose default ends the program.
-constexpr int kEndingSignals[] = {SIGHUP,  SIGINT,  SIGQUIT, SIGPIPE, SIGALRM,   SIGTERM,
-                                  SIGUSR1, SIGUSR2, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF};
 
 // The files to remove (null: a free slot): the trainer writes a picture while its dump
 // is being written. A handler only exchanges these pointers and calls unlink, both safe
@@ -66,41 +64,21 @@ extern "C" void RemoveAndEnd(int signal)
     ::raise(signal);
 }
 
-// Holds the ending signals back while the file comes into being or goes, so that none
-// falls between the file and its registration.
-class SignalsHeld {
-public:
-    SignalsHeld()
-    {
-        sigset_t set;
-        sigemptyset(&set);
-        for (const int signal : kEndingSignals) {
-            sigaddset(&set, signal);
-        }
-        ::sigprocmask(SIG_BLOCK, &set, &previous_);
-    }
-    ~SignalsHeld() { ::sigprocmask(SIG_SETMASK, &previous_, nullptr); }
-    SignalsHeld(const SignalsHeld&) = delete;
-    SignalsHeld& operator=(const SignalsHeld&) = delete;
-
-private:
-    sigset_t previous_;
-};
-
-// Signals at their default get the handler; ignored ones (nohup) and those the
-// program catches itself stay as they are.
-void CatchEndingSignals()
-{
-    struct sigaction action {};
-    action.sa_handler = RemoveAndEnd;
-    sigemptyset(&action.sa_mask);
-    for (const int signal : kEndingSignals) {
-        struct sigaction old {};
-        if (::sigaction(signal, nullptr, &old) == 0 && old.sa_handler == SIG_DFL) {
-            ::sigaction(signal, &action, nullptr);
+// The permissions a new file takes away (the umask), read once at start from the
+// system's account of this process, since asking umask for it sets it for a moment, to
+// every thread's files. Where the system gives no account, it is asked so at start,
+// before main, while the process has one thread.
+const mode_t CreationMask = [] {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.starts_with("Umask:")) {
+            return static_cast<mode_t>(std::strtoul(line.c_str() + 6, nullptr, 8));
         }
     }
-}
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return mask;
+}();
 
 // The start of this process's temporary files' names: ".tmp-szamjegy-KEY-PID-", KEY
 // telling this boot of this machine and this pid namespace apart from the others whose
@@ -175,6 +153,7 @@ void RemoveStale(const std::string& folder)
 
 void RemoveTemporary() noexcept
 {
+    WaitUntilNothingIsHeld();
     for (std::atomic<const char*>& slot : Registered) {
         if (const char* name = slot.exchange(nullptr)) {
             ::unlink(name);
@@ -188,24 +167,27 @@ TemporaryFile::TemporaryFile(const std::string& finalPath)
     const std::string folder = slash == std::string::npos ? std::string() : finalPath.substr(0, slash + 1);
     RemoveStale(folder);
     name_ = folder + (OwnPrefix().empty() ? ".tmp-" : OwnPrefix() + std::to_string(::getpid()) + "-") + "XXXXXX";
+    // Nothing is allocated while the signals are held: a handler may be waiting for it.
+    int error = 0;
     {
         const SignalsHeld held;
+        // Caught before the file exists: another thread may take a signal meanwhile.
+        CatchEndingSignals(RemoveAndEnd);
         fd_ = ::mkstemp(name_.data());
         if (fd_ < 0) {
-            throw std::system_error(errno, std::generic_category());
-        }
-        if (!Register(name_.c_str())) {
+            error = errno;
+        } else if (!Register(name_.c_str())) {
             ::close(fd_);
             ::unlink(name_.c_str());
             fd_ = -1;
-            throw std::system_error(EMFILE, std::generic_category());
+            error = EMFILE;
         }
-        CatchEndingSignals();
+    }
+    if (error != 0) {
+        throw std::system_error(error, std::generic_category());
     }
     // mkstemp makes the file readable by its owner only; give it the usual permissions.
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    if (::fchmod(fd_, 0666 & ~mask) != 0) {
+    if (::fchmod(fd_, 0666 & ~CreationMask) != 0) {
         const int error = errno;
         Discard();
         throw std::system_error(error, std::generic_category());
@@ -234,4 +216,4 @@ void TemporaryFile::Renamed()
     Unregister(name_.c_str());
 }
 
-}  // namespace tempfile
+}  // namespace common

@@ -1,16 +1,17 @@
 // A file written beside its final name and renamed to it at the end, so that the final
 // name holds its old content or the whole new one, never a part. While the temporary
-// file exists, every signal whose default ends the program removes it first; a signal
-// that the program catches itself is left to its handler, which calls RemoveTemporary.
-// WholeFile (whole_file.h) writes through it; up to four may exist at once. A process
-// killed outright (SIGKILL, a crash) leaves its file: the next one to make a temporary
-// file in that folder removes it, as the name tells which process made it and that
-// process is gone (see RemoveStale in temporary_file.cpp for what is proof enough).
+// file exists, every signal whose default ends the program (ending_signals.h) removes
+// it first, whichever thread takes it; a signal that the program catches itself is
+// left to its handler, which calls RemoveTemporary. WholeFile (whole_file.h) writes
+// through it; up to four may exist at once. A process killed outright (SIGKILL, a
+// crash) leaves its file: the next one to make a temporary file in that folder removes
+// it, as the name tells which process made it and that process is gone (see
+// RemoveStale in temporary_file.cpp for what is proof enough).
 #pragma once
 
 #include <string>
 
-namespace tempfile {
+namespace common {
 
 class TemporaryFile {
 public:
@@ -39,4 +40,4 @@ private:
 // Removes the temporary files that exist now, if any. Safe in a signal handler.
 void RemoveTemporary() noexcept;
 
-}  // namespace tempfile
+}  // namespace common

@@ -4,7 +4,7 @@
 
 #include "model/jsontext.h"
 
-namespace outputs {
+namespace common {
 
 std::string Visible(std::string_view text)
 {
@@ -31,4 +31,4 @@ std::string Visible(std::string_view text)
     return visible;
 }
 
-}  // namespace outputs
+}  // namespace common

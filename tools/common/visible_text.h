@@ -6,10 +6,10 @@
 #include <string>
 #include <string_view>
 
-namespace outputs {
+namespace common {
 
 // text with its control bytes (0x00-0x1f, 0x7f and the C1 controls U+0080-U+009F) and
 // the bytes of no valid UTF-8 character written as \xNN. Shown again, it stays the same.
 std::string Visible(std::string_view text);
 
-}  // namespace outputs
+}  // namespace common

@@ -13,7 +13,7 @@
 
 #include "tools/common/output_place.h"
 
-namespace outputs {
+namespace common {
 
 namespace {
 
@@ -148,4 +148,4 @@ void WriteWhole(const std::string& path, std::string_view bytes, Rules rules)
     file.Commit();
 }
 
-}  // namespace outputs
+}  // namespace common

@@ -12,7 +12,7 @@
 
 #include "tools/common/temporary_file.h"
 
-namespace outputs {
+namespace common {
 
 // Writes all of bytes to fd, through short and interrupted writes: 0, or the reason
 // (an errno value) of the write that failed; a write that takes nothing gives EIO.
@@ -60,11 +60,11 @@ private:
     int Rename();
     std::string path_;  // the links followed
     bool replace_;
-    std::optional<tempfile::TemporaryFile> temporary_;  // none for a device or a pipe
+    std::optional<common::TemporaryFile> temporary_;  // none for a device or a pipe
     int fd_ = -1;
 };
 
 // Writes bytes to path through a WholeFile.
 void WriteWhole(const std::string& path, std::string_view bytes, Rules rules = {});
 
-}  // namespace outputs
+}  // namespace common

@@ -114,7 +114,7 @@ OutputFile::OutputFile(std::string path, bool overwrite) : path_(std::move(path)
 {
     RefuseToReplace(path_, overwrite);
     try {
-        file_.emplace(path_, outputs::Rules{.Replace = overwrite});
+        file_.emplace(path_, common::Rules{.Replace = overwrite});
     } catch (const std::system_error& error) {
         Fail(path_, "cannot be written: no file can be made in its folder " + FolderOf(path_).string(),
              error.code().value());

@@ -39,7 +39,7 @@ std::string DatabaseText(const std::vector<Sample>& samples);
 // its folder is missing or cannot be written to.
 void RefuseToReplace(const std::string& path, bool overwrite);
 
-// The database, written whole or not at all (outputs::WholeFile): a signal that ends
+// The database, written whole or not at all (common::WholeFile): a signal that ends
 // the program meanwhile (Ctrl+C, SIGTERM, SIGHUP, a broken pipe, ...) removes the
 // temporary file first, as does the destructor of an uncommitted one. Failures throw
 // SourceError naming the path and the system's reason.
@@ -53,7 +53,7 @@ public:
 
 private:
     std::string path_;
-    std::optional<outputs::WholeFile> file_;
+    std::optional<common::WholeFile> file_;
 };
 
 // Writes text to path through an OutputFile.

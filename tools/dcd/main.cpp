@@ -11,7 +11,7 @@ int main(int argc, char** argv)
 {
     // A closed standard output would hand its number to the next file opened, and
     // what is meant for the terminal would land in a database: it fails at once.
-    outputs::CheckedOutput buffer(STDOUT_FILENO, "standard output");
+    common::CheckedOutput buffer(STDOUT_FILENO, "standard output");
     std::ostream out(&buffer);
     const int code = buffer.Failed() ? 2 : dcdtool::Run(argc, argv, out, std::cerr);
     out.flush();

@@ -67,7 +67,7 @@ private:
 SourceFile ReadSourceFile(const std::string& path);
 
 // Text as a message quotes it (tools/common/visible_text.h).
-using outputs::Visible;
+using common::Visible;
 // A field as a message quotes it: visible, in quotes, a long one by its first 40 bytes
 // and its length.
 std::string Quoted(std::string_view field);

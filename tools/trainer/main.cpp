@@ -9,13 +9,11 @@
 // final weights, one per line, weights as C hex floats. --save writes the network at the
 // end (model/networkfile.h), --load starts from a saved one and continues its generator.
 //
-// Ctrl+C, SIGTERM and SIGHUP act as the window's stop button: the handler only stores
-// to lock-free atomics (and, at a second signal, removes a partial dump and ends with
-// _exit), so the step in progress completes and the run ends through its normal end
-// sequence. Any other signal that ends the trainer (SIGQUIT, SIGPIPE, SIGUSR1, ...)
-// removes a partial dump first. Every write to standard output and to the dump is
-// checked; a failed one ends the trainer with status 2, and a dump that cannot be
-// completed is removed. The dump is written to a temporary file beside it and renamed
+// Ctrl+C, SIGTERM and SIGHUP act as the window's stop button (stop_signals.h); any
+// other signal that ends the trainer (SIGQUIT, SIGPIPE, SIGUSR1, ...) removes a partial
+// dump first. Every write to standard output and to the dump is checked; a failed one
+// ends the trainer with status 2 (ending.h), and a dump that cannot be completed is
+// removed. The dump is written to a temporary file beside it and renamed
 // at the end, so a run that does not finish leaves an existing file as it was.
 //
 // Decisions of this tool:
@@ -56,128 +54,50 @@
 //    are those of the last whole step, and a continued run takes the steps not taken.
 //  - SIGPIPE keeps its default end after the dump is removed: `szamjegy-trainer ... | head`
 //    ends quietly, as other tools do.
-//  - A signal ignored when the trainer starts (nohup) stays ignored, but for SIGINT
-//    and SIGTERM, which always stop a run.
 #include <QGuiApplication>
 #include <fcntl.h>
-#include <signal.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <atomic>
-#include <charconv>
 #include <cerrno>
 #include <chrono>
 #include <clocale>
-#include <cstdio>
+#include <cstdint>
 #include <cstdlib>
-#include <cstring>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
-#include <string_view>
-#include <system_error>
-#include <utility>
 #include <vector>
 
 #include "numbers/extendedtext.h"
 #include "model/grid.h"
-#include "model/network.h"
 #include "model/networkfile.h"
 #include "model/parameters.h"
 #include "model/samples.h"
 #include "model/training.h"
 #include "tools/common/checked_output.h"
-#include "tools/common/temporary_file.h"
 #include "tools/common/visible_text.h"
-#include "tools/common/whole_file.h"
+#include "tools/trainer/ending.h"
 #include "tools/trainer/offscreen_host.h"
-#include "tools/trainer/output_rules.h"
-#include "tools/trainer/pictures.h"
 #include "tools/trainer/progress_line.h"
+#include "tools/trainer/run_files.h"
 #include "tools/trainer/run_report.h"
+#include "tools/trainer/saved_network.h"
+#include "tools/trainer/stop_signals.h"
 #include "tools/trainer/trainer_options.h"
 
 namespace {
 
-using outputs::Visible;
-
-enum ExitStatus { kDone = 0, kFloatingPointError = 1, kBadInput = 2 };
-
-// The signal that asked for a stop (0: none yet).
-std::atomic<int> StopSignal{0};
-// The signals that stop a run.
-constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP};
-// Standard error is a terminal, so a progress line may stand on it.
-bool ErrorIsTerminal = false;
-static_assert(std::atomic<int>::is_always_lock_free && std::atomic<bool>::is_always_lock_free);
-
-extern "C" void OnStopSignal(int signal)
-{
-    int none = 0;
-    if (StopSignal.compare_exchange_strong(none, signal)) {
-        training::StopRequested = true;
-        return;
-    }
-    // A second request: end now, without the end sequence or the report.
-    tempfile::RemoveTemporary();
-    if (ErrorIsTerminal) {
-        [[maybe_unused]] const ssize_t ignored = write(STDERR_FILENO, "\n", 1);
-    }
-    _exit(128 + signal);
-}
-
-// The stop signals; the others that end the trainer remove an unfinished dump
-// through the temporary file's own handler.
-void CatchStopSignals()
-{
-    struct sigaction action{};
-    action.sa_handler = OnStopSignal;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    for (const int signal : kStopSignals) {
-        struct sigaction old{};
-        if (signal != SIGHUP || (sigaction(signal, nullptr, &old) == 0 && old.sa_handler != SIG_IGN)) {
-            sigaction(signal, &action, nullptr);
-        }
-    }
-    // Beyond a file size limit a write then fails with EFBIG, reported as any other.
-    signal(SIGXFSZ, SIG_IGN);
-}
-
-const char* SignalName(int signal)
-{
-    switch (signal) {
-    case SIGINT:
-        return "SIGINT";
-    case SIGTERM:
-        return "SIGTERM";
-    default:
-        return "SIGHUP";
-    }
-}
-
-void Say(const std::string& message) { std::fprintf(stderr, "szamjegy-trainer: %s\n", message.c_str()); }
-
-[[noreturn]] void Fail(const std::string& message)
-{
-    tempfile::RemoveTemporary();
-    Say(message);
-    std::_Exit(kBadInput);  // nothing is flushed into a removed dump or a broken output
-}
+using common::Visible;
+using trainer::Fail;
+using trainer::FailIfFailed;
+using trainer::kDone;
+using trainer::kFloatingPointError;
+using trainer::Say;
+using trainer::Start;
+using trainer::StopSignal;
 
 // Made failed when standard output is closed (CheckStandardStreams tells it).
-outputs::CheckedOutput Stdout(STDOUT_FILENO, "standard output");
-
-// Ends with the message of a failed output.
-void FailIfFailed(const outputs::CheckedOutput& out)
-{
-    if (out.Failed()) {
-        Fail(out.Reason());
-    }
-}
+common::CheckedOutput Stdout(STDOUT_FILENO, "standard output");
 
 // A closed standard stream would hand its number to the next file opened, so that the
 // report or the messages would land in the dump. Standard output must be open;
@@ -192,154 +112,6 @@ void CheckStandardStreams()
         }
     }
 }
-
-// Starts from the network saved in path and gives the parameters it records, or ends
-// the trainer with the reason it cannot. Only a regular file is read: a FIFO would
-// keep the trainer waiting for a writer, maybe for ever.
-std::optional<networkfile::RunParameters> LoadNetwork(const std::string& path)
-{
-    constexpr std::size_t kLargest = 1 << 20;  // a saved network is about 60 kB
-    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    struct stat info{};
-    if (fd < 0 || fstat(fd, &info) != 0) {
-        Fail("cannot read " + Visible(path) + ": " + std::strerror(errno));
-    }
-    if (!S_ISREG(info.st_mode)) {
-        Fail("cannot read " + Visible(path) + ": " +
-             (S_ISDIR(info.st_mode) ? std::string("a folder") : std::string("not a regular file (a pipe or a device)")) +
-             "; --load takes a file that --save wrote");
-    }
-    std::string text(kLargest + 1, '\0');
-    std::size_t size = 0;
-    for (;;) {
-        const ssize_t n = read(fd, text.data() + size, text.size() - size);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n < 0) {
-            Fail("cannot read " + Visible(path) + ": " + std::strerror(errno));
-        }
-        size += static_cast<std::size_t>(n);
-        if (n == 0 || size == text.size()) {
-            break;
-        }
-    }
-    close(fd);
-    if (size > kLargest) {
-        Fail("cannot read " + Visible(path) + ": larger than 1 MiB, so not a saved network");
-    }
-    text.resize(size);
-    try {
-        return networkfile::LoadNetworkText(text, Visible(path));
-    } catch (const networkfile::NetworkFileError& error) {
-        Fail(error.what());
-    }
-}
-
-// An output that is a FIFO no one reads yet: the trainer says once that it waits for a
-// reader, and a stop signal ends the wait (the run has not begun: no report).
-std::function<bool()> WaitForReader(const std::string& path)
-{
-    return [path, told = false]() mutable {
-        if (!std::exchange(told, true)) {
-            Say(Visible(path) + " is a FIFO that no one reads yet: waiting for a reader (Ctrl+C stops)");
-        }
-        return StopSignal == 0;
-    };
-}
-
-// Ends the trainer after an open that failed: stopped while it waited for a reader, or
-// the system's reason.
-[[noreturn]] void FailToOpen(const std::string& path, int error)
-{
-    if (const int signal = StopSignal; error == EINTR && signal != 0) {
-        tempfile::RemoveTemporary();
-        Say("stopped by " + std::string(SignalName(signal)) + " while waiting for a reader of " +
-            Visible(path) + "; nothing was run");
-        std::_Exit(128 + signal);
-    }
-    Fail(outputs::CannotWrite(path, error));
-}
-
-// Opens the dump or the saved network: written beside path (beside the file a link
-// leads to) and renamed to it by CommitOutput; a device or a pipe is written as it is.
-// Without replace, the rename keeps a file that appeared at the name meanwhile.
-std::unique_ptr<outputs::WholeFile> OpenOutput(const std::string& path, bool replace = true)
-{
-    try {
-        return std::make_unique<outputs::WholeFile>(
-            path, outputs::Rules{.Replace = replace, .DevicesDirectly = true, .WaitForReader = WaitForReader(path)});
-    } catch (const std::system_error& error) {
-        FailToOpen(path, error.code().value());
-    }
-}
-
-// Writes the rest of an output and gives it its name: "" or why it cannot.
-std::string CommitOutput(outputs::WholeFile& file, const std::string& path, std::string_view rest = {})
-{
-    try {
-        file.Write(rest);
-        file.Commit();
-        return "";
-    } catch (const std::system_error& error) {
-        if (error.code().value() == EEXIST) {  // only a saved network is not to replace
-            return "--save " + Visible(path) +
-                   " appeared during the run and is kept: the network was not saved (--force replaces it)";
-        }
-        return outputs::CannotWrite(path, error.code().value());
-    }
-}
-
-void DumpWeights(outputs::CheckedOutput& out, const char* title)
-{
-    out.Print("# %s\n", title);
-    network::ForEachWeight([&out](const Extended& weight, network::Layer, int, int) {
-        out.Print("%s\n", numbers::HexText(weight).c_str());
-    });
-}
-
-// The log, written in place as the run goes (never through a temporary file), so that
-// a plot can follow it: a row is written whole or not at all. A row that the system
-// takes only in part (a full disk) is cut off again, so the log ends at its last whole
-// row; the failure's reason is kept.
-class LogFile {
-public:
-    explicit LogFile(const std::string& path) : path_(path)
-    {
-        fd_ = outputs::OpenForWriting(path, WaitForReader(path));
-        if (fd_ < 0) {
-            FailToOpen(path, errno);
-        }
-        struct stat info{};
-        regular_ = fstat(fd_, &info) == 0 && S_ISREG(info.st_mode);
-    }
-    ~LogFile() { close(fd_); }
-    LogFile(const LogFile&) = delete;
-    LogFile& operator=(const LogFile&) = delete;
-
-    bool Append(const std::string& row)
-    {
-        if (error_ != 0) {
-            return false;
-        }
-        error_ = outputs::WriteAll(fd_, row);
-        if (error_ == 0) {
-            whole_ += static_cast<off_t>(row.size());
-        } else if (regular_) {
-            [[maybe_unused]] const int cut = ftruncate(fd_, whole_);
-        }
-        return error_ == 0;
-    }
-    bool Failed() const { return error_ != 0; }
-    std::string Reason() const { return outputs::CannotWrite(path_, error_); }
-
-private:
-    std::string path_;
-    int fd_ = -1;
-    bool regular_ = false;
-    off_t whole_ = 0;  // the length of the whole rows
-    int error_ = 0;
-};
 
 // Says on standard error why the run cannot end by itself, if it cannot.
 void WarnOfAnEndlessRun(const trainer::Options& options)
@@ -361,8 +133,9 @@ void WarnOfAnEndlessRun(const trainer::Options& options)
     if (options.Run.LimitPercent > 100.0L) {
         why += "\n  the recognition limit is above 100 %, which no output reaches";
     }
-    if (options.Run.ErrorMinimum > 100) {
-        why += "\n  the error minimum is above 100, so only a stop ends the run";
+    if (options.Run.ErrorMinimum > training::HighestErrorMinimum) {
+        why += "\n  the error minimum is above " + std::to_string(training::HighestErrorMinimum) +
+               ", so only a stop ends the run";
     }
     if (!why.empty()) {
         Say("this run cannot end by itself:" + why + "\nCtrl+C stops it and prints the report.");
@@ -465,13 +238,6 @@ void SayIfParametersDiffer(const trainer::Options& options, const networkfile::R
     }
 }
 
-// What the run starts from besides the samples.
-struct Start {
-    std::optional<networkfile::RunParameters> Trained;  // as the loaded network records them
-    std::uint64_t StepsBefore = 0;                      // done in the loaded network
-    std::optional<std::uint64_t> Seed;                  // that drew the first weights, as far as known
-};
-
 // The parameters in the model and the network to train: weights drawn from the seed,
 // or a saved network loaded.
 Start StartNetwork(const trainer::Options& options)
@@ -482,7 +248,7 @@ Start StartNetwork(const trainer::Options& options)
         training::PrepareRun(options.Seed);
         start.Seed = options.Seed;
     } else {
-        start.Trained = LoadNetwork(options.Load);
+        start.Trained = trainer::LoadNetwork(options.Load);
         start.Seed = start.Trained ? start.Trained->Seed : std::nullopt;
     }
     start.StepsBefore = training::StepsDone;
@@ -496,146 +262,6 @@ Start StartNetwork(const trainer::Options& options)
     return start;
 }
 
-// The run's outputs besides the report: the dump, the log, the saved network and the
-// pictures, each checked before the samples are read, begun before the first step,
-// written as the steps go and finished after the last.
-class RunFiles {
-public:
-    // Refuses outputs that would replace an input or each other, and a pictures folder
-    // that cannot take them. The saved network's temporary file is made now: a folder
-    // that is missing or takes no files, or a folder as the name, is told before the
-    // run, not after it.
-    explicit RunFiles(const trainer::Options& options) : options_(options)
-    {
-        if (const std::string refused = trainer::RefusedOutputs(options); !refused.empty()) {
-            Fail(refused);
-        }
-        if (!options.Images.empty()) {
-            try {
-                pictures_.emplace(options.Images);
-            } catch (const trainer::PictureError& error) {
-                Fail(error.what());
-            }
-        }
-        if (!options.Save.empty()) {
-            saveFile_ = OpenOutput(options.Save, options.Force);
-        }
-    }
-
-    // The pictures' folder made, the dump's initial weights, the log's header; the log
-    // last, as it replaces an existing log at once.
-    void Open(const Start& start)
-    {
-        start_ = start;
-        if (pictures_) {
-            try {
-                pictures_->Prepare(options_.Steps ? std::optional(start.StepsBefore + *options_.Steps) : std::nullopt);
-            } catch (const trainer::PictureError& error) {
-                Fail(error.what());
-            }
-        }
-        if (!options_.Dump.empty()) {
-            dumpFile_ = OpenOutput(options_.Dump);
-            dump_ = std::make_unique<outputs::CheckedOutput>(dumpFile_->Fd(), options_.Dump);
-            DumpWeights(*dump_, "initial weights");
-            dump_->Print("# samples drawn\n");
-            dump_->Flush();
-            FailIfFailed(*dump_);
-        }
-        if (!options_.Log.empty()) {
-            log_ = std::make_unique<LogFile>(options_.Log);
-            if (!log_->Append(trainer::LogHeader)) {
-                Fail(log_->Reason());
-            }
-        }
-    }
-
-    // As a step begins, its sample drawn: the dump's sample, the log's row for the steps
-    // before, the frame after the steps done so far. An output that cannot be completed
-    // asks for a stop: no use going on.
-    void StepBegins(const trainer::OffscreenHost& host)
-    {
-        if (dump_ && !dump_->Print("%u\n", unsigned{samples::CurrentSample})) {
-            training::StopRequested = true;
-        }
-        if (log_ && host.Steps > 1 && (host.Steps - 1) % options_.Run.RatioStep == 0) {
-            training::PublishWeights();
-            logged_ = host.Steps - 1;
-            if (!log_->Append(trainer::LogRow(*logged_))) {
-                training::StopRequested = true;
-            }
-        }
-        if (options_.ImagesEvery > 0 && training::StepsDone > start_.StepsBefore &&
-            training::StepsDone % options_.ImagesEvery == 0 && frameFailure_.empty()) {
-            try {
-                pictures_->WriteFrame(host, training::StepsDone);
-            } catch (const trainer::PictureError& error) {
-                frameFailure_ = error.what();
-                training::StopRequested = true;
-            }
-        }
-    }
-
-    // An output that failed during the run cut it short: the trainer ends without a
-    // report, as the run did not finish.
-    void FailIfCutShort() const
-    {
-        if (dump_) {
-            FailIfFailed(*dump_);
-        }
-        if (log_ && log_->Failed()) {
-            Fail(log_->Reason());
-        }
-        if (!frameFailure_.empty()) {
-            Fail(frameFailure_);
-        }
-    }
-
-    // The dump's final weights, the log's last row, the saved network and the end's
-    // pictures. Gives why each that failed did.
-    std::vector<std::string> Finish(const trainer::OffscreenHost& host)
-    {
-        std::vector<std::string> failures;
-        if (dump_) {
-            DumpWeights(*dump_, "final weights");
-            failures.push_back(dump_->Flush() ? CommitOutput(*dumpFile_, options_.Dump) : dump_->Reason());
-        }
-        if (log_ && logged_ != host.Steps) {
-            failures.push_back(log_->Append(trainer::LogRow(host.Steps)) ? "" : log_->Reason());
-        }
-        if (saveFile_) {
-            // The parameters of the run that took the latest steps.
-            networkfile::RunParameters run{start_.Seed, options_.Run.LearningRate, options_.Run.LimitPercent,
-                                           options_.Run.ErrorMinimum};
-            if (start_.Trained && host.Steps == 0) {
-                run = *start_.Trained;
-            }
-            failures.push_back(CommitOutput(*saveFile_, options_.Save, networkfile::NetworkText(options_.File, run)));
-        }
-        if (pictures_) {
-            const bool lastFrame = options_.ImagesEvery > 0 && training::StepsDone > start_.StepsBefore;
-            try {
-                pictures_->WriteEnd(host, lastFrame ? std::optional(training::StepsDone) : std::nullopt);
-            } catch (const trainer::PictureError& error) {
-                failures.push_back(error.what());
-            }
-        }
-        failures.erase(std::remove(failures.begin(), failures.end(), std::string()), failures.end());
-        return failures;
-    }
-
-private:
-    const trainer::Options& options_;
-    Start start_;
-    std::optional<trainer::Pictures> pictures_;
-    std::unique_ptr<outputs::WholeFile> saveFile_;
-    std::unique_ptr<outputs::WholeFile> dumpFile_;
-    std::unique_ptr<outputs::CheckedOutput> dump_;
-    std::unique_ptr<LogFile> log_;
-    std::optional<std::uint64_t> logged_;  // the step of the log's last row
-    std::string frameFailure_;             // a frame that could not be written ends the run
-};
-
 // How the run went.
 struct Ran {
     training::EndReason Reason = training::EndReason::StopRequested;
@@ -644,7 +270,7 @@ struct Ran {
 
 // The training, when asked for, with the progress line on standard error; a drawing
 // run starts as the window shows an opened file.
-Ran Train(const trainer::Options& options, RunFiles& files, trainer::OffscreenHost& host)
+Ran Train(const trainer::Options& options, trainer::RunFiles& files, trainer::OffscreenHost& host)
 {
     host.StepLimit = options.Steps.value_or(0);
     host.FrameEvery = options.ImagesEvery;
@@ -678,7 +304,7 @@ trainer::Outcome OutcomeOf(const trainer::Options& options, const Start& start, 
     const int signal = StopSignal;
     trainer::Outcome outcome;
     outcome.EndedBy = floatingPointError                                      ? "floating-point error"
-                      : signal != 0                                           ? SignalName(signal)
+                      : signal != 0                                           ? trainer::SignalName(signal)
                       : !options.Trains()                                     ? "evaluation only"
                       : ran.Reason == training::EndReason::ErrorMinimumReached ? "error minimum"
                                                                               : "steps";
@@ -731,12 +357,11 @@ int main(int argc, char** argv)
     }
     const trainer::Options& options = parsed.Parsed;
     const std::unique_ptr<QGuiApplication> app = options.Drawing ? OffscreenApplication() : nullptr;
-    ErrorIsTerminal = isatty(STDERR_FILENO) == 1;
-    CatchStopSignals();
+    trainer::CatchStopSignals(isatty(STDERR_FILENO) == 1);
 
     // Everything that can be refused is refused before the run, and nothing is printed
     // before it: standard output gets the whole report after the run, or nothing.
-    RunFiles files(options);
+    trainer::RunFiles files(options);
     HintIfSamplesAreTyped(options);
     const samples::ReadOutcome read = ReadSamples(options);
     const Start start = StartNetwork(options);

@@ -14,8 +14,8 @@ namespace trainer {
 
 namespace {
 
-using outputs::SameFile;
-using outputs::Visible;
+using common::SameFile;
+using common::Visible;
 
 // A file the run reads or writes, as a message names it: "--dump out.txt".
 struct Named {
@@ -34,7 +34,7 @@ bool IsDevice(const std::string& path)
 // Whether path, with its links followed, is one of the pictures in folder.
 bool IsPictureIn(const std::string& path, const std::string& folder)
 {
-    const std::filesystem::path file(outputs::PlaceOf(path).Path);
+    const std::filesystem::path file(common::PlaceOf(path).Path);
     const std::filesystem::path parent = file.has_parent_path() ? file.parent_path() : ".";
     return IsPictureName(file.filename().string()) && SameFile(parent.string(), folder);
 }

@@ -34,9 +34,9 @@ constexpr int kMostDigits = 20;
 void WriteWhole(const std::string& path, const QByteArray& bytes)
 {
     try {
-        outputs::WriteWhole(path, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+        common::WriteWhole(path, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
     } catch (const std::system_error& error) {
-        throw PictureError(outputs::CannotWrite(path, error.code().value()));
+        throw PictureError(common::CannotWrite(path, error.code().value()));
     }
 }
 
@@ -44,7 +44,7 @@ void WriteWhole(const std::string& path, const QByteArray& bytes)
 // its links followed, is a file or a place where one can be made.
 std::string CannotTake(const std::string& path)
 {
-    const outputs::Place place = outputs::PlaceOf(path);
+    const common::Place place = common::PlaceOf(path);
     if (place.Error != 0) {
         return std::strerror(place.Error);
     }
@@ -118,11 +118,11 @@ Pictures::Pictures(std::string folder) : folder_(std::move(folder))
 {
     struct stat status{};
     const auto refuse = [this](const std::string& reason) {
-        throw PictureError("cannot write pictures into " + outputs::Visible(folder_) + ": " + reason);
+        throw PictureError("cannot write pictures into " + common::Visible(folder_) + ": " + reason);
     };
     // mkdir makes no folder through a link that leads nowhere.
     if (stat(folder_.c_str(), &status) != 0 && errno == ENOENT && lstat(folder_.c_str(), &status) == 0) {
-        refuse("a symbolic link to " + outputs::Visible(outputs::PlaceOf(folder_).Path) +
+        refuse("a symbolic link to " + common::Visible(common::PlaceOf(folder_).Path) +
                ", which does not exist; make that folder or give another");
     }
     // A missing folder is checked by its parent, where it will be made.
@@ -131,14 +131,14 @@ Pictures::Pictures(std::string folder) : folder_(std::move(folder))
         refuse(std::strerror(errno));
     }
     if (!S_ISDIR(status.st_mode)) {
-        refuse(checked == folder_ ? "not a folder" : outputs::Visible(checked) + " is not a folder");
+        refuse(checked == folder_ ? "not a folder" : common::Visible(checked) + " is not a folder");
     }
     if (access(checked.c_str(), W_OK | X_OK) != 0) {
         refuse(std::strerror(errno));
     }
     for (const std::string& picture : PicturesIn(folder_)) {
         if (const std::string why = CannotTake(picture); !why.empty()) {
-            refuse(outputs::Visible(picture) + " is " + why + "; a picture cannot be written there");
+            refuse(common::Visible(picture) + " is " + why + "; a picture cannot be written there");
         }
     }
 }
@@ -146,7 +146,7 @@ Pictures::Pictures(std::string folder) : folder_(std::move(folder))
 void Pictures::Prepare(std::optional<std::uint64_t> lastStep)
 {
     if (mkdir(folder_.c_str(), 0777) != 0 && errno != EEXIST) {
-        throw PictureError("cannot write pictures into " + outputs::Visible(folder_) + ": " + std::strerror(errno));
+        throw PictureError("cannot write pictures into " + common::Visible(folder_) + ": " + std::strerror(errno));
     }
     digits_ = lastStep ? std::max(digits_, static_cast<int>(std::to_string(*lastStep).size())) : kMostDigits;
 }
@@ -172,7 +172,7 @@ void Pictures::Write(const OffscreenHost& host, const std::vector<std::string>& 
         for (const std::string& suffix : suffixes) {
             const std::string path = folder_ + "/" + name + suffix + ".png";
             if (!encoded) {
-                throw PictureError("cannot write " + outputs::Visible(path) + ": the PNG encoder failed");
+                throw PictureError("cannot write " + common::Visible(path) + ": the PNG encoder failed");
             }
             WriteWhole(path, png);
         }

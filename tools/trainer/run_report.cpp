@@ -36,7 +36,7 @@ std::string JsonPath(const std::string& path) { return path.empty() ? "null" : j
 
 }  // namespace
 
-void PrintTextReport(outputs::CheckedOutput& out, const Options& options, const Outcome& outcome)
+void PrintTextReport(common::CheckedOutput& out, const Options& options, const Outcome& outcome)
 {
     const evaluation::RatioLevels levels = evaluation::EvaluateSamples();
     const confusion::Matrix training = TrainingConfusion(), test = TestConfusion();
@@ -72,7 +72,7 @@ void PrintTextReport(outputs::CheckedOutput& out, const Options& options, const 
     out.Print("test by digit and largest output:\n%s", ConfusionTable(test).c_str());
 }
 
-void PrintJsonReport(outputs::CheckedOutput& out, const Options& options, const Outcome& outcome)
+void PrintJsonReport(common::CheckedOutput& out, const Options& options, const Outcome& outcome)
 {
     const evaluation::RatioLevels levels = evaluation::EvaluateSamples();
     const Toggles& draw = options.Draw;

@@ -30,8 +30,8 @@ struct Outcome {
 
 // The report as text. The lines up to the recognition are kept as they were, for the
 // scripts that read them; the tables per digit follow.
-void PrintTextReport(outputs::CheckedOutput& out, const Options& options, const Outcome& outcome);
-void PrintJsonReport(outputs::CheckedOutput& out, const Options& options, const Outcome& outcome);
+void PrintTextReport(common::CheckedOutput& out, const Options& options, const Outcome& outcome);
+void PrintJsonReport(common::CheckedOutput& out, const Options& options, const Outcome& outcome);
 
 // The log's first line, and its row for the weights after `step` steps.
 extern const char* const LogHeader;

@@ -1,6 +1,6 @@
-// The headless trainer (or another of the command-line programs) run as a process,
-// as a user's shell would run it: its arguments, environment and standard streams set
-// up, its output and exit status collected.
+// A command-line program of this build (the headless trainer unless another is named)
+// run as a process, as a user's shell would run it: its arguments, environment and
+// standard streams set up, its output and exit status collected.
 #pragma once
 
 #include <fcntl.h>
@@ -20,7 +20,7 @@
 
 extern char** environ;
 
-namespace trainer_test {
+namespace program_test {
 
 using namespace std::chrono_literals;
 
@@ -34,14 +34,14 @@ struct Spawn {
     std::optional<rlim_t> FileSizeLimit;  // bytes
 };
 
-class TrainerProcess {
+class ProgramProcess {
 public:
-    explicit TrainerProcess(std::vector<std::string> args)
-        : TrainerProcess(Spawn{std::move(args), {}, StandardOutput::Pipe, std::nullopt})
+    explicit ProgramProcess(std::vector<std::string> args)
+        : ProgramProcess(Spawn{std::move(args), {}, StandardOutput::Pipe, std::nullopt})
     {
     }
     // program: the trainer when not given.
-    explicit TrainerProcess(const Spawn& spawn, const std::string& program = {})
+    explicit ProgramProcess(const Spawn& spawn, const std::string& program = {})
     {
         std::vector<std::string> args{program.empty() ? Trainer() : program};
         args.insert(args.end(), spawn.Args.begin(), spawn.Args.end());
@@ -87,7 +87,7 @@ public:
         out_ = out[0];
         err_ = err[0];
     }
-    ~TrainerProcess()
+    ~ProgramProcess()
     {
         if (pid_ > 0 && !status_) {
             kill(pid_, SIGKILL);
@@ -99,8 +99,8 @@ public:
             }
         }
     }
-    TrainerProcess(const TrainerProcess&) = delete;
-    TrainerProcess& operator=(const TrainerProcess&) = delete;
+    ProgramProcess(const ProgramProcess&) = delete;
+    ProgramProcess& operator=(const ProgramProcess&) = delete;
 
     bool Started() const { return pid_ > 0; }
     pid_t Pid() const { return pid_; }
@@ -230,7 +230,7 @@ struct Result {
 // Runs the trainer to its end.
 inline Result RunTrainer(const Spawn& spawn)
 {
-    TrainerProcess process(spawn);
+    ProgramProcess process(spawn);
     const int status = process.Wait();
     return {status, process.out, process.err};
 }
@@ -240,4 +240,4 @@ inline Result RunTrainer(std::vector<std::string> args)
     return RunTrainer(Spawn{std::move(args), {}, StandardOutput::Pipe, std::nullopt});
 }
 
-}  // namespace trainer_test
+}  // namespace program_test
