@@ -34,6 +34,7 @@
 #include "model/random.h"
 #include "model/samples.h"
 #include "model/training.h"
+#include "model/workpool.h"
 #include "tools/trainer/offscreen_host.h"
 #include "random_database.h"
 #include "model/plainstep.h"
@@ -451,7 +452,7 @@ int main(int argc, char** argv)
 
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    std::printf("\nprocessor: %s\n", ProcessorModel().c_str());
+    std::printf("\nprocessor: %s; the evaluation on %d threads\n", ProcessorModel().c_str(), workpool::ThreadCount());
     for (const char* db : kDatabaseNames) {
         const std::string suffix = std::string("/") + db;
         reporter.Ratio("fast step" + suffix, "plain step" + suffix, "target 2.5");

@@ -107,7 +107,7 @@ TEST_P(EvaluateSamples, EqualsOnePlainPassBitForBit)
         network::InputWeights[3][9] = 0x1p-1030L;  // too small for a pair of doubles
     }
 
-    // Enough samples for two threads, a few for one, and the odd splits.
+    // Enough samples for every thread of the pool, a few for one, and the odd splits.
     const struct {
         Word train;
         Word used;
