@@ -31,6 +31,27 @@ bool RingFilled = false;
 Word GraphX = 0;
 std::uint64_t StepsDone = 0;
 
+namespace {
+
+// The published progress, steps and misses in one word: the miss count (0..101) in the
+// low seven bits, so that a reader never sees the steps of one step with the misses of
+// another.
+constexpr int kMissBits = 7;
+std::atomic<std::uint64_t> PublishedProgress{0};
+
+void PublishProgress(int misses)
+{
+    PublishedProgress.store(StepsDone << kMissBits | static_cast<std::uint64_t>(misses), std::memory_order_relaxed);
+}
+
+}  // namespace
+
+Progress LatestProgress()
+{
+    const std::uint64_t word = PublishedProgress.load(std::memory_order_relaxed);
+    return {word >> kMissBits, static_cast<int>(word & ((1u << kMissBits) - 1))};
+}
+
 void ResetTrainingStatistics()
 {
     RingFilled = false;
@@ -40,6 +61,7 @@ void ResetTrainingStatistics()
         MissRing[i] = 1;
     }
     StepsDone = 0;
+    PublishProgress(RingSize);
     learningcurve::Reset();
 }
 
@@ -425,14 +447,16 @@ bool Step(TrainingHost& host, Word& stepCounter, int& missCount)
     MissRing[RingPos] = miss;
     ++StepsDone;
     // 8. The miss count and the error graph, once the ring holds 101 results.
+    const int misses = CountMisses();
+    PublishProgress(misses);
     if (RingFilled) {
-        missCount = CountMisses();
+        missCount = misses;
         if (host.DrawGraphDown()) {
             host.DrawGraphColumn(GraphX, missCount);
             GraphX = GraphX + 1 > GraphWidth ? 0 : static_cast<Word>(GraphX + 1);
         }
     }
-    learningcurve::RecordMisses(StepsDone, RingFilled ? missCount : CountMisses());
+    learningcurve::RecordMisses(StepsDone, misses);
     // 9. The ring's next entry.
     ++RingPos;
     // 10. The bars; the 16-bit counter wraps, so RatioStep 0 first redraws after 65536 steps.

@@ -50,6 +50,14 @@ void ResetTrainingStatistics();
 // The number of misses among the last 101 results.
 int CountMisses();
 
+// StepsDone and CountMisses() as the latest step (or reset) left them, for a reader on
+// another thread while a run goes: the worker publishes both at once after each step.
+struct Progress {
+    std::uint64_t Steps = 0;
+    int Misses = 0;
+};
+Progress LatestProgress();
+
 // Why a run ended.
 enum class EndReason { StopRequested, ErrorMinimumReached, FloatingPointError };
 

@@ -117,6 +117,13 @@ public:
     }
 
     QAccessible::Role role() const override { return HasGrid() ? QAccessible::Table : QAccessible::Graphic; }
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Help && !image_->PointerValue().isEmpty()) {
+            return image_->PointerValue();
+        }
+        return QAccessibleWidget::text(t);
+    }
     int childCount() const override { return HasGrid() ? Grid().Rows * Grid().Columns : 0; }
     QAccessibleInterface* child(int index) const override
     {

@@ -2,10 +2,12 @@
 
 #include <QAccessible>
 #include <QDeadlineTimer>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTimer>
+#include <QToolTip>
 #include <algorithm>
 #include <cmath>
 #include <mutex>
@@ -18,6 +20,8 @@ namespace {
 constexpr qint64 kDisplayFrameMs = 16;
 // A screen reader hears of a new description at most this often.
 constexpr qint64 kDescriptionMs = 250;
+// The control whose value tooltip shows, if any: only it may change the tooltip.
+const ImageWidget* valueTipOwner = nullptr;
 }  // namespace
 
 ImageWidget::ImageWidget(view::Canvas& canvas, QWidget* parent, const QRect& geometry)
@@ -38,7 +42,13 @@ ImageWidget::ImageWidget(view::Canvas& canvas, QWidget* parent, const QRect& geo
 
 void ImageWidget::FollowScreenScale() { canvas_.SetScale(view::ScaleAbove(devicePixelRatioF())); }
 
-ImageWidget::~ImageWidget() { canvas_.SetFrameListener({}); }
+ImageWidget::~ImageWidget()
+{
+    canvas_.SetFrameListener({});
+    if (valueTipOwner == this) {
+        valueTipOwner = nullptr;
+    }
+}
 
 void ImageWidget::FrameDrawn()
 {
@@ -62,6 +72,7 @@ void ImageWidget::ScheduleRepaint()
         sinceRepaint_.restart();
         update();
         ScheduleDescription();
+        RefreshValueTip();
     });
 }
 
@@ -127,6 +138,44 @@ void ImageWidget::focusOutEvent(QFocusEvent* event)
 {
     QWidget::focusOutEvent(event);
     update();
+}
+
+bool ImageWidget::event(QEvent* event)
+{
+    if (event->type() == QEvent::ToolTip) {
+        const auto* help = static_cast<QHelpEvent*>(event);
+        tipAt_ = help->pos();
+        pointerValue_ = ValueAt ? ValueAt(tipAt_.x(), tipAt_.y()) : QString();
+        valueTipOwner = pointerValue_.isEmpty() ? nullptr : this;
+        if (!pointerValue_.isEmpty()) {
+            QToolTip::showText(help->globalPos(), pointerValue_ + u'\n' + toolTip(), this);
+            return true;
+        }
+    }
+    return QWidget::event(event);
+}
+
+// A new frame under a value tooltip that still shows: the line follows the picture.
+void ImageWidget::RefreshValueTip()
+{
+    if (valueTipOwner != this || !QToolTip::isVisible()) {
+        return;
+    }
+    const QString value = ValueAt(tipAt_.x(), tipAt_.y());
+    if (value != pointerValue_) {
+        pointerValue_ = value;
+        valueTipOwner = value.isEmpty() ? nullptr : this;
+        QToolTip::showText(mapToGlobal(tipAt_), value.isEmpty() ? toolTip() : value + u'\n' + toolTip(), this);
+    }
+}
+
+void ImageWidget::leaveEvent(QEvent* event)
+{
+    pointerValue_.clear();
+    if (valueTipOwner == this) {
+        valueTipOwner = nullptr;
+    }
+    QWidget::leaveEvent(event);
 }
 
 void ImageWidget::paintEvent(QPaintEvent* /*event*/)

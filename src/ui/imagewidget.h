@@ -17,6 +17,10 @@
 // a second (the last one always), so a run that draws all the time does not flood a
 // screen reader. A control that carries a cell grid exposes the cells to a screen
 // reader as a table of check boxes, the cell under the cursor as its focused child.
+// Where the picture gives values under the pointer (ValueAt), the tooltip over them
+// begins with that line, above the control's own tooltip, and follows the picture while
+// it shows (a run redraws it); a screen reader gets the same line as the picture's help
+// text, until the pointer leaves.
 #pragma once
 
 #include <QElapsedTimer>
@@ -57,6 +61,11 @@ public:
     std::function<void()> OnClick;
     // A key was pressed while the control had focus; true when it was used.
     std::function<bool(const QKeyEvent& event)> OnKey;
+    // The values the picture shows at (x, y) in image pixels, in one line, or an empty
+    // text where it shows none. Asked on the GUI thread when a tooltip is due.
+    std::function<QString(int x, int y)> ValueAt;
+    // The value line of the tooltip last shown, empty once the pointer has left.
+    const QString& PointerValue() const { return pointerValue_; }
 
     // Sets the canvas to the scale of the screen the control is on (it also does so
     // when it paints).
@@ -70,6 +79,8 @@ public:
     void CellChanged(int row, int column);
 
 protected:
+    bool event(QEvent* event) override;
+    void leaveEvent(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -87,6 +98,8 @@ private:
     // reader), at once or, within a quarter of a second of the last, when that is over.
     void ScheduleDescription();
     void SyncDescription();
+    // Gives a value tooltip that shows the values of the new frame.
+    void RefreshValueTip();
 
     view::Canvas& canvas_;
     std::atomic<bool> repaintAsked_{false};
@@ -95,6 +108,8 @@ private:
     QElapsedTimer sinceDescription_;
     QTimer* descriptionTimer_;
     bool leftPressed_ = false;
+    QString pointerValue_;
+    QPoint tipAt_;  // where the last tooltip was asked for, in image pixels
 };
 
 }  // namespace ui

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QStatusBar>
+#include <QTimer>
 
 #include "model/network.h"
 #include "model/samples.h"
@@ -20,6 +21,7 @@
 #include "ui/speedbutton.h"
 #include "ui/spinedit.h"
 #include "ui/windowplacement.h"
+#include "view/errorgraph.h"
 #include "view/networkview.h"
 #include "view/ratiobars.h"
 #include "view/splash.h"
@@ -27,6 +29,28 @@
 namespace ui {
 
 QString MainCaption() { return QStringLiteral("Számjegy felismerés mesterséges neuronhálózattal"); }
+
+QString RunFiguresText(const training::Progress& progress)
+{
+    return QStringLiteral("Tanulás: %1 lépés, %2").arg(view::CountText(progress.Steps), view::MissesText(progress.Misses));
+}
+
+QString RunEndText(training::EndReason reason, const training::Progress& progress)
+{
+    QString why;
+    switch (reason) {
+    case training::EndReason::StopRequested:
+        return {};
+    case training::EndReason::ErrorMinimumReached:
+        why = QStringLiteral("elérte a Hibafüggvény értékét");
+        break;
+    case training::EndReason::FloatingPointError:
+        why = QStringLiteral("lebegőpontos hiba történt");
+        break;
+    }
+    return QStringLiteral("A tanulás leállt %1 lépés után, %2: %3")
+        .arg(view::CountText(progress.Steps), view::MissesText(progress.Misses), why);
+}
 
 namespace {
 
@@ -134,6 +158,16 @@ void TForm1::BindEvents()
     Image1->OnMouseDown = [this](int x, int y) { RunHandler(this, [this, x, y] { Image1MouseDown(x, y); }); };
     Image1->OnMouseDrag = [this](int x, int y) { RunHandler(this, [this, x, y] { Image1MouseDrag(x, y); }); };
     Image1->OnClick = handler(&TForm1::Image1Click);
+    // The values under the pointer, from the records the drawings keep of the pictures.
+    Image1->ValueAt = [this](int x, int y) { return view::NetworkValueAt(images_.Image1, x, y); };
+    Image2->ValueAt = [this](int x, int y) { return view::GraphValueAt(images_.Image2, x, y); };
+    for (ImageWidget* bars : {Image3, Image4, Image5}) {
+        bars->ValueAt = [bars](int x, int y) { return view::RatioValueAt(bars->Canvas(), x, y); };
+    }
+    // A few times a second the run's figures, where the status line shows them.
+    figuresTimer_ = new QTimer(this);
+    figuresTimer_->setInterval(250);
+    connect(figuresTimer_, &QTimer::timeout, this, [this] { DisplayHint(); });
     CreateShortcuts();
     connect(qApp, &QApplication::focusChanged, this, [this] { DisplayHint(); });
     qApp->installEventFilter(this);  // the parameter fields' end of editing
@@ -151,7 +185,10 @@ void TForm1::Exit1Click() { close(); }
 
 void TForm1::FormCreate()
 {
-    Hints->OnHint = [this] { DisplayHint(); };
+    Hints->OnHint = [this] {
+        runEnd_.clear();
+        DisplayHint();
+    };
     samples::UsedCount = samples::SampleCount;
     samples::CurrentSample = 1;
     training::ResetTrainingStatistics();
@@ -173,12 +210,24 @@ void TForm1::DrawProgressBar(const evaluation::RatioLevels& levels)
 void TForm1::RedrawNetworkView() { view::RedrawNetworkView(images_.Image1); }
 
 // A field whose text is not in use says why while it has the focus; otherwise the
-// status bar shows the hint under the mouse.
+// status bar shows why the last run ended by itself, until the next hint; otherwise the
+// hint under the mouse; where there is none, while a run goes, the run's figures.
 void TForm1::DisplayHint()
 {
     const QWidget* focus = focusWidget();
-    const QString problem = focus != nullptr ? FieldProblem(focus) : QString();
-    const QString text = problem.isEmpty() ? LongHint(Hints->Hint()) : problem;
+    QString text = focus != nullptr ? FieldProblem(focus) : QString();
+    if (text.isEmpty()) {
+        text = runEnd_;
+    }
+    if (text.isEmpty()) {
+        text = LongHint(Hints->Hint());
+    }
+    if (text.isEmpty() && runActive_) {
+        text = RunFiguresText(training::LatestProgress());
+    }
+    if (text == StatusBar1->currentMessage()) {
+        return;
+    }
     if (text.isEmpty()) {
         StatusBar1->clearMessage();
     } else {

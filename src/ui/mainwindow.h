@@ -21,6 +21,7 @@ class QLabel;
 class QLineEdit;
 class QMessageBox;
 class QStatusBar;
+class QTimer;
 
 namespace ui {
 
@@ -36,6 +37,14 @@ extern std::uint8_t BrowseMode;
 
 // The window's caption without a file.
 QString MainCaption();
+
+// The status line's figures while a run goes: "Tanulás: 12 345 lépés, az utolsó 101
+// mintából 37 hibás".
+QString RunFiguresText(const training::Progress& progress);
+// Why a run ended by itself, with its figures: "A tanulás leállt 12 345 lépés után, az
+// utolsó 101 mintából 0 hibás: elérte a Hibafüggvény értékét"; empty for a stop by the
+// user, which the status line does not report.
+QString RunEndText(training::EndReason reason, const training::Progress& progress);
 
 // The open dialog: the sample database chosen, only existing files, ".dcd" added when
 // the name has no extension while the sample filter is chosen; an empty text when the
@@ -229,6 +238,8 @@ private:
 
     view::Images images_;
     bool runActive_ = false;
+    QTimer* figuresTimer_ = nullptr;  // refreshes the run's figures on the status line
+    QString runEnd_;                  // why the last run ended by itself, until the next hint
     QPointer<QWidget> focusBeforeRun_;   // where the focus goes back to when a run ends
     QPointer<QWidget> focusBeforeMenu_;  // ... and when a menu closed with Esc
     QPointer<QMessageBox> fieldErrorBox_;  // the message of a parameter field's text that is no number,

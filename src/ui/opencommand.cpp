@@ -78,6 +78,8 @@ void TForm1::SpeedButton9Click()
     }
     view::NewBarsAndGraph(images_);
     training::PrepareRun(std::nullopt);
+    runEnd_.clear();  // the figures of the last run were the old network's
+    DisplayHint();
     setWindowTitle(MainCaption() + QStringLiteral(" [") + path + QStringLiteral("]"));
     training::ShowFirstSample(*this);
     Label3->setText(QString::number(samples::UsedCount));

@@ -1,6 +1,7 @@
 // The start and stop commands and the window's side of a training run.
 #include <QFrame>
 #include <QMetaObject>
+#include <QTimer>
 
 #include "model/samples.h"
 #include "ui/confusionwindow.h"
@@ -18,6 +19,7 @@ void TForm1::SpeedButton3Click()
         return;
     }
     runActive_ = true;
+    runEnd_.clear();
     CloseFieldError();
     // The run disables the panel: a focus inside it would go nowhere, so it waits on
     // the network view, which stays enabled, and comes back when the run ends.
@@ -34,11 +36,14 @@ void TForm1::SpeedButton3Click()
     try {
         if (!training::StartTraining(*this)) {
             giveBack();
+            return;
         }
     } catch (...) {
         giveBack();  // no worker thread to be had: the controls come back, the error shows
         throw;
     }
+    figuresTimer_->start();
+    DisplayHint();
 }
 
 void TForm1::SpeedButton6Click() { training::StopTraining(); }
@@ -102,12 +107,19 @@ void TForm1::RunEnded(training::EndReason reason)
 
 void TForm1::EndRun(training::EndReason reason)
 {
+    // The worker's last call has come: it is returning, and once joined everything it
+    // wrote is the window's to read and change (a join is also what a race checker sees).
+    training::JoinTraining();
     runActive_ = false;
+    figuresTimer_->stop();
     if (closing_) {
         return;
     }
+    // The worker has finished: its figures are final.
+    runEnd_ = RunEndText(reason, training::LatestProgress());
     SetRunControls(true);
     RestoreFocus();
+    DisplayHint();
     Confusions->RunEnded();
     Beep();
     if (reason == training::EndReason::FloatingPointError) {

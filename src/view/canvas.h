@@ -41,6 +41,7 @@
 
 #include <QImage>
 #include <QString>
+#include <any>
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -125,6 +126,9 @@ public:
     // changes it, read by the picture control. Both under the lock.
     QString Description() const { return description_; }
     void SetDescription(const QString& text) { description_ = text; }
+    // What the image shows, in numbers, for the values under the pointer: each drawing
+    // keeps its own record here beside its pixels (empty until it draws). Under the lock.
+    std::any& Record() { return record_; }
 
     // Called, on the drawing thread and under the lock, each time a frame is complete:
     // when the outermost hold of the lock ends after drawing. Keep it short; a picture
@@ -209,6 +213,7 @@ private:
     int penY_ = 0;
     std::optional<TextGlyphs> glyphs_[2];  // regular, bold
     QString description_;
+    std::any record_;
     std::function<QImage(int scale)> pictureAt_;
     int scale_ = 1;
     QImage scaled_;

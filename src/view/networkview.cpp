@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <mutex>
 
 #include "numbers/extendedtext.h"
@@ -133,7 +134,166 @@ void DrawNeurons(Canvas& image1)
     image1.Brush.Color = clWhite;
 }
 
+// Copies the numbers the drawing has just shown into the canvas's record (under the
+// caller's lock); only the first drawing allocates it.
+void KeepShown(Canvas& image1)
+{
+    auto* shown = std::any_cast<NetworkShown>(&image1.Record());
+    if (shown == nullptr) {
+        shown = &image1.Record().emplace<NetworkShown>();
+    }
+    std::memcpy(shown->Inputs, network::Inputs, sizeof shown->Inputs);
+    std::memcpy(shown->Hidden, network::Hidden, sizeof shown->Hidden);
+    std::memcpy(shown->Outputs, network::Outputs, sizeof shown->Outputs);
+    std::memcpy(shown->InputWeights, network::InputWeights, sizeof shown->InputWeights);
+    std::memcpy(shown->OutputWeights, network::OutputWeights, sizeof shown->OutputWeights);
+}
+
+// The ends of the connections, as InputLine and DrawLinesAndBars draw them.
+QPoint InputLineStart(int k) { return {30 * grid::ColumnOf(k) + 22, 30 * grid::RowOf(k) + 72}; }
+QPoint HiddenPoint(int h) { return {332, 30 * h + 12}; }
+QPoint OutputPoint(int o) { return {462, 30 * o + 32}; }
+
+// Whether (x, y) lies in the ellipse that Ellipse(x1, y1, x1 + 25, y1 + 25) fills, its
+// outline included: pixel centres within the circle through the square's pixel edges.
+bool InCircle(int x, int y, int x1, int y1)
+{
+    const double dx = x + 0.5 - (x1 + 12.5);
+    const double dy = y + 0.5 - (y1 + 12.5);
+    return dx * dx + dy * dy <= 12.5 * 12.5;
+}
+
+// The squared distance from (x, y) to the segment from a to b.
+double SquaredDistance(int x, int y, QPoint a, QPoint b)
+{
+    const double vx = b.x() - a.x();
+    const double vy = b.y() - a.y();
+    const double t = std::clamp(((x - a.x()) * vx + (y - a.y()) * vy) / (vx * vx + vy * vy), 0.0, 1.0);
+    const double dx = x - (a.x() + t * vx);
+    const double dy = y - (a.y() + t * vy);
+    return dx * dx + dy * dy;
+}
+
+// An input as the tooltips name it.
+QString InputName(int k)
+{
+    return QStringLiteral("bemenet (%1. sor, %2. oszlop)").arg(grid::RowOf(k)).arg(grid::ColumnOf(k));
+}
+QString HiddenName(int h) { return QStringLiteral("%1. rejtett neuron").arg(h); }
+// "5-ös kimenet": the digit with the suffix it takes when read out.
+QString OutputName(int o)
+{
+    static const char* const kSuffix[] = {"s", "es", "es", "as", "es", "ös", "os", "es", "as", "es"};
+    const int digit = digitcode::DigitOf(o);
+    return QStringLiteral("%1-%2 kimenet").arg(digit).arg(QString::fromUtf8(kSuffix[digit]));
+}
+
+QString ConnectionText(const QString& from, const QString& to, Extended weight, Extended activation)
+{
+    return QStringLiteral("Kapcsolat: %1 → %2; súlya: %3, jele: %4")
+        .arg(from, to, ValueText(weight), ValueText(weight * activation));
+}
+
 }  // namespace
+
+QString ValueText(Extended value)
+{
+    if (numbers::IsNaN(value)) {
+        return QStringLiteral("nem szám");
+    }
+    char buffer[128];
+    const bool large = numbers::Abs(value) >= 1e6L;
+    const auto result = numbers::ToChars(buffer, buffer + sizeof buffer, value,
+                                large ? std::chars_format::scientific : std::chars_format::fixed, 4);
+    QString text = QString::fromLatin1(buffer, result.ptr - buffer);
+    if (text.startsWith(u'-')) {
+        const bool zero = text.count(u'0') + 2 == text.size();  // "-0.0000"
+        text = zero ? text.mid(1) : QChar(0x2212) + text.mid(1);
+    }
+    return text;
+}
+
+NetworkItem NetworkItemAt(const NetworkShown& shown, int x, int y)
+{
+    using Kind = NetworkItem::Kind;
+    // The neurons and the cells are drawn over the lines, the boxes after them.
+    for (int k = 1; k <= network::InputCount; ++k) {
+        if (InputCellRect(grid::RowOf(k), grid::ColumnOf(k)).contains(x, y)) {
+            return {Kind::Input, k, 0, 0};
+        }
+    }
+    for (int h = 1; h <= HiddenCount; ++h) {
+        if (InCircle(x, y, 320, 30 * h)) {
+            return {Kind::Hidden, 0, h, 0};
+        }
+    }
+    for (int o = 1; o <= OutputCount; ++o) {
+        if (InCircle(x, y, 450, 30 * o + 20) || (x >= 475 && x < 587 && y >= 30 * o + 20 && y < 30 * o + 45)) {
+            return {Kind::Output, 0, 0, o};
+        }
+    }
+    constexpr double kReach = 2.0 * 2.0;
+    NetworkItem nearest;
+    double best = kReach;
+    const auto consider = [&](double distance, const NetworkItem& item) {
+        if (distance <= best) {
+            best = distance;
+            nearest = item;
+        }
+    };
+    for (int k = 1; k <= network::InputCount; ++k) {
+        for (int h = 1; h <= HiddenCount; ++h) {
+            if (LineLevel(shown.InputWeights[h][k], shown.Inputs[k]) != 0) {
+                consider(SquaredDistance(x, y, InputLineStart(k), HiddenPoint(h)), {Kind::InputLine, k, h, 0});
+            }
+        }
+    }
+    for (int h = 1; h <= HiddenCount; ++h) {
+        for (int o = 1; o <= OutputCount; ++o) {
+            if (LineLevel(shown.OutputWeights[o][h], shown.Hidden[h]) != 0) {
+                consider(SquaredDistance(x, y, HiddenPoint(h), OutputPoint(o)), {Kind::OutputLine, 0, h, o});
+            }
+        }
+    }
+    return nearest;
+}
+
+QString NetworkItemText(const NetworkShown& shown, const NetworkItem& item)
+{
+    using Kind = NetworkItem::Kind;
+    switch (item.What) {
+    case Kind::None:
+        break;
+    case Kind::Input:
+        return QStringLiteral("Bemenet (%1. sor, %2. oszlop): %3")
+            .arg(grid::RowOf(item.Input))
+            .arg(grid::ColumnOf(item.Input))
+            .arg(ValueText(shown.Inputs[item.Input]));
+    case Kind::Hidden:
+        return QStringLiteral("%1 aktivációja: %2").arg(HiddenName(item.Hidden), ValueText(shown.Hidden[item.Hidden]));
+    case Kind::Output:
+        return QStringLiteral("%1 értéke: %2 (%3)")
+            .arg(OutputName(item.Output), ValueText(shown.Outputs[item.Output]),
+                 PercentText(shown.Outputs[item.Output]).trimmed());
+    case Kind::InputLine:
+        return ConnectionText(InputName(item.Input), HiddenName(item.Hidden),
+                              shown.InputWeights[item.Hidden][item.Input], shown.Inputs[item.Input]);
+    case Kind::OutputLine:
+        return ConnectionText(HiddenName(item.Hidden), OutputName(item.Output),
+                              shown.OutputWeights[item.Output][item.Hidden], shown.Hidden[item.Hidden]);
+    }
+    return {};
+}
+
+QString NetworkValueAt(Canvas& image1, int x, int y)
+{
+    std::lock_guard lock(image1.Mutex());
+    const auto* shown = std::any_cast<NetworkShown>(&image1.Record());
+    if (SplashShown || shown == nullptr) {
+        return {};
+    }
+    return NetworkItemText(*shown, NetworkItemAt(*shown, x, y));
+}
 
 int Level(Extended x)
 {
@@ -233,6 +393,7 @@ void DrawNeuralNetwork(Canvas& image1)
     DrawInput(image1);
     DrawNeurons(image1);
     image1.SetDescription(NetworkDescription());
+    KeepShown(image1);
 }
 
 void DrawInput(Canvas& image1)

@@ -6,6 +6,7 @@
 #include <QRect>
 #include <atomic>
 
+#include "model/network.h"
 #include "model/types.h"
 #include "view/canvas.h"
 
@@ -47,6 +48,46 @@ QString PercentValueText(Extended percent);
 // The view in words: the current sample's number and digit, and the largest output with
 // its percentage. DrawNeuralNetwork gives it to the canvas as its description.
 QString NetworkDescription();
+
+// A value under the pointer as a teacher reads it: fixed-point with four decimals and a
+// decimal point, as the view's percentages are written ("0.8731", "−0.0421" with a
+// minus sign U+2212, never a minus before a zero); beyond a million in magnitude in
+// scientific form ("1.2346e+07"). Four decimals of an output are the two decimals of
+// its drawn percentage.
+QString ValueText(Extended value);
+
+// The numbers of the network as the last drawing showed them: DrawNeuralNetwork keeps
+// them in the canvas's record, so that the values under the pointer are those of the
+// picture on screen, also while a run's worker owns the network itself. Numbered from 1.
+struct NetworkShown {
+    Extended Inputs[network::InputCount + 1];
+    Extended Hidden[network::HiddenCount + 1];
+    Extended Outputs[network::OutputCount + 1];
+    Extended InputWeights[network::HiddenCount + 1][network::InputCount + 1];
+    Extended OutputWeights[network::OutputCount + 1][network::HiddenCount + 1];
+};
+
+// What the view shows at a pixel, topmost first as drawn: an input cell (its outline
+// included), a hidden neuron's or an output's circle, an output's box with its bar (and
+// the short line to it), else a connection drawn there (one whose level is not 0),
+// within two pixels of its line, the nearest one, of equals the one drawn last.
+struct NetworkItem {
+    enum class Kind { None, Input, Hidden, Output, InputLine, OutputLine };
+    Kind What = Kind::None;
+    int Input = 0;   // the input (cell index) of an Input or an InputLine
+    int Hidden = 0;  // the hidden neuron of a Hidden, an InputLine or an OutputLine
+    int Output = 0;  // the output of an Output or an OutputLine
+
+    bool operator==(const NetworkItem&) const = default;
+};
+NetworkItem NetworkItemAt(const NetworkShown& shown, int x, int y);
+// The item's value line: an input's or hidden neuron's activation, an output's value
+// (also as its percentage), a connection's weight and signal (weight x activation of
+// the neuron it leaves). Empty for None.
+QString NetworkItemText(const NetworkShown& shown, const NetworkItem& item);
+// The value line under (x, y) of the picture on image1, empty over nothing, on the
+// start-up picture and before the first drawing. Takes the lock.
+QString NetworkValueAt(Canvas& image1, int x, int y);
 
 // Runs the forward pass and draws every element of the view over what is there.
 void DrawNeuralNetwork(Canvas& image1);

@@ -2,6 +2,8 @@
 
 #include <mutex>
 
+#include "model/training.h"
+#include "view/errorgraph.h"
 #include "view/images.h"
 #include "view/networkview.h"
 
@@ -15,6 +17,19 @@ constexpr int kHeight = Images::BarsSize.height();
 
 // Trunc(level * 65 / 100): multiplied first, divided after, truncated toward zero.
 int BarHeight(Extended level) { return static_cast<int>(level * kHeight / 100.0L); }
+
+constexpr int kColumns = 9;
+
+// What each column 1..9 shows: its two levels as drawn (kept within 0..100) and the
+// step count it was drawn after.
+struct BarsShown {
+    struct Column {
+        bool Drawn = false;
+        Extended Correct = 0.0L;
+        Extended Wrong = 0.0L;
+        std::uint64_t Steps = 0;
+    } Columns[kColumns + 1];
+};
 
 }  // namespace
 
@@ -46,6 +61,13 @@ void DrawRatioColumn(Canvas& image, int c, Extended pc, Extended pw)
     image.FillRect({left, 0, right, kHeight + 1 - first});
     image.SetDescription(QStringLiteral("Helyes kimenet átlaga: %1, legnagyobb hibás kimenet átlaga: %2.")
                              .arg(PercentValueText(pc), PercentValueText(pw)));
+    if (c >= 1 && c <= kColumns) {
+        auto* shown = std::any_cast<BarsShown>(&image.Record());
+        if (shown == nullptr) {
+            shown = &image.Record().emplace<BarsShown>();
+        }
+        shown->Columns[c] = {true, pc, pw, training::StepsDone};
+    }
 }
 
 void DrawProgressBar(const evaluation::RatioLevels& levels, Canvas& image3, Canvas& image4, Canvas& image5)
@@ -62,7 +84,23 @@ void ClearRatioImages(Canvas& image3, Canvas& image4, Canvas& image5)
         std::lock_guard lock(image->Mutex());
         image->FillRect({0, 0, Images::BarsSize.width(), kHeight});
         image->SetDescription(QStringLiteral("Még nincs kiértékelés."));
+        image->Record().reset();
     }
+}
+
+QString RatioValueAt(Canvas& image, int x, int y)
+{
+    std::lock_guard lock(image.Mutex());
+    const auto* shown = std::any_cast<BarsShown>(&image.Record());
+    const int c = x / 15 + 1;
+    if (shown == nullptr || x < 0 || c > kColumns || y < 0 || y >= image.Height() || !shown->Columns[c].Drawn) {
+        return {};
+    }
+    const BarsShown::Column& column = shown->Columns[c];
+    return QStringLiteral("%1. oszlop, %2 lépés után: helyes kimenet átlaga %3, legnagyobb hibás kimenet átlaga %4")
+        .arg(c)
+        .arg(CountText(column.Steps), PercentValueText(column.Correct).trimmed(),
+             PercentValueText(column.Wrong).trimmed());
 }
 
 }  // namespace view

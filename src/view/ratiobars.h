@@ -23,5 +23,11 @@ void DrawRatioColumn(Canvas& image, int c, Extended pc, Extended pw);
 void DrawProgressBar(const evaluation::RatioLevels& levels, Canvas& image3, Canvas& image4, Canvas& image5);
 // Fills the three images with their brush colour (white).
 void ClearRatioImages(Canvas& image3, Canvas& image4, Canvas& image5);
+// The value line of the column under x (columns 15 pixels apart), as the image's record
+// keeps the two levels each column was drawn with and the steps it was drawn after:
+// "3. oszlop, 12 345 lépés után: helyes kimenet átlaga 87.35 %, legnagyobb hibás
+// kimenet átlaga 12.10 %"; empty over a column not drawn since the images were
+// cleared. Takes the lock.
+QString RatioValueAt(Canvas& image, int x, int y);
 
 }  // namespace view

@@ -36,7 +36,10 @@ command=$(sed -n '/^<!-- sweep:/,/^<!-- \/sweep -->$/p' "$readme" | sed '/^<!--/
 [ -n "$command" ] || fail "no sweep block in $readme"
 table=$(bash -euo pipefail -c "$command" 2>"$scratch/stderr") || fail "the sweep failed: $(cat "$scratch/stderr")"
 echo "$table"
-[ -s "$scratch/stderr" ] && fail "^ the sweep wrote to standard error: $(cat "$scratch/stderr")"
+# On a loaded machine parallel itself warns that starting its jobs was slow: not ours.
+grep -v -e '^parallel: Warning: Starting [0-9]* processes took > [0-9]* sec\.$' \
+        -e '^parallel: Warning: Consider adjusting -j\. Press CTRL-C to stop\.$' "$scratch/stderr" >"$scratch/ours" || true
+[ -s "$scratch/ours" ] && fail "^ the sweep wrote to standard error: $(cat "$scratch/ours")"
 [ "$(head -1 <<<"$table")" = "$(printf 'seed\trate\tsteps\ttest\ttraining\tended_by\tfile')" ] || fail "wrong header"
 rows=$(sed 1d <<<"$table")
 [ "$(cut -f1,2 <<<"$rows" | sort)" = "$(printf '3\t0.2\n3\t0.8\n7\t0.2\n7\t0.8')" ] ||

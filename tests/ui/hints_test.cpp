@@ -1,13 +1,15 @@
 // Hints: splitting "short|long", inheritance from parents, and the current hint
 // following the mouse from control to control.
-#include <QCoreApplication>
-#include <QEnterEvent>
 #include <QLabel>
 #include <gtest/gtest.h>
 
 #include "ui/hints.h"
+#include "window_fixture.h"
 
 namespace {
+
+using uitest::Enter;
+using uitest::Leave;
 
 TEST(Hints, SplitAtTheFirstBar)
 {
@@ -43,16 +45,6 @@ struct HintTrackerTest : testing::Test {
         ui::SetHint(&label, "Címke | A címke hosszú szövege");
         ui::SetHint(&other, "Másik");
         tracker.OnHint = [this] { ++changes; };
-    }
-    static void Enter(QWidget* w)
-    {
-        QEnterEvent event(QPointF(1, 1), QPointF(1, 1), QPointF(1, 1));
-        QCoreApplication::sendEvent(w, &event);
-    }
-    static void Leave(QWidget* w)
-    {
-        QEvent event(QEvent::Leave);
-        QCoreApplication::sendEvent(w, &event);
     }
 };
 

@@ -145,17 +145,8 @@ TEST_F(WindowTest, AfterOpeningAFileTheFirstPressOnACellTogglesIt)
     EXPECT_EQ(network::Inputs[9], before);
 }
 
-void Enter(QWidget* w)
-{
-    QEnterEvent event(QPointF(1, 1), QPointF(1, 1), QPointF(1, 1));
-    QCoreApplication::sendEvent(w, &event);
-}
-
-void Leave(QWidget* w)
-{
-    QEvent event(QEvent::Leave);
-    QCoreApplication::sendEvent(w, &event);
-}
+using uitest::Enter;
+using uitest::Leave;
 
 TEST_F(WindowTest, HintsShowInTooltipAndStatusBar)
 {

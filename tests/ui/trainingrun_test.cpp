@@ -109,8 +109,13 @@ TEST_F(TrainingRunTest, AReaderOfTheNetworkViewOnlyEverSeesWholeFrames)
     // between two drawing calls is found.
     int frames = 0;
     int torn = 0;
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-    while (std::chrono::steady_clock::now() < end) {
+    // Two seconds at least, and longer on a loaded machine until enough frames were read.
+    const auto start = std::chrono::steady_clock::now();
+    const auto enough = [&] {
+        const auto elapsed = std::chrono::steady_clock::now() - start;
+        return (elapsed >= std::chrono::seconds(2) && frames > 100) || elapsed >= std::chrono::seconds(30);
+    };
+    while (!enough()) {
         if (!image1.Mutex().try_lock()) {
             continue;
         }

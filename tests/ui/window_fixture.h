@@ -3,6 +3,7 @@
 // boxes collected instead of shown.
 #pragma once
 
+#include <QEnterEvent>
 #include <QFile>
 #include <QLocale>
 #include <QTemporaryDir>
@@ -43,6 +44,18 @@ inline QByteArray SampleText(int count)
         }
     }
     return text;
+}
+
+// The pointer entering and leaving a control, as the hints follow it.
+inline void Enter(QWidget* w)
+{
+    QEnterEvent event(QPointF(1, 1), QPointF(1, 1), QPointF(1, 1));
+    QCoreApplication::sendEvent(w, &event);
+}
+inline void Leave(QWidget* w)
+{
+    QEvent event(QEvent::Leave);
+    QCoreApplication::sendEvent(w, &event);
 }
 
 class WindowTest : public testing::Test {
@@ -108,6 +121,17 @@ protected:
         WindowTest::SetUp();
         form->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    }
+};
+
+// The same window with the shipped sample database open.
+class ShippedDatabaseTest : public WindowTest {
+protected:
+    void SetUp() override
+    {
+        WindowTest::SetUp();
+        Open(QStringLiteral(SZ_DATA_DIR "/optdigits-7x6.dcd"));
+        ASSERT_GT(samples::TrainCount, 0);
     }
 };
 
