@@ -3,7 +3,6 @@
 #include <atomic>
 #include <cfenv>
 #include <condition_variable>
-#include <cstddef>
 #include <mutex>
 #include <system_error>
 #include <thread>
