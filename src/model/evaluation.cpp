@@ -1,14 +1,13 @@
 #include "model/evaluation.h"
 
 #include <algorithm>
-#include <system_error>
-#include <thread>
 
 #include "model/confusion.h"
 #include "model/grid.h"
 #include "model/network.h"
 #include "model/pairweights.h"
 #include "model/samples.h"
+#include "model/workpool.h"
 
 namespace evaluation {
 namespace {
@@ -22,7 +21,8 @@ struct Sums {
 };
 
 // Per sample, filled before anything is added, so that the samples can be evaluated
-// on two threads and still be summed in sample order, bit for bit as one thread would.
+// on every thread of the pool and still be summed in sample order, bit for bit as one
+// thread would.
 Sums contributions[samples::MaxSamples + 1];
 
 // The weights of this evaluation as exact pairs, when every weight fits them; the
@@ -70,24 +70,19 @@ void EvaluateRange(int first, int last)
     }
 }
 
-// Below this many samples a second thread costs more than it saves.
-constexpr int kTwoThreadsFrom = 512;
+// The samples of one part of the work: enough that a part costs far more than handing
+// it to a thread, few enough that the parts spread evenly over the threads of a busy
+// machine.
+constexpr int kSamplesPerPart = 64;
 
 void EvaluateAll(int count)
 {
     pairsHeld = network::kPairsPay && pairs.Load();
-    if (count >= kTwoThreadsFrom) {
-        const int middle = count / 2;
-        try {
-            std::thread second(EvaluateRange, middle + 1, count);
-            EvaluateRange(1, middle);
-            second.join();
-            return;
-        } catch (const std::system_error&) {
-            // No thread to be had: one thread does it all.
-        }
-    }
-    EvaluateRange(1, count);
+    const int parts = (count + kSamplesPerPart - 1) / kSamplesPerPart;
+    workpool::ForEachPart(parts, [count](int part) {
+        const int first = part * kSamplesPerPart + 1;
+        EvaluateRange(first, std::min(count, first + kSamplesPerPart - 1));
+    });
 }
 
 Sums Add(Sums sums, int first, int last)

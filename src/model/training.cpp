@@ -547,7 +547,9 @@ void JoinTraining()
 
 void ShowFirstSample(TrainingHost& host)
 {
-    DrawBars(host);
+    if (host.BarsShown()) {
+        DrawBars(host);
+    }
     samples::CurrentSample = 1;
     samples::LoadCurrentSample();
     host.RedrawNetworkView();
@@ -556,6 +558,7 @@ void ShowFirstSample(TrainingHost& host)
 EndReason TrainingThread(TrainingHost& host)
 {
     const EndReason reason = RunLoop(host);
+    host.StepsEnded();
     PublishWeights();
     // The end sequence. The window enables its controls in RunEnded, after everything
     // here that touches the shared state.

@@ -105,6 +105,12 @@ public:
     // table, which the same evaluation then publishes (confusion.h). Any thread.
     virtual bool ConfusionsWanted() { return false; }
     virtual void RedrawNetworkView() = 0;
+    // Whether the host shows the bars at all (the window always; the trainer only when it
+    // draws its pictures). ShowFirstSample evaluates the samples for them only when it does.
+    virtual bool BarsShown() { return true; }
+    // Called once the loop's last step is done, before the end sequence: a host that
+    // times the steps stops its clock here.
+    virtual void StepsEnded() {}
     // Last call of a run, after TrainingActive has been cleared: the window enables its
     // controls, beeps and, for a FloatingPointError, says why training stopped.
     virtual void RunEnded(EndReason reason) = 0;
@@ -120,8 +126,8 @@ void StopTraining();
 // for a host that reads them as a step begins, outside the drawing calls.
 void PublishWeights();
 // What the end of a run and a newly opened file show: the bars of the weights as they
-// are (and the confusions, when the host wants them), and the first sample with its
-// outputs in the network view.
+// are (and the confusions, when the host wants them) for a host that shows the bars,
+// and the first sample with its outputs in the network view.
 void ShowFirstSample(TrainingHost& host);
 // Waits until the worker thread (if any) has finished. Used when the window closes.
 void JoinTraining();

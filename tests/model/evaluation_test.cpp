@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <iterator>
 #include <cstring>
 #include <string>
@@ -106,7 +107,7 @@ TEST_P(EvaluateSamples, EqualsOnePlainPassBitForBit)
         network::InputWeights[3][9] = 0x1p-1030L;  // too small for a pair of doubles
     }
 
-    // Enough samples for two threads, a few for one, and the odd splits.
+    // Enough samples for every thread of the pool, a few for one, and the odd splits.
     const struct {
         Word train;
         Word used;
@@ -128,6 +129,43 @@ TEST_P(EvaluateSamples, EqualsOnePlainPassBitForBit)
         EXPECT_EQ(fast.current, 77);
         EXPECT_TRUE(std::equal(std::begin(fast.inputs), std::end(fast.inputs), std::begin(before.inputs), numbers::SameBits));
         EXPECT_TRUE(std::equal(std::begin(fast.outputs), std::end(fast.outputs), std::begin(before.outputs), numbers::SameBits));
+    }
+}
+
+// Random networks on random sample sets, against the plain pass: weights of the
+// program's size and larger (outputs near 0 and 1), labels with and without a digit,
+// sparse and dense cells, splits that leave a part of the pool's work short.
+TEST(EvaluateSamplesAtRandom, EqualsOnePlainPassBitForBit)
+{
+    const struct {
+        std::uint64_t seed;
+        Extended scale;  // of the random weights
+        int cellsInEight;  // cells set, in eighths
+        Word train;
+        Word used;
+    } cases[] = {
+        {1, 1.0L, 4, 5000, 10000}, {2, 40.0L, 2, 4321, 9999}, {3, 7.5L, 7, 65, 129},
+        {4, 300.0L, 1, 0, 2047},   {5, 0.01L, 4, 1000, 1000}, {6, 3.0L, 3, 63, 64},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "seed " << c.seed);
+        rng::RandSeed(c.seed);
+        network::RandomizeWeights();
+        network::ForEachWeight([&](Extended& w, network::Layer, int, int) { w *= c.scale; });
+        for (int n = 1; n <= c.used; ++n) {
+            samples::SampleRecord& sample = samples::Samples[n];
+            sample.Digit = static_cast<std::uint8_t>(rng::Random(11));  // 0: no digit
+            for (int k = 1; k <= samples::CellCount; ++k) {
+                sample.Pixels[k] = rng::Random(8) < static_cast<std::uint32_t>(c.cellsInEight) ? 1 : 0;
+            }
+        }
+        samples::TrainCount = c.train;
+        samples::UsedCount = c.used;
+        const RatioLevels plain = PlainEvaluation();
+        const RatioLevels fast = evaluation::EvaluateSamples();
+        ExpectSame(fast.Training, plain.Training, "training");
+        ExpectSame(fast.Test, plain.Test, "test");
+        ExpectSame(fast.All, plain.All, "all");
     }
 }
 

@@ -37,11 +37,13 @@ public:
     int StopAfter = 0;      // a stop is requested during this step (0: never)
     int NetworkDownFrom = 0;     // the network toggle is also down during steps
     int NetworkDownThrough = 0;  // NetworkDownFrom..NetworkDownThrough
+    bool ShowsBars = true;       // BarsShown
 
     int Steps = 0;
     std::vector<std::pair<int, int>> Columns;  // (x, missCount) of every graph column
     std::vector<Call> Calls;
     std::optional<EndReason> Ended;
+    std::optional<std::size_t> StepsEndedAfter;  // the calls before StepsEnded
 
     void StepBegins() override
     {
@@ -61,6 +63,8 @@ public:
     void DrawGraphColumn(int x, int missCount) override { Columns.emplace_back(x, missCount); }
     void DrawProgressBar(const evaluation::RatioLevels&) override { Record('b'); }
     void RedrawNetworkView() override { Record('r'); }
+    bool BarsShown() override { return ShowsBars; }
+    void StepsEnded() override { StepsEndedAfter = Calls.size(); }
     void RunEnded(EndReason reason) override
     {
         Record('e');

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <string>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -183,6 +184,26 @@ TEST_F(TrainingLoop, EndSequenceDrawsShowsSampleOneThenClearsTheFlagAndNotifies)
     EXPECT_EQ(host.Ended, EndReason::ErrorMinimumReached);
     for (int k = 1; k <= network::InputCount; ++k) {
         ASSERT_EQ(network::Inputs[k], samples::Samples[1].Pixels[k]) << k;
+    }
+}
+
+// The steps end before the end sequence, whose bars (and their evaluation) only a host
+// that shows them gets.
+TEST_F(TrainingLoop, EndSequenceDrawsTheBarsOnlyForAHostThatShowsThemAfterTheStepsEnded)
+{
+    EveryStepHits(true);
+    for (const bool shown : {true, false}) {
+        SCOPED_TRACE(shown ? "bars shown" : "no bars shown");
+        FakeHost host;
+        host.BarsDown = false;
+        host.ShowsBars = shown;
+        Run(host);
+        EXPECT_EQ(host.StepsEndedAfter, 0u);
+        std::string calls;
+        for (const Call& call : host.Calls) {
+            calls += call.What;
+        }
+        EXPECT_EQ(calls, shown ? "bre" : "re");
     }
 }
 

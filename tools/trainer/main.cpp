@@ -288,8 +288,9 @@ Ran Train(const trainer::Options& options, trainer::RunFiles& files, trainer::Of
         // StopRequested is left as it stands: a stop signal that came before the run
         // ends it before its first step.
         ran.Reason = training::RunOnThisThread(host);
+        // The steps alone: the end sequence's evaluation is no step.
+        ran.Seconds = std::chrono::duration<double>(host.StepsEndedAt - start).count();
     }
-    ran.Seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     host.OnStep = nullptr;
     progress.Clear();
     return ran;

@@ -18,8 +18,9 @@ namespace trainer {
 
 class OffscreenHost : public training::TrainingHost, public view::Images {
 public:
-    // Without drawing the toggles are all up and the end sequence draws nothing, so no
-    // application object is needed; with it, a QGuiApplication must exist.
+    // Without drawing the toggles are all up and the end sequence draws nothing (nor
+    // evaluates the samples for the bars), so no application object is needed; with
+    // it, a QGuiApplication must exist.
     OffscreenHost(Toggles toggles, bool drawing) : toggles_(drawing ? toggles : Toggles{}), drawing_(drawing)
     {
         if (drawing_) {
@@ -38,6 +39,8 @@ public:
     // whatever FrameInterval says. Only for speed: each frame erases what the last one
     // drawn drew, so the pictures are the same as with every step drawn.
     std::uint64_t FrameEvery = 0;
+    // When the last step of the latest run ended, before its end sequence.
+    std::chrono::steady_clock::time_point StepsEndedAt{};
 
     void StepBegins() override
     {
@@ -79,6 +82,8 @@ public:
             view::RedrawNetworkView(Image1);
         }
     }
+    bool BarsShown() override { return drawing_; }
+    void StepsEnded() override { StepsEndedAt = std::chrono::steady_clock::now(); }
     void RunEnded(training::EndReason) override {}
 
 private:
