@@ -118,6 +118,13 @@ void SoftExtended::RaiseInvalid() { std::feraiseexcept(FE_INVALID); }
 // their subnormals, zeros and cancellations.
 SoftExtended SoftExtended::AddAny(SoftExtended a, SoftExtended b, bool subtract)
 {
+    // First the sums that start at 0: 0 + b is b exactly.
+    if (a.IsZero() && b.IsNormal()) {
+        return subtract ? -b : b;
+    }
+    if (b.IsZero() && a.IsNormal()) {
+        return a;
+    }
     if (!a.IsFinite() || !b.IsFinite()) {
         Soft result;
         if (NaNResult(a, b, result)) {

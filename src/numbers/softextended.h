@@ -121,14 +121,15 @@ public:
     static SoftExtended Rounded(bool negative, int exponent, std::uint64_t mantissa, std::uint64_t fraction)
     {
         if (exponent > 0) [[likely]] {
-            // Up when fraction + (half - 1 + the last bit) carries: fraction above one half,
-            // or one half with the last bit odd. Without a branch: on the network's values
-            // the direction is a coin toss.
-            std::uint64_t unused;
-            const bool up = __builtin_add_overflow(fraction, (kLeadingBit - 1) + (mantissa & 1), &unused);
-            const bool carried = __builtin_add_overflow(mantissa, std::uint64_t{up}, &mantissa);
-            mantissa |= static_cast<std::uint64_t>(carried) << 63;  // all ones became 0: 2^63, one exponent up
-            exponent += carried;
+            // Up when fraction + (half - 1 + the last bit) carries into the mantissa:
+            // fraction above one half, or one half with the last bit odd. Without a
+            // branch: on the network's values the direction is a coin toss.
+            const Wide rounded = (static_cast<Wide>(mantissa) << 64 | fraction) + ((kLeadingBit - 1) + (mantissa & 1));
+            mantissa = static_cast<std::uint64_t>(rounded >> 64);
+            if (mantissa == 0) [[unlikely]] {  // all ones rounded up: 2^64
+                mantissa = kLeadingBit;
+                ++exponent;
+            }
             if (exponent < kMaxExponent) [[likely]] {
                 return FromBits(mantissa, static_cast<std::uint16_t>((negative ? 0x8000 : 0) | exponent));
             }
