@@ -318,20 +318,19 @@ inline SoftExtended SoftExtended::Add(SoftExtended a, SoftExtended b, bool subtr
     const std::uint64_t mx = a.mantissa_ ^ ((a.mantissa_ ^ b.mantissa_) & mask);
     const std::uint64_t my = b.mantissa_ ^ ((a.mantissa_ ^ b.mantissa_) & mask);
     const int ex = e1 ^ ((e1 ^ e2) & static_cast<int>(mask));
-    const int distance = (e1 ^ e2 ^ ex) - ex;  // minus the exponents' distance
-    if (distance < -63) [[unlikely]] {
+    const int distance = ex - (e1 ^ e2 ^ ex);
+    if (distance > 63) [[unlikely]] {
         return AddAny(a, b, subtract);
     }
     const bool signB = b.SignBit() != subtract;
     const bool negative = swap ? signB : a.SignBit();
-    // x as mx * 2^63 and y as my * 2^(63 - distance), exact in 127 bits; y's two's
-    // complement when the signs differ. (v >> 1) >> (63 - k) is v << k's high word.
+    // x as mx * 2^63 and y as my * 2^(63 - distance), exact in 127 bits ((v >> 1) >> k
+    // is the high word of v << (64 - k)); where the signs differ, x plus y's two's
+    // complement: its words inverted, and 1 more.
     const Wide x = static_cast<Wide>(mx) << 63;
-    const int k = 63 + distance;
-    Wide y = static_cast<Wide>((my >> 1) >> (63 - k)) << 64 | (my << k);
-    const Wide differ = static_cast<Wide>(0) - (a.SignBit() != signB);
-    y = (y ^ differ) - differ;
-    const Wide sum = x + y;  // below 2^128, and not negative
+    const std::uint64_t differ = std::uint64_t{0} - (a.SignBit() != signB);
+    const Wide y = static_cast<Wide>(((my >> 1) >> distance) ^ differ) << 64 | ((my << (63 - distance)) ^ differ);
+    const Wide sum = x + y + (differ & 1);  // below 2^128, and not negative
     const auto high = static_cast<std::uint64_t>(sum >> 64);
     if (high == 0) [[unlikely]] {
         return AddAny(a, b, subtract);  // an exact 0, or more than 64 bits cancelled
