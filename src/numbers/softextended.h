@@ -325,8 +325,8 @@ inline SoftExtended SoftExtended::Add(SoftExtended a, SoftExtended b, bool subtr
     const bool signB = b.SignBit() != subtract;
     const bool negative = swap ? signB : a.SignBit();
     // x as mx * 2^63 and y as my * 2^(63 - distance), exact in 127 bits ((v >> 1) >> k
-    // is the high word of v << (64 - k)); where the signs differ, x plus y's two's
-    // complement: its words inverted, and 1 more.
+    // is the high word of v << (63 - k), also for k = 0); where the signs differ, x plus
+    // y's two's complement: its words inverted, and 1 more.
     const Wide x = static_cast<Wide>(mx) << 63;
     const std::uint64_t differ = std::uint64_t{0} - (a.SignBit() != signB);
     const Wide y = static_cast<Wide>(((my >> 1) >> distance) ^ differ) << 64 | ((my << (63 - distance)) ^ differ);
