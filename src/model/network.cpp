@@ -20,8 +20,9 @@ Extended RecognitionLimit = parameters::LimitFraction(parameters::Parameters{}.L
 namespace {
 
 // The weighted sums of neurons first..first+N-1 over the listed inputs, side by side:
-// the chains are independent, so the processor overlaps them.
-template <int N, int Width>
+// the chains are independent, so the processor overlaps them. With Ones every listed
+// value is exactly 1, and the weights are added without the product.
+template <int N, bool Ones, int Width>
 void Sums(const Extended (*weights)[Width], const Extended* values, const int* active, int activeCount,
           int first, Extended* sums)
 {
@@ -31,9 +32,15 @@ void Sums(const Extended (*weights)[Width], const Extended* values, const int* a
     }
     for (int i = 0; i < activeCount; ++i) {
         const int k = active[i];
-        const Extended value = values[k];
-        for (int j = 0; j < N; ++j) {
-            acc[j] = weights[first + j][k] * value + acc[j];
+        if constexpr (Ones) {
+            for (int j = 0; j < N; ++j) {
+                acc[j] = weights[first + j][k] + acc[j];
+            }
+        } else {
+            const Extended value = values[k];
+            for (int j = 0; j < N; ++j) {
+                acc[j] = weights[first + j][k] * value + acc[j];
+            }
         }
     }
     for (int j = 0; j < N; ++j) {
@@ -42,16 +49,16 @@ void Sums(const Extended (*weights)[Width], const Extended* values, const int* a
 }
 
 // The weighted sums of neurons 1..count, two at a time.
-template <int Width>
+template <bool Ones = false, int Width>
 void AllSums(const Extended (*weights)[Width], const Extended* values, const int* active, int activeCount,
              int count, Extended* sums)
 {
     int n = 1;
     for (; n + 1 <= count; n += 2) {
-        Sums<2>(weights, values, active, activeCount, n, sums);
+        Sums<2, Ones>(weights, values, active, activeCount, n, sums);
     }
     if (n == count) {
-        Sums<1>(weights, values, active, activeCount, n, sums);
+        Sums<1, Ones>(weights, values, active, activeCount, n, sums);
     }
 }
 
@@ -69,16 +76,32 @@ int ActiveInputs(const Extended* inputs, int* active)
     return count;
 }
 
+bool OnlyOnes(const Extended* inputs, const int* active, int activeCount)
+{
+    bool ones = true;
+    for (int i = 0; i < activeCount; ++i) {
+        const numbers::ExtendedFields f = numbers::FieldsOf(inputs[active[i]]);
+        ones &= f.Mantissa == 0x8000000000000000u && f.SignExponent == 0x3fff;
+    }
+    return ones;
+}
+
 void ForwardPass(const Extended* inputs, Extended* hidden, Extended* outputs)
 {
     // Inputs that are exactly 0 are skipped, which changes no bit of any sum: their
     // product with a weight (always finite) is +0 or -0; a sum that starts at +0 never
     // becomes -0 (x + y is -0 only when both are -0); and adding +0 or -0 leaves every
     // other value unchanged. The remaining terms are added in the same ascending order.
+    // Where they are all 1 (the set cells of a sample), each product is its weight bit
+    // for bit (the weights are finite numbers), and the weights are added as they are.
     int active[InputCount];
     const int activeCount = ActiveInputs(inputs, active);
     Extended sums[HiddenCount + 1];
-    AllSums(InputWeights, inputs, active, activeCount, HiddenCount, sums);
+    if (OnlyOnes(inputs, active, activeCount)) {
+        AllSums<true>(InputWeights, inputs, active, activeCount, HiddenCount, sums);
+    } else {
+        AllSums(InputWeights, inputs, active, activeCount, HiddenCount, sums);
+    }
     for (int h = 1; h <= HiddenCount; ++h) {
         hidden[h] = Sigmoid(sums[h]);
     }

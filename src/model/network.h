@@ -49,6 +49,9 @@ void ForwardPass(const Extended* inputs, Extended* hidden, Extended* outputs);
 // InputCount), in ascending order, and returns how many there are.
 int ActiveInputs(const Extended* inputs, int* active);
 
+// Whether each of the listed inputs is exactly 1 (+1.0, the value of a set cell).
+bool OnlyOnes(const Extended* inputs, const int* active, int activeCount);
+
 // The desired value of output o for a sample with this digit code: 1 or 0.
 Word TargetValue(Word o, Word digit);
 

@@ -240,14 +240,18 @@ bool Backpropagate(Word d)
         const Extended hiddenDelta = s * ((1.0L - Hidden[h]) * Hidden[h]);
         hiddenRate[h] = LearningRate * hiddenDelta;
     }
+    // Where the inputs are all 1 (a sample's set cells), each change hiddenRate x 1 is the
+    // rate bit for bit, added without the product: a rate that is not a finite number has
+    // raised an error flag, and then every weight is put back below.
     int active[InputCount];
     const int activeCount = network::ActiveInputs(network::Inputs, active);
+    const bool ones = network::OnlyOnes(network::Inputs, active, activeCount);
     for (int i = 0; i < activeCount; ++i) {
         const int k = active[i];
         const Extended input = network::Inputs[k];
         for (int h = 1; h <= HiddenCount; ++h) {
             CopyWeight(SavedInputWeights[h][k], InputWeights[h][k]);
-            InputWeights[h][k] = hiddenRate[h] * input + InputWeights[h][k];
+            InputWeights[h][k] = (ones ? hiddenRate[h] : hiddenRate[h] * input) + InputWeights[h][k];
         }
     }
     if (numbers::fpcheck::Raised()) {

@@ -114,31 +114,94 @@ SoftExtended SoftExtended::RoundedOutOfRange(bool negative, int exponent, std::u
 
 void SoftExtended::RaiseInvalid() { std::feraiseexcept(FE_INVALID); }
 
-SoftExtended SoftExtended::AddSpecial(SoftExtended a, SoftExtended b, bool subtract)
+// Add and Multiply by the long way: special operands first, then the finite ones with
+// their subnormals, zeros and cancellations.
+SoftExtended SoftExtended::AddAny(SoftExtended a, SoftExtended b, bool subtract)
 {
-    Soft result;
-    if (NaNResult(a, b, result)) {
-        return result;  // a NaN keeps its sign, also when subtracted
+    // First the sums that start at 0: 0 + b is b exactly.
+    if (a.IsZero() && b.IsNormal()) {
+        return subtract ? -b : b;
+    }
+    if (b.IsZero() && a.IsNormal()) {
+        return a;
+    }
+    if (!a.IsFinite() || !b.IsFinite()) {
+        Soft result;
+        if (NaNResult(a, b, result)) {
+            return result;  // a NaN keeps its sign, also when subtracted
+        }
+        if (subtract) {
+            b = -b;
+        }
+        if (IsInfinite(a) && IsInfinite(b) && a.SignBit() != b.SignBit()) {
+            return Invalid();
+        }
+        return IsInfinite(a) ? a : b;
     }
     if (subtract) {
         b = -b;
     }
-    if (IsInfinite(a) && IsInfinite(b) && a.SignBit() != b.SignBit()) {
-        return Invalid();
+    // Effective exponents (subnormals share the smallest normal one); a the larger magnitude.
+    int ea = a.Exponent() == 0 ? 1 : a.Exponent();
+    int eb = b.Exponent() == 0 ? 1 : b.Exponent();
+    if (eb > ea || (eb == ea && b.mantissa_ > a.mantissa_)) {
+        std::swap(a, b);
+        std::swap(ea, eb);
     }
-    return IsInfinite(a) ? a : b;
+    const U128 x = static_cast<U128>(a.mantissa_) << 64;
+    U128 y = static_cast<U128>(b.mantissa_) << 64;
+    const int distance = ea - eb;
+    if (distance >= 128) {
+        y = y != 0;
+    } else if (distance > 0) {
+        const bool lost = (y << (128 - distance)) != 0;
+        y = (y >> distance) | lost;
+    }
+    U128 sum;
+    int exponent = ea;
+    if (a.SignBit() == b.SignBit()) {
+        sum = x + y;
+        if (sum < x) {  // carried out of the top bit
+            sum = (sum >> 1) | (sum & 1) | (static_cast<U128>(1) << 127);
+            ++exponent;
+        }
+    } else {
+        sum = x - y;
+    }
+    if (sum == 0) {
+        // An exact 0: -0 only as the sum of two -0 (round to nearest).
+        return Zero(a.SignBit() && b.SignBit());
+    }
+    const int shift = LeadingZeros(sum);
+    return Rounded(a.SignBit(), exponent - shift, sum << shift);
 }
 
-SoftExtended SoftExtended::MultiplySpecial(SoftExtended a, SoftExtended b)
+SoftExtended SoftExtended::MultiplyAny(SoftExtended a, SoftExtended b)
 {
-    Soft result;
-    if (NaNResult(a, b, result)) {
-        return result;
+    if (!a.IsFinite() || !b.IsFinite()) {
+        Soft result;
+        if (NaNResult(a, b, result)) {
+            return result;
+        }
+        if (a.IsZero() || b.IsZero()) {
+            return Invalid();  // infinity * 0
+        }
+        return Infinity(a.SignBit() != b.SignBit());
     }
+    const bool negative = a.SignBit() != b.SignBit();
     if (a.IsZero() || b.IsZero()) {
-        return Invalid();  // infinity * 0
+        return Zero(negative);
     }
-    return Infinity(a.SignBit() != b.SignBit());
+    // Subnormal operands normalised, their exponents below 1.
+    const Unpacked x = Normalised(a);
+    const Unpacked y = Normalised(b);
+    U128 product = static_cast<U128>(x.Mantissa) * y.Mantissa;
+    int exponent = x.Exponent + y.Exponent - kBias + 1;
+    if ((product >> 127) == 0) {
+        product <<= 1;
+        --exponent;
+    }
+    return Rounded(negative, exponent, product);
 }
 
 SoftExtended SoftExtended::Divide(SoftExtended a, SoftExtended b)

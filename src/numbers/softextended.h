@@ -109,8 +109,8 @@ public:
         return o == Order::Greater || o == Order::Equal;
     }
 
-    // Inline below (a step of the network is mostly these); what is not a finite
-    // operation on finite values goes out of line.
+    // Add and Multiply inline below (a step of the network is mostly these), their
+    // operations on normal numbers only; the rest goes out of line.
     static SoftExtended Add(SoftExtended a, SoftExtended b, bool subtract);
     static SoftExtended Multiply(SoftExtended a, SoftExtended b);
     static SoftExtended Divide(SoftExtended a, SoftExtended b);
@@ -121,15 +121,19 @@ public:
     static SoftExtended Rounded(bool negative, int exponent, std::uint64_t mantissa, std::uint64_t fraction)
     {
         if (exponent > 0) [[likely]] {
-            if (fraction > kLeadingBit || (fraction == kLeadingBit && (mantissa & 1) != 0)) {
-                if (++mantissa == 0) {
-                    mantissa = kLeadingBit;
-                    ++exponent;
-                }
+            // Up when fraction + (half - 1 + the last bit) carries into the mantissa:
+            // fraction above one half, or one half with the last bit odd. Without a
+            // branch: on the network's values the direction is a coin toss.
+            const Wide rounded = (static_cast<Wide>(mantissa) << 64 | fraction) + ((kLeadingBit - 1) + (mantissa & 1));
+            mantissa = static_cast<std::uint64_t>(rounded >> 64);
+            if (mantissa == 0) [[unlikely]] {  // all ones rounded up: 2^64
+                mantissa = kLeadingBit;
+                ++exponent;
             }
             if (exponent < kMaxExponent) [[likely]] {
                 return FromBits(mantissa, static_cast<std::uint16_t>((negative ? 0x8000 : 0) | exponent));
             }
+            return RoundedOutOfRange(negative, exponent, mantissa, 0);
         }
         return RoundedOutOfRange(negative, exponent, mantissa, fraction);
     }
@@ -150,6 +154,11 @@ public:
     constexpr bool IsFinite() const { return Exponent() != kMaxExponent && (Exponent() == 0 || (mantissa_ & kLeadingBit) != 0); }
     constexpr bool IsNaN() const { return !IsFinite() && !IsInf(); }
     constexpr bool IsZero() const { return Exponent() == 0 && mantissa_ == 0; }
+    // A normal number: exponent neither 0 nor the largest, leading bit set.
+    constexpr bool IsNormal() const
+    {
+        return static_cast<unsigned>(Exponent() - 1) < kMaxExponent - 1 && (mantissa_ & kLeadingBit) != 0;
+    }
 
 private:
     static constexpr SoftExtended FromMagnitude(bool negative, std::uint64_t m)
@@ -281,8 +290,9 @@ private:
     }
     // Rounded's subnormal results and overflow.
     static SoftExtended RoundedOutOfRange(bool negative, int exponent, std::uint64_t mantissa, std::uint64_t fraction);
-    static SoftExtended AddSpecial(SoftExtended a, SoftExtended b, bool subtract);
-    static SoftExtended MultiplySpecial(SoftExtended a, SoftExtended b);
+    // Add and Multiply for any operands.
+    static SoftExtended AddAny(SoftExtended a, SoftExtended b, bool subtract);
+    static SoftExtended MultiplyAny(SoftExtended a, SoftExtended b);
     static void RaiseInvalid();
     std::int64_t ToSigned(int bits) const;
     std::uint64_t ToUnsigned() const;
@@ -291,74 +301,60 @@ private:
     std::uint16_t signExponent_ = 0;
 };
 
+// The common case inline: both operands normal numbers (the network's values nearly
+// always are) whose exponents lie less than 64 apart, on a path where no branch depends
+// on the values. Everything else, and a difference that cancels the high word, takes
+// AddAny.
 inline SoftExtended SoftExtended::Add(SoftExtended a, SoftExtended b, bool subtract)
 {
-    if (!a.IsFinite() || !b.IsFinite()) [[unlikely]] {
-        return AddSpecial(a, b, subtract);
+    if (!a.IsNormal() || !b.IsNormal()) [[unlikely]] {
+        return AddAny(a, b, subtract);
     }
-    if (subtract) {
-        b = -b;
+    // x the larger magnitude, y the other, chosen by a mask.
+    const int e1 = a.Exponent();
+    const int e2 = b.Exponent();
+    const bool swap = (static_cast<Wide>(e2) << 64 | b.mantissa_) > (static_cast<Wide>(e1) << 64 | a.mantissa_);
+    const std::uint64_t mask = std::uint64_t{0} - swap;
+    const std::uint64_t mx = a.mantissa_ ^ ((a.mantissa_ ^ b.mantissa_) & mask);
+    const std::uint64_t my = b.mantissa_ ^ ((a.mantissa_ ^ b.mantissa_) & mask);
+    const int ex = e1 ^ ((e1 ^ e2) & static_cast<int>(mask));
+    const int distance = ex - (e1 ^ e2 ^ ex);
+    if (distance > 63) [[unlikely]] {
+        return AddAny(a, b, subtract);
     }
-    // Effective exponents (subnormals share the smallest normal one); a the larger magnitude.
-    int ea = a.Exponent() == 0 ? 1 : a.Exponent();
-    int eb = b.Exponent() == 0 ? 1 : b.Exponent();
-    if (eb > ea || (eb == ea && b.mantissa_ > a.mantissa_)) {
-        const SoftExtended t = a;
-        a = b;
-        b = t;
-        const int e = ea;
-        ea = eb;
-        eb = e;
+    const bool signB = b.SignBit() != subtract;
+    const bool negative = swap ? signB : a.SignBit();
+    // x as mx * 2^63 and y as my * 2^(63 - distance), exact in 127 bits ((v >> 1) >> k
+    // is the high word of v << (63 - k), also for k = 0); where the signs differ, x plus
+    // y's two's complement: its words inverted, and 1 more.
+    const Wide x = static_cast<Wide>(mx) << 63;
+    const std::uint64_t differ = std::uint64_t{0} - (a.SignBit() != signB);
+    const Wide y = static_cast<Wide>(((my >> 1) >> distance) ^ differ) << 64 | ((my << (63 - distance)) ^ differ);
+    const Wide sum = x + y + (differ & 1);  // below 2^128, and not negative
+    const auto high = static_cast<std::uint64_t>(sum >> 64);
+    if (high == 0) [[unlikely]] {
+        return AddAny(a, b, subtract);  // an exact 0, or more than 64 bits cancelled
     }
-    const Wide x = static_cast<Wide>(a.mantissa_) << 64;
-    Wide y = static_cast<Wide>(b.mantissa_) << 64;
-    const int distance = ea - eb;
-    if (distance >= 128) {
-        y = y != 0;
-    } else if (distance > 0) {
-        const bool lost = (y << (128 - distance)) != 0;
-        y = (y >> distance) | lost;
-    }
-    Wide sum;
-    int exponent = ea;
-    if (a.SignBit() == b.SignBit()) {
-        sum = x + y;
-        if (sum < x) {  // carried out of the top bit
-            sum = (sum >> 1) | (sum & 1) | (static_cast<Wide>(1) << 127);
-            ++exponent;
-        }
-    } else {
-        sum = x - y;
-    }
-    if (sum == 0) {
-        // An exact 0: -0 only as the sum of two -0 (round to nearest).
-        return FromBits(0, a.SignBit() && b.SignBit() ? 0x8000 : 0);
-    }
-    const int shift = LeadingZeros(sum);
-    return Rounded(a.SignBit(), exponent - shift, sum << shift);
+    const int shift = __builtin_clzll(high);
+    const auto low = static_cast<std::uint64_t>(sum);
+    const std::uint64_t mantissa = high << shift | (low >> 1) >> (63 - shift);
+    return Rounded(negative, ex + 1 - shift, mantissa, low << shift);
 }
 
 inline SoftExtended SoftExtended::Multiply(SoftExtended a, SoftExtended b)
 {
-    if (!a.IsFinite() || !b.IsFinite()) [[unlikely]] {
-        return MultiplySpecial(a, b);
+    if (!a.IsNormal() || !b.IsNormal()) [[unlikely]] {
+        return MultiplyAny(a, b);
     }
     const bool negative = a.SignBit() != b.SignBit();
-    if (a.IsZero() || b.IsZero()) {
-        return FromBits(0, negative ? 0x8000 : 0);
-    }
-    // Subnormal operands normalised, their exponents below 1.
-    const int za = __builtin_clzll(a.mantissa_);
-    const int zb = __builtin_clzll(b.mantissa_);
-    const int ea = (a.Exponent() == 0 ? 1 : a.Exponent()) - za;
-    const int eb = (b.Exponent() == 0 ? 1 : b.Exponent()) - zb;
-    Wide product = static_cast<Wide>(a.mantissa_ << za) * (b.mantissa_ << zb);
-    int exponent = ea + eb - kBias + 1;
-    if ((product >> 127) == 0) {
-        product <<= 1;
-        --exponent;
-    }
-    return Rounded(negative, exponent, product);
+    const Wide product = static_cast<Wide>(a.mantissa_) * b.mantissa_;  // in [2^126, 2^128)
+    auto high = static_cast<std::uint64_t>(product >> 64);
+    auto low = static_cast<std::uint64_t>(product);
+    // Normalised to bit 127 without a branch: the top bit is set for about 4 in 10 pairs.
+    const int under = static_cast<int>(~high >> 63);
+    high = high << under | (low >> 63 & static_cast<std::uint64_t>(under));
+    low <<= under;
+    return Rounded(negative, a.Exponent() + b.Exponent() - kBias + 1 - under, high, low);
 }
 
 }  // namespace numbers
