@@ -98,8 +98,13 @@ TEST_F(PointerValuesTest, DuringARunTheValuesAreThoseOfTheFrameOnScreen)
     const QRegularExpression hidden(QStringLiteral("^3\\. rejtett neuron aktivációja: \\d\\.\\d{4}\n"));
     const QRegularExpression graph(QStringLiteral("^[0-9\\x{00A0}]+ lépés után az utolsó 101 mintából \\d+ hibás\n"));
     int shown = 0;
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
-    while (std::chrono::steady_clock::now() < end) {
+    // Half a second at least, and on a slow machine until the graph has reached column 3.
+    const auto start = std::chrono::steady_clock::now();
+    const auto reading = [&] {
+        const auto elapsed = std::chrono::steady_clock::now() - start;
+        return elapsed < std::chrono::milliseconds(500) || (shown == 0 && elapsed < std::chrono::seconds(20));
+    };
+    while (reading()) {
         EXPECT_TRUE(hidden.match(TooltipAt(form->Image1, {332, 102})).hasMatch()) << QToolTip::text().toStdString();
         shown += graph.match(TooltipAt(form->Image2, {3, 50})).hasMatch();
         QTest::qWait(5);
