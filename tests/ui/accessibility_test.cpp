@@ -360,8 +360,9 @@ TEST_F(AccessibilityTest, ARunSendsAFewDescriptionChangesASecondEachOnce)
         EXPECT_LE(changes, 5 * seconds + 1) << picture->objectName().toStdString();
         LastDescription(picture);
     }
-    // The network view, which changes at every step, is heard while the run goes on.
-    EXPECT_GE(log.Count(form->Image1, QAccessible::DescriptionChanged), 4);
+    // The network view, which changes at every step, is heard while the run goes on, not
+    // only at its end (on a loaded machine under a race checker, only a few times).
+    EXPECT_GE(log.Count(form->Image1, QAccessible::DescriptionChanged), 2);
     EXPECT_EQ(Face(form->Image1)->text(QAccessible::Description), form->Image1Canvas().Description());
 }
 
