@@ -54,4 +54,6 @@ ctest --test-dir build-asan --output-on-failure -j "$jobs"
 cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSZ_MODEL_ONLY=OFF \
       -DSZ_SANITIZE=thread >/dev/null
 cmake --build build-tsan -j "$jobs" --target numbers_tests model_tests view_tests ui_tests
-ctest --test-dir build-tsan --output-on-failure -j "$jobs"
+# Half as many at a time: the race checker slows the window's tests several times over,
+# and those that watch a run for a while need the machine's time to see enough of it.
+ctest --test-dir build-tsan --output-on-failure -j "$(( jobs > 3 ? jobs / 2 : 2 ))"
