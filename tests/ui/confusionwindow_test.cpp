@@ -289,8 +289,8 @@ TEST_F(ConfusionWindowTest, ARunRefreshesItWithTheBarsAndRefusesAChoice)
     const std::uint64_t during = window->Shown().Serial;
     form->SpeedButton6->click();
     ASSERT_TRUE(WaitForEnd());
-    QTest::qWait(300);  // the window's next look at the table
-    EXPECT_GT(window->Shown().Serial, during);
+    // the window's next look at the table
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window->Shown().Serial > during; }, 5000));
     EXPECT_EQ(CountsShown(*window->TrainingTable), CountByHand(1, samples::TrainCount));
     EXPECT_EQ(CountsShown(*window->TestTable), CountByHand(samples::TrainCount + 1, samples::UsedCount));
     EXPECT_TRUE(window->ShowButton->isEnabled());
@@ -307,12 +307,12 @@ TEST_F(ConfusionWindowTest, ARunWithTheBarsUpRefreshesItAtItsEnd)
     training::ErrorMinimum = 101;
     form->SpeedButton3->click();
     QTest::qWait(400);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window->Status->text().contains("csak a tanulás végén"); }, 5000))
+        << window->Status->text().toStdString();
     EXPECT_EQ(window->Shown().Serial, before);
-    EXPECT_TRUE(window->Status->text().contains("csak a tanulás végén")) << window->Status->text().toStdString();
     form->SpeedButton6->click();
     ASSERT_TRUE(WaitForEnd());
-    QTest::qWait(300);
-    EXPECT_GT(window->Shown().Serial, before);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window->Shown().Serial > before; }, 5000));
     EXPECT_EQ(CountsShown(*window->TestTable), CountByHand(samples::TrainCount + 1, samples::UsedCount));
 }
 
