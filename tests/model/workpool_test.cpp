@@ -82,6 +82,9 @@ std::atomic<bool> callUnderWay{false};
 
 TEST(WorkPoolDeathTest, ProgramEndsCleanlyWhileCallsGoOn)
 {
+#if defined(SZ_NO_DEATH_TESTS)
+    GTEST_SKIP() << "the emulator cannot start the test program again";
+#endif
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
