@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "model/training.h"
+#include "view/errorgraph.h"
 
 namespace view {
 
@@ -124,12 +125,12 @@ double Y(const CurveFrame& frame, double percent)
 // When an evaluation was made: before the first step or after so many.
 QString After(std::uint64_t step)
 {
-    return step == 0 ? QStringLiteral("a tanulás előtt") : StepText(step) + QStringLiteral(" lépés után");
+    return step == 0 ? QStringLiteral("a tanulás előtt") : CountText(step) + QStringLiteral(" lépés után");
 }
 
 QString StepRange(std::uint64_t first, std::uint64_t last)
 {
-    return first == last ? StepText(first) : StepText(first) + QChar(0x2013) + StepText(last);
+    return first == last ? CountText(first) : CountText(first) + QChar(0x2013) + CountText(last);
 }
 
 // The column nearest to `column` among those gathered, or nullptr when there is none.
@@ -164,7 +165,7 @@ void DrawAxes(QPainter& painter, const CurveFrame& frame, const QFontMetrics& me
         painter.drawLine(QPointF(x, plot.top()), QPointF(x, plot.bottom() + 1));
         painter.setPen(Qt::black);
         painter.drawLine(QPointF(x, plot.bottom() + 1), QPointF(x, plot.bottom() + 5));
-        const QString label = StepText(s);
+        const QString label = CountText(s);
         const int w = metrics.horizontalAdvance(label);
         painter.drawText(QPointF(x - w / 2.0, plot.bottom() + 6 + metrics.ascent()), label);
     }
@@ -217,28 +218,19 @@ void DrawSeries(QPainter& painter, const std::vector<QPointF>& points, const QPe
 
 }  // namespace
 
-QString StepText(std::uint64_t step)
-{
-    QString digits = QString::number(step);
-    for (qsizetype i = digits.size() - 3; i > 0; i -= 3) {
-        digits.insert(i, kNoBreak);
-    }
-    return digits;
-}
-
 CurveFrame PlaceCurve(const Snapshot& snapshot, QSize size, const QFontMetrics& metrics)
 {
     int legendHeight = 0;
     PlaceLegend(Legend(), size.width(), metrics, legendHeight);
     const std::uint64_t last = std::max(LastStep(snapshot), kShortestSpan);
     const int left = kMargin + metrics.horizontalAdvance(QStringLiteral("100") + kNoBreak + u'%') + 6;
-    const int right = size.width() - kMargin - metrics.horizontalAdvance(StepText(last)) / 2 - 1;
+    const int right = size.width() - kMargin - metrics.horizontalAdvance(CountText(last)) / 2 - 1;
     const int top = kMargin + legendHeight + 12;
     const int bottom = size.height() - kMargin - 2 * metrics.height() - 8;
     CurveFrame frame;
     frame.Plot = QRect(QPoint(left, top), QPoint(std::max(left + 1, right), std::max(top + 1, bottom)));
     // Labels with room between them.
-    const int labelWidth = metrics.horizontalAdvance(StepText(last * 10)) + 24;
+    const int labelWidth = metrics.horizontalAdvance(CountText(last * 10)) + 24;
     const std::uint64_t ticks = std::max(2, frame.Plot.width() / labelWidth);
     frame.XTick = RoundTick((last + ticks - 1) / ticks);
     frame.XTo = (last + frame.XTick - 1) / frame.XTick * frame.XTick;
@@ -339,7 +331,7 @@ QString CurveFigures(const Snapshot& snapshot)
     if (snapshot.LastMisses < 0 && !snapshot.LastLevels) {
         return QStringLiteral("Még nem volt tanulási lépés.");
     }
-    QString text = QStringLiteral("Lépés: ") + StepText(LastStep(snapshot));
+    QString text = QStringLiteral("Lépés: ") + CountText(LastStep(snapshot));
     if (snapshot.LastMisses >= 0) {
         text += QStringLiteral(" · hibás az utolsó 101-ből: %1").arg(snapshot.LastMisses);
     }
@@ -356,7 +348,7 @@ QString CurveDescription(const Snapshot& snapshot)
         sentences << QStringLiteral("Még nem volt tanulási lépés.");
     } else {
         sentences << QStringLiteral("%1 tanulási lépés után az utolsó %2 lépésből %3 nem ismerte fel a minta számjegyét.")
-                         .arg(StepText(snapshot.LastStep))
+                         .arg(CountText(snapshot.LastStep))
                          .arg(training::RingSize)
                          .arg(snapshot.LastMisses);
     }
@@ -390,14 +382,14 @@ QString CurveTip(const Snapshot& snapshot, QSize size, const QFontMetrics& metri
             lines << Utf8(kMissName) + QStringLiteral(": legkevesebb %1, legtöbb %2, átlag %3 (%4 lépés)")
                                            .arg(b.Least[0])
                                            .arg(b.Most[0])
-                                           .arg(QString::number(b.Mean(0), 'f', 1), StepText(b.Count));
+                                           .arg(QString::number(b.Mean(0), 'f', 1), CountText(b.Count));
         }
     }
     if (l != nullptr) {
         const LevelBucket& b = l->Values;
         lines << (b.Count == 1 ? QStringLiteral("Sávok %1:").arg(After(b.First))
                                : QStringLiteral("Sávok, %1 kiértékelés átlaga (%2. lépés):")
-                                     .arg(StepText(b.Count), StepRange(b.First, b.Last)));
+                                     .arg(CountText(b.Count), StepRange(b.First, b.Last)));
         for (const Group& g : kGroups) {
             lines << QStringLiteral("%1: helyes %2, legnagyobb hibás %3")
                          .arg(Utf8(g.Name), Percent(b.Mean(g.Correct)), Percent(b.Mean(g.Wrong)));

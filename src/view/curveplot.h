@@ -61,7 +61,4 @@ QString CurveDescription(const learningcurve::Snapshot& snapshot);
 // levels of the nearest evaluation. Empty outside the plot.
 QString CurveTip(const learningcurve::Snapshot& snapshot, QSize size, const QFontMetrics& metrics, QPoint point);
 
-// A step number with its thousands set apart.
-QString StepText(std::uint64_t step);
-
 }  // namespace view

@@ -13,6 +13,7 @@
 #include "model/learningcurve.h"
 #include "ui/curvewindow.h"
 #include "view/curveplot.h"
+#include "view/errorgraph.h"
 #include "window_fixture.h"
 
 namespace {
@@ -110,7 +111,7 @@ TEST_F(CurveWindowTest, ShowsTheLatestFiguresDuringAndAfterARunAndStartsOverWith
     const learningcurve::Snapshot record = learningcurve::TakeSnapshot();
     ASSERT_EQ(record.LastStep, training::StepsDone);
     ASSERT_TRUE(QTest::qWaitFor([&] { return w->Figures->text() == view::CurveFigures(record); }, 2000));
-    EXPECT_TRUE(Shown(w).startsWith("Lépés: " + view::StepText(training::StepsDone).replace(QChar(0x00a0), u' ') +
+    EXPECT_TRUE(Shown(w).startsWith("Lépés: " + view::CountText(training::StepsDone).replace(QChar(0x00a0), u' ') +
                                     " · hibás az utolsó 101-ből: " + QString::number(training::CountMisses()) +
                                     "\nHelyes kimenet átlaga: tanulóminták "))
         << Shown(w).toStdString();

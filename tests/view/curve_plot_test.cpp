@@ -15,6 +15,7 @@
 #include "model/learningcurve.h"
 #include "model/training.h"
 #include "view/curveplot.h"
+#include "view/errorgraph.h"
 
 namespace {
 
@@ -68,7 +69,7 @@ TEST(CurvePlot, StepNumbersHaveTheirThousandsSetApart)
                  {1234567, "1\u00a0234\u00a0567"},
                  {1'000'000'000, "1\u00a0000\u00a0000\u00a0000"}};
     for (const auto& c : cases) {
-        EXPECT_EQ(view::StepText(c.Step), QString::fromUtf8(c.Text)) << c.Step;
+        EXPECT_EQ(view::CountText(c.Step), QString::fromUtf8(c.Text)) << c.Step;
     }
 }
 
