@@ -26,6 +26,7 @@
 #include <cfenv>
 #include <cmath>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace numbers {
@@ -339,7 +340,7 @@ std::optional<Extended> Fast(const ExtendedFields& f)
 {
     const detail::FastApproximation a = detail::Approximate(f);
     Extended result;
-    if (detail::RoundNormal(a, result)) {
+    if (detail::RoundNormal(a, detail::kFastErr, result)) {
         return result;
     }
     return Decide({static_cast<u64>(a.P), static_cast<u64>(a.P >> 64)}, a.Biased, detail::kFastErrorBit);
@@ -361,6 +362,31 @@ Extended ExpBeyondTheFastPath(const ExtendedFields& f)
 }
 
 std::optional<Extended> FastExp(Extended x) { return Fast(FieldsOf(x)); }
+
+std::optional<Extended> ShortExp(Extended x)
+{
+    Extended result;
+    if (RoundNormal(ApproximateShort(FieldsOf(x)), kShortErr, result)) {
+        return result;
+    }
+    return std::nullopt;
+}
+
+std::uint64_t ShortPathDeviation(Extended x)
+{
+    const ExtendedFields f = FieldsOf(x);
+    const FastApproximation a = ApproximateShort(f);
+    const FastApproximation b = Approximate(f);
+    // Next to a power of two the two may put e^x in neighbouring binades.
+    u128 low = b.P >> (a.Biased - b.Biased == 1 ? 1 : 0);
+    u128 high = a.P >> (b.Biased - a.Biased == 1 ? 1 : 0);
+    const int scale = b.Biased - a.Biased == 1 ? 1 : 0;
+    if (low > high) {
+        std::swap(low, high);
+    }
+    const u128 deviation = (high - low) << scale;
+    return deviation >> 64 != 0 ? ~u64{0} : static_cast<u64>(deviation);
+}
 
 Extended ExactExp(Extended x) { return Exact(FieldsOf(x)); }
 
