@@ -350,7 +350,7 @@ std::optional<Extended> Fast(const ExtendedFields& f)
 
 namespace detail {
 
-Extended ExpBeyondTheFastPath(const ExtendedFields& f)
+Extended ExpBeyondTheFastPath(ExtendedFields f)
 {
     if (!InFastRange(f)) {
         return Edge(f);

@@ -27,8 +27,8 @@ namespace numbers {
 
 namespace detail {
 // Exp for the arguments and results its inline part leaves: the edges, subnormal and
-// overflowing results, and those the fast rounding test hands on.
-Extended ExpBeyondTheFastPath(const ExtendedFields& f);
+// overflowing results, and those the short path's rounding test hands on.
+Extended ExpBeyondTheFastPath(ExtendedFields f);
 }  // namespace detail
 
 // e^x correctly rounded (see above).
