@@ -1,5 +1,6 @@
-// e^x correctly rounded to the extended format: a fast fixed-point evaluation with a
-// proven error bound, a rounding test, and an exact path for what the test leaves open.
+// e^x correctly rounded to the extended format: fixed-point evaluations with proven
+// error bounds (the short and the fast path, exponential_fast.h), a rounding test, and
+// an exact path for what the tests leave open.
 //
 // The argument, x = +-m * 2^(q - 63) with the 64-bit mantissa m, is taken apart
 // through its fields; all arithmetic below is on integers (64-bit words, 128-bit
