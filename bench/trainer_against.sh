@@ -14,9 +14,10 @@
 # end of the run, where a drawing run evaluates every sample once more for the bars:
 # one evaluation against the 5000 of 500 000 steps, well inside the noise.
 #
-# The default REF, 5db4146 (2026-12-16), is the first commit with the trainer in
-# tools/trainer, built as szamjegy-trainer: its first release. The trainer before it
-# (bench/trainer.cpp, from 00751e5) takes the same options, and is built as well.
+# The default REF, 5db4146 (2026-12-16), is the oldest commit with the trainer in
+# tools/trainer, built as szamjegy-trainer, and training: its first release. It already
+# trains on the pairs of doubles. REF may also name an older commit with the trainer
+# in bench/trainer.cpp (from 00751e5, the plain step), which takes the same options.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ref=${1:-5db4146}
@@ -25,11 +26,17 @@ steps=${STEPS:-500000}
 runs=5
 export QT_QPA_PLATFORM=offscreen LC_ALL=C
 
+# Runs a command, its output shown only when it fails.
+quietly() {
+  local output
+  output=$("$@" 2>&1) || { printf '%s\n' "$output" >&2; return 1; }
+}
+
 commit=$(git rev-parse --verify --quiet "$ref^{commit}") || { echo "trainer_against.sh: no commit $ref" >&2; exit 2; }
 against=$build/against
 old=$against/trainer-$commit
 mkdir -p "$against"
-cmake --build "$build" --target szamjegy-trainer write_random_database >/dev/null
+quietly cmake --build "$build" --target szamjegy-trainer write_random_database
 if [[ ! -x $old ]]; then
   if git cat-file -e "$commit:tools/trainer/main.cpp" 2>/dev/null; then
     target=szamjegy-trainer binary=tools/trainer/szamjegy-trainer
@@ -39,8 +46,8 @@ if [[ ! -x $old ]]; then
   src=$against/src-$commit obj=$against/obj-$commit
   trap 'git worktree remove --force "$src" 2>/dev/null; rm -rf "$obj"' EXIT
   git worktree add --detach --quiet "$src" "$commit"
-  cmake -S "$src" -B "$obj" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-  cmake --build "$obj" -j 6 --target "$target" >/dev/null
+  quietly cmake -S "$src" -B "$obj" -G Ninja -DCMAKE_BUILD_TYPE=Release
+  quietly cmake --build "$obj" -j 6 --target "$target"
   cp "$obj/$binary" "$old"
 fi
 generated=$against/random-10000.dcd
