@@ -11,8 +11,8 @@
 
 namespace bench {
 
-// Writes the database to path; the same file every time.
-inline void WriteRandomDatabase(const std::string& path)
+// Writes the database to path; the same file every time. False when a write failed.
+inline bool WriteRandomDatabase(const std::string& path)
 {
     std::ofstream out(path, std::ios::binary);
     rng::RandSeed(2);
@@ -25,6 +25,8 @@ inline void WriteRandomDatabase(const std::string& path)
             out << "\r\n";
         }
     }
+    out.close();
+    return !out.fail();
 }
 
 }  // namespace bench
