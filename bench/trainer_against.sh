@@ -14,13 +14,13 @@
 # end of the run, where a drawing run evaluates every sample once more for the bars:
 # one evaluation against the 5000 of 500 000 steps, well inside the noise.
 #
-# The default REF, 5db4146 (2026-12-16), is the oldest commit with the trainer in
-# tools/trainer, built as szamjegy-trainer, and training: its first release. It already
-# trains on the pairs of doubles. REF may also name an older commit with the trainer
-# in bench/trainer.cpp (from 00751e5, the plain step), which takes the same options.
+# The default REF, 00751e5 (2026-12-16), is the trainer's first release, the speed goals'
+# reference: then bench/trainer.cpp, the plain step on the 80-bit weights, with the
+# options used here. 5db4146 is the first in tools/trainer, built as szamjegy-trainer,
+# already on the pairs of doubles (with the C library's expl).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-ref=${1:-5db4146}
+ref=${1:-00751e5}
 build=${BUILD:-build}
 steps=${STEPS:-500000}
 runs=5
