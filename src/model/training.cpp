@@ -134,8 +134,6 @@ network::PairWeights Working;
 bool WorkingHeld = false;      // Working holds the current weights
 bool CanonicalBehind = false;  // InputWeights and OutputWeights lag behind Working
 int LoadRetryIn = 0;           // steps until weights that did not fit are tried again
-network::WeightPair SavedOutputPairs[HiddenCount + 1][OutputCount + 1];
-network::WeightPair SavedInputPairs[InputCount + 1][HiddenCount + 1];
 
 // Takes the weights into Working when they fit it; after a failure only every so many
 // steps, since trying costs as much as a few steps.
@@ -324,6 +322,13 @@ enum class PairOutcome { Done, FloatingPointError, Unfit };
 // bits. Unfit, with nothing changed, when a change would not stay exact; then the
 // 80-bit weights must take this step. The output weight changes and the hidden error
 // sums that need the changed weights are made in one pass.
+//
+// Nothing needs putting back when the step is refused: the changed output weights go
+// into Working's spare set, which becomes current only after the last test, and the
+// input weights change after it. Those changes cannot raise an error flag: each is a
+// finite number (ChangesFit read it as a normal number or 0) added to a weight below
+// kPairLimit, the sum stays below kPairLimit (ChangesFit again), and a pair's halves
+// are finite doubles.
 PairOutcome PairBackpropagate(Word d, const int* active, int activeCount)
 {
     using network::FromPair;
@@ -342,15 +347,17 @@ PairOutcome PairBackpropagate(Word d, const int* active, int activeCount)
     if (!ChangesFit(rate + 1, OutputCount, Hidden + 1, HiddenCount)) {
         return PairOutcome::Unfit;
     }
-    std::memcpy(SavedOutputPairs, Working.Output, sizeof SavedOutputPairs);
+    const network::PairWeights::OutputRows& output = Working.Output();
+    network::PairWeights::OutputRows& changedOutput = Working.SpareOutput();
     Extended hiddenRate[HiddenCount + 1];
     for (int h = 1; h <= HiddenCount; ++h) {
         const Extended hidden = Hidden[h];
-        network::WeightPair* row = Working.Output[h];
+        const network::WeightPair* from = output[h];
+        network::WeightPair* to = changedOutput[h];
         Extended s = 0.0L;
         for (int o = 1; o <= OutputCount; ++o) {
-            const Extended w = rate[o] * hidden + FromPair(row[o]);
-            SetPair(row[o], w);
+            const Extended w = rate[o] * hidden + FromPair(from[o]);
+            SetPair(to[o], w);
             s = outputDelta[o] * w + s;
         }
         hiddenRate[h] = LearningRate * (s * ((1.0L - hidden) * hidden));
@@ -359,12 +366,12 @@ PairOutcome PairBackpropagate(Word d, const int* active, int activeCount)
     // bit: each change is the hidden neuron's rate itself, added without a product.
     const Extended one = 1.0L;
     if (!ChangesFit(hiddenRate + 1, HiddenCount, &one, 1)) {
-        std::memcpy(Working.Output, SavedOutputPairs, sizeof SavedOutputPairs);
         return PairOutcome::Unfit;
     }
-    for (int i = 0; i < activeCount; ++i) {
-        std::memcpy(SavedInputPairs[active[i]], Working.Input[active[i]], sizeof SavedInputPairs[0]);
+    if (numbers::fpcheck::Raised()) {
+        return PairOutcome::FloatingPointError;
     }
+    Working.TakeSpareOutput();
     for (int h = 1; h <= HiddenCount; ++h) {
         const Extended change = hiddenRate[h];
         for (int i = 0; i < activeCount; ++i) {
@@ -372,13 +379,7 @@ PairOutcome PairBackpropagate(Word d, const int* active, int activeCount)
             SetPair(w, change + FromPair(w));
         }
     }
-    if (numbers::fpcheck::Raised()) {
-        std::memcpy(Working.Output, SavedOutputPairs, sizeof SavedOutputPairs);
-        for (int i = 0; i < activeCount; ++i) {
-            std::memcpy(Working.Input[active[i]], SavedInputPairs[active[i]], sizeof SavedInputPairs[0]);
-        }
-        return PairOutcome::FloatingPointError;
-    }
+    assert(!numbers::fpcheck::Raised());
     CanonicalBehind = true;
     return PairOutcome::Done;
 }
