@@ -318,6 +318,38 @@ bool ChangesFit(const Extended* rates, int rateCount, const Extended* values, in
 
 enum class PairOutcome { Done, FloatingPointError, Unfit };
 
+// The changed output weights of hidden neurons first..first+N-1, from Working's current
+// set into its spare one, and those neurons' hidden rates (LearningRate x their error
+// signals), whose sums need the changed weights. N neurons side by side: each output's
+// rate and error signal is read once for them, and their sums are independent chains,
+// each still in ascending order of the outputs.
+template <int N>
+void OutputChanges(const Extended* rate, const Extended* outputDelta, int first, Extended* hiddenRate)
+{
+    using network::FromPair;
+    using network::SetPair;
+    const network::PairWeights::OutputRows& from = Working.Output();
+    network::PairWeights::OutputRows& to = Working.SpareOutput();
+    Extended hidden[N];
+    Extended s[N];
+    for (int j = 0; j < N; ++j) {
+        hidden[j] = network::Hidden[first + j];
+        s[j] = 0.0L;
+    }
+    for (int o = 1; o <= OutputCount; ++o) {
+        const Extended r = rate[o];
+        const Extended delta = outputDelta[o];
+        for (int j = 0; j < N; ++j) {
+            const Extended w = r * hidden[j] + FromPair(from[first + j][o]);
+            SetPair(to[first + j][o], w);
+            s[j] = delta * w + s[j];
+        }
+    }
+    for (int j = 0; j < N; ++j) {
+        hiddenRate[first + j] = network::LearningRate * (s[j] * ((1.0L - hidden[j]) * hidden[j]));
+    }
+}
+
 // Backpropagate on the pairs of Working: the same changes, every weight the same
 // bits. Unfit, with nothing changed, when a change would not stay exact; then the
 // 80-bit weights must take this step. The output weight changes and the hidden error
@@ -347,20 +379,13 @@ PairOutcome PairBackpropagate(Word d, const int* active, int activeCount)
     if (!ChangesFit(rate + 1, OutputCount, Hidden + 1, HiddenCount)) {
         return PairOutcome::Unfit;
     }
-    const network::PairWeights::OutputRows& output = Working.Output();
-    network::PairWeights::OutputRows& changedOutput = Working.SpareOutput();
     Extended hiddenRate[HiddenCount + 1];
-    for (int h = 1; h <= HiddenCount; ++h) {
-        const Extended hidden = Hidden[h];
-        const network::WeightPair* from = output[h];
-        network::WeightPair* to = changedOutput[h];
-        Extended s = 0.0L;
-        for (int o = 1; o <= OutputCount; ++o) {
-            const Extended w = rate[o] * hidden + FromPair(from[o]);
-            SetPair(to[o], w);
-            s = outputDelta[o] * w + s;
-        }
-        hiddenRate[h] = LearningRate * (s * ((1.0L - hidden) * hidden));
+    int h = 1;
+    for (; h + 1 <= HiddenCount; h += 2) {
+        OutputChanges<2>(rate, outputDelta, h, hiddenRate);
+    }
+    if (h == HiddenCount) {
+        OutputChanges<1>(rate, outputDelta, h, hiddenRate);
     }
     // The input weights. The inputs are cells, 1 where set, and x * 1 is x bit for
     // bit: each change is the hidden neuron's rate itself, added without a product.
