@@ -82,7 +82,7 @@ void BM_Exp(benchmark::State& state, Exponential exponential)
     state.SetItemsProcessed(state.iterations() * 1024);
 }
 BENCHMARK_CAPTURE(BM_Exp, own, [](Extended x) { return numbers::Exp(x); });
-#if SZ_X87_LONG_DOUBLE
+#if SZ_X87_LONG_DOUBLE && !SZ_SOFT_EXTENDED
 // glibc's expl (within an ulp, not correctly rounded): the speed to match.
 BENCHMARK_CAPTURE(BM_Exp, library, [](long double x) { return std::exp(x); });
 #endif

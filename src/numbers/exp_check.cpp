@@ -9,6 +9,12 @@
 //                                   hands on are ranked by how near a midpoint MPFR at
 //                                   300 bits puts e^x, the nearest printed as lines of
 //                                   exp_hard_cases.txt beside this file.
+//   exp_check bound [MILLIONS]      the short path's error bound: its approximation
+//                                   against the fast path's on MILLIONS million
+//                                   arguments (default 200) of the classes above and
+//                                   beside the multiples of ln 2 / 1024 where it
+//                                   peaks; prints the largest deviation against the
+//                                   bound (exit 1 beyond it) and the share handed on.
 #include <gmp.h>
 #include <mpfr.h>
 
@@ -134,6 +140,45 @@ int Search(long millions)
     return 0;
 }
 
+int Bound(long millions)
+{
+    Arguments arguments(1024);
+    std::mt19937_64 random(2048);
+    const Extended step = 0xb.17217f7d1cf79acp-13L;  // ln 2 / 1024
+    const long total = millions * 1000000;
+    long taken = 0, normal = 0, handedOn = 0;
+    std::uint64_t largest = 0;
+    Extended worst = 0;
+    for (long n = 0; n < total; ++n) {
+        Extended x = arguments.Next(static_cast<int>(n));
+        if (n % 2 == 1) {  // beside n ln 2 / 1024 + 2^-20, where r is next to 0 or its largest
+            const auto k = static_cast<std::int64_t>(random() % (std::uint64_t{1} << 25)) - (std::int64_t{1} << 24);
+            const Extended offset = ((random() & 1) ? 0x1p-20L : 1.0L + 0x1p-20L) +
+                                    numbers::Ldexp(static_cast<Extended>(random() % 2048) - 1024.0L, -40);
+            x = (static_cast<Extended>(k >> (random() % 25)) + offset) * step;
+        }
+        if (numbers::Abs(x) < 0x1p-65L || numbers::Abs(x) >= 0x1p14L) {
+            continue;
+        }
+        ++taken;
+        const std::uint64_t deviation = numbers::detail::ShortPathDeviation(x);
+        if (deviation > largest) {
+            largest = deviation;
+            worst = x;
+        }
+        if (numbers::Abs(x) < 11350.0L) {  // a normal result: the share of those the test hands on
+            ++normal;
+            handedOn += numbers::detail::ShortExp(x) ? 0 : 1;
+        }
+    }
+    const std::uint64_t allowed = numbers::detail::kShortErr - numbers::detail::kFastErr;
+    std::printf("%ld arguments: the short path at most 2^%.3f units from the fast path (at %s), allowed 2^%.3f; "
+                "%.3f %% of the normal results handed on\n",
+                taken, std::log2(static_cast<double>(largest)), numbers::HexText(worst).c_str(),
+                std::log2(static_cast<double>(allowed)), 100.0 * static_cast<double>(handedOn) / static_cast<double>(normal));
+    return largest < allowed ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -146,6 +191,9 @@ int main(int argc, char** argv)
     if (mode == "search") {
         return Search(millions > 0 ? millions : 2000);
     }
-    std::fprintf(stderr, "usage: exp_check campaign|search [MILLIONS]\n");
+    if (mode == "bound") {
+        return Bound(millions > 0 ? millions : 200);
+    }
+    std::fprintf(stderr, "usage: exp_check campaign|search|bound [MILLIONS]\n");
     return 2;
 }

@@ -1,5 +1,6 @@
-// e^x correctly rounded to the extended format: a fast fixed-point evaluation with a
-// proven error bound, a rounding test, and an exact path for what the test leaves open.
+// e^x correctly rounded to the extended format: fixed-point evaluations with proven
+// error bounds (the short and the fast path, exponential_fast.h), a rounding test, and
+// an exact path for what the tests leave open.
 //
 // The argument, x = +-m * 2^(q - 63) with the 64-bit mantissa m, is taken apart
 // through its fields; all arithmetic below is on integers (64-bit words, 128-bit
@@ -26,6 +27,7 @@
 #include <cfenv>
 #include <cmath>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace numbers {
@@ -339,7 +341,7 @@ std::optional<Extended> Fast(const ExtendedFields& f)
 {
     const detail::FastApproximation a = detail::Approximate(f);
     Extended result;
-    if (detail::RoundNormal(a, result)) {
+    if (detail::RoundNormal(a, detail::kFastErr, result)) {
         return result;
     }
     return Decide({static_cast<u64>(a.P), static_cast<u64>(a.P >> 64)}, a.Biased, detail::kFastErrorBit);
@@ -349,7 +351,7 @@ std::optional<Extended> Fast(const ExtendedFields& f)
 
 namespace detail {
 
-Extended ExpBeyondTheFastPath(const ExtendedFields& f)
+Extended ExpBeyondTheFastPath(ExtendedFields f)
 {
     if (!InFastRange(f)) {
         return Edge(f);
@@ -361,6 +363,31 @@ Extended ExpBeyondTheFastPath(const ExtendedFields& f)
 }
 
 std::optional<Extended> FastExp(Extended x) { return Fast(FieldsOf(x)); }
+
+std::optional<Extended> ShortExp(Extended x)
+{
+    Extended result;
+    if (RoundNormal(ApproximateShort(FieldsOf(x)), kShortErr, result)) {
+        return result;
+    }
+    return std::nullopt;
+}
+
+std::uint64_t ShortPathDeviation(Extended x)
+{
+    const ExtendedFields f = FieldsOf(x);
+    const FastApproximation a = ApproximateShort(f);
+    const FastApproximation b = Approximate(f);
+    // Next to a power of two the two may put e^x in neighbouring binades.
+    u128 low = b.P >> (a.Biased - b.Biased == 1 ? 1 : 0);
+    u128 high = a.P >> (b.Biased - a.Biased == 1 ? 1 : 0);
+    const int scale = b.Biased - a.Biased == 1 ? 1 : 0;
+    if (low > high) {
+        std::swap(low, high);
+    }
+    const u128 deviation = (high - low) << scale;
+    return deviation >> 64 != 0 ? ~u64{0} : static_cast<u64>(deviation);
+}
 
 Extended ExactExp(Extended x) { return Exact(FieldsOf(x)); }
 

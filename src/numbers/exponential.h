@@ -4,9 +4,11 @@
 // the same bits; no x87 transcendental instruction and no library exponential is
 // used, only integer arithmetic and IEEE double + - * /.
 //
-// A fast path with a proven error bound (exponential_fast.h, inline) decides all but
-// about one argument in 2^25; the rest go to an exact path whose precision grows until
-// the rounding is decided (exponential.cpp).
+// Three paths, each with a proven error bound and a rounding test that hands on what
+// it cannot decide: a short path (exponential_fast.h, inline) that decides all but
+// about one argument in 120; a fast path on twice the bits (exponential_fast.h, called
+// from exponential.cpp) that decides all but about one in 2^25; and an exact path
+// whose precision grows until the rounding is decided (exponential.cpp).
 //
 // Edges: e^x for x above LargestExpArgument overflows to +infinity and raises the
 // overflow and inexact flags; a subnormal or zero result raises underflow and inexact;
@@ -15,6 +17,7 @@
 // inexact flag is raised or not at the arithmetic's whim.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 
 #include "numbers/exponential_fast.h"
@@ -24,8 +27,8 @@ namespace numbers {
 
 namespace detail {
 // Exp for the arguments and results its inline part leaves: the edges, subnormal and
-// overflowing results, and those the fast rounding test hands on.
-Extended ExpBeyondTheFastPath(const ExtendedFields& f);
+// overflowing results, and those the short path's rounding test hands on.
+Extended ExpBeyondTheFastPath(ExtendedFields f);
 }  // namespace detail
 
 // e^x correctly rounded (see above).
@@ -40,7 +43,7 @@ inline Extended Exp(Extended x)
 #endif
     const ExtendedFields f = FieldsOf(x);
     Extended result;
-    if (detail::InFastRange(f) && detail::RoundNormal(detail::Approximate(f), result)) {
+    if (detail::InFastRange(f) && detail::RoundNormal(detail::ApproximateShort(f), detail::kShortErr, result)) {
         return result;
     }
     return detail::ExpBeyondTheFastPath(f);
@@ -58,6 +61,15 @@ namespace detail {
 // the exact path must. Only for 2^-65 <= |x| < 2^14 (InFastRange); Exp takes the other
 // arguments itself. For the tests and the long check against the oracle.
 std::optional<Extended> FastExp(Extended x);
+
+// The short path alone, for the same arguments: the rounded e^x of a normal result when
+// its rounding test decides, else nothing.
+std::optional<Extended> ShortExp(Extended x);
+
+// How far the short path's approximation lies from the fast path's, in units of the
+// short one's (the fast path is within 2^38 of them of e^x), for the same arguments:
+// for the tests and the long check of the short path's error bound.
+std::uint64_t ShortPathDeviation(Extended x);
 
 // The exact path alone, for the same arguments.
 Extended ExactExp(Extended x);

@@ -80,6 +80,7 @@ inline bool InFastRange(const ExtendedFields& f)
 // grid, 2^-25 of a significand's last unit: about one argument in 2^25.
 
 inline constexpr int kFastErrorBit = 38;
+inline constexpr std::uint64_t kFastErr = std::uint64_t{1} << kFastErrorBit;
 
 // 256 / ln 2; the coefficients of Q4: 1/24, 1/120, 1/720, 1/5040, 1/40320; all rounded
 // to double.
@@ -144,21 +145,101 @@ inline FastApproximation Approximate(const ExtendedFields& f)
     return {p << zeros, i + 1 - zeros + kBias};
 }
 
-// The rounding test of the common case, a normal result: sets result and returns
-// true when it decides.
-inline bool RoundNormal(const FastApproximation& a, Extended& result)
+// The rounding test of the common case, a normal result, for an approximation within
+// err units of A: sets result and returns true when it decides.
+inline bool RoundNormal(const FastApproximation& a, std::uint64_t err, Extended& result)
 {
     if (a.Biased < 1 || a.Biased >= kMaxExponent - 1) {
         return false;
     }
-    constexpr std::uint64_t kErr = std::uint64_t{1} << kFastErrorBit;
     const auto low = static_cast<std::uint64_t>(a.P);
-    if (low - (kTopBit - kErr) <= 2 * kErr) {
+    if (low - (kTopBit - err) <= 2 * err) {
         return false;  // within err of the midpoint
     }
     const std::uint64_t n = static_cast<std::uint64_t>(a.P >> 64) + (low > kTopBit);
     result = FromFields({n, static_cast<std::uint16_t>(a.Biased)});
     return n != 0;  // else rounded up to 2^64: left to the general rounding
+}
+
+// The short path: the same argument range, fewer bits, about half the work, and all
+// of its reduction on integers. It decides all but about one argument in 120; the fast
+// path above takes the rest.
+//
+// Reduction. k = floor(t - 2^-20) for t = x * 1024 / ln 2, so that r = x - k ln 2 / 1024
+// is never negative and every quantity below is an unsigned word. |t| at 2^-36 as
+// floor(floor(m M / 2^64) / 2^(16 - q)) with M = 1024 / ln 2 * 2^53 rounded (off by
+// 2^-64.5 relative): within 1 + 2^-4 units of |t| 2^36 (|t| < 2^24.53, so below 2^60.53);
+// where 16 - q would pass 63 (q < -47) the shift stops at 63, and both the true value
+// and the word are below 2 units. With x's sign and 2^26 - 2^-20 added (a positive sum
+// below 2^63), the word shifted down by 36 is K = k + 2^26, with t - k in
+// [2^-20 - 2^-35.9, 1 + 2^-20 + 2^-35.9]: 0 < r < 2^-10.5287.
+// Then e^x = 2^i * 2^(j/1024) * e^r with k = 1024 i + j, 0 <= j < 1024.
+//
+// R = r * 2^74 as a word (R < 2^63.48): x * 2^74 = +-m 2^(q + 11), q + 11 between -54
+// and 24, shifted (floored when it shifts right) and taken modulo 2^64 with x's sign;
+// k L with L = ln 2 * 2^64 = Lh + Ll 2^-64 (the 128-bit constant, off by 2^-65), as
+// K Lh + floor(K Ll 2^-64) less 2^26 L = (Lh << 26) + (Ll >> 38) + a fraction below 1.
+// Everything modulo 2^64: r is small, so the high bits of x and of k ln 2 cancel.
+// The floors of x and of K Ll and the fraction put R within 2 units of r * 2^74 (the
+// constant's error, |k| 2^-65 units, is far below a unit).
+//
+// d = (e^r - 1) * 2^74 (below 2^63.48) as R + floor(R^2 / 2^75) + C, with C the rest,
+// (r^3/6 + r^4/24 + r^5/120 + r^6/720) 2^74 < 2^39.83, all on words: S = floor(R^2 / 2^64)
+// (r^2 at 2^-84), U = floor(S R / 2^64) (r^3 at 2^-94), F = 1/6 + r/24 + r^2/120 + r^3/720 at
+// 2^-64 (below 2^61.42) from R, S and U times the rounded constants 2^54/24, 2^44/120 and
+// 2^34/720 (relative errors below 2^-49, 2^-40 and 2^-25.7, on terms below 2^-12.5,
+// 2^-27.9 and 2^-38.5 of F), and C = floor(U F / 2^84). Errors in units of 2^-74: R, 2;
+// the square's floor, 1, and R's error in it, 2^-9.5; C: its floor 1; F's floors and
+// constants, relative 2^-59, and the terms from r^7 on, relative 2^-51.8: below 2^-11
+// together; S's and U's floors and R's error in C, below 2^-19. So
+// |1 + d 2^-74 - e^r| < 4.01 2^-74 < 2^-71.99.
+//
+// The product. T = 2^(j/1024) 2^126 from the table, within 1/2 (it is below 2^127, so a
+// product near 2^128 keeps its top bit). P = T + floor(Th d / 2^10) + floor(floor(Tl d
+// / 2^64) / 2^10) = T (1 + d 2^-74) less under 2 units; P is e^x / 2^i at 2^-126 within
+// 2.6 units plus 2^-71.99 relative, and below 2^128 (t - k < 1 + 2^-19.9 with j <= 1023).
+// Shifted to its top bit at 127 (at most one place), the error of A is below
+// 2^128 (2^-71.99 + 2^-124.6) < 2^56.02 units: the test uses err = 17 * 2^52 = 2^56.09.
+// It hands on the arguments whose A lies within err of a midpoint, 2 err of the 2^64
+// units of a last place: about one in 2^6.91 = 120.
+
+inline constexpr std::uint64_t kShortErr = std::uint64_t{17} << 52;
+inline constexpr std::uint64_t kInvLn2Times1024 = 0xb8aa3b295c17f0bc;  // 1024 / ln 2 * 2^53
+// 2^64/6, 2^54/24, 2^44/120 and 2^34/720, rounded.
+inline constexpr std::uint64_t kShortF3 = 0x2aaaaaaaaaaaaaab;
+inline constexpr std::uint64_t kShortF4 = 0x2aaaaaaaaaaab;
+inline constexpr std::uint64_t kShortF5 = 0x2222222222;
+inline constexpr std::uint64_t kShortF6 = 0x16c16c1;
+
+// The high word of the product of two words.
+inline std::uint64_t High(std::uint64_t a, std::uint64_t b) { return static_cast<std::uint64_t>((u128{a} * b) >> 64); }
+
+inline FastApproximation ApproximateShort(const ExtendedFields& f)
+{
+    const int q = f.Exponent() - kBias;  // |x| in [2^q, 2^(q+1)), -65 <= q <= 13
+    const std::uint64_t sign = std::uint64_t{0} - (f.SignExponent >> 15);  // 0 or all ones
+    const std::uint64_t at = High(f.Mantissa, kInvLn2Times1024) >> (16 - q < 63 ? 16 - q : 63);  // |t| at 2^-36
+    const std::uint64_t bigK = (((at ^ sign) - sign) + ((std::uint64_t{1} << 62) - (std::uint64_t{1} << 16))) >> 36;
+
+    const int shift = q + 11;
+    const std::uint64_t ax = shift >= 0 ? f.Mantissa << shift : f.Mantissa >> -shift;  // |x| 2^74, modulo 2^64
+    const std::uint64_t lh = kLn2Words[0], ll = kLn2Words[1];
+    const std::uint64_t r = ((ax ^ sign) - sign) - bigK * lh - High(bigK, ll) +
+                            ((lh << 26) + (ll >> 38));
+
+    const std::uint64_t r2 = High(r, r);   // r^2 at 2^-84
+    const std::uint64_t r3 = High(r2, r);  // r^3 at 2^-94
+    const std::uint64_t factor = kShortF3 + High(r, kShortF4) + High(r2, kShortF5) + High(r3, kShortF6);
+    const std::uint64_t d = r + (r2 >> 11) + (High(r3, factor) >> 20);
+
+    const auto j = static_cast<std::size_t>(bigK & 1023);
+    const int i = static_cast<int>(bigK >> 10) - (1 << 16);
+    const std::uint64_t th = kTwoToJ1024[j][0], tl = kTwoToJ1024[j][1];
+    const u128 p = ((u128{th} << 64) | tl) + ((u128{th} * d) >> 10) + (((u128{tl} * d) >> 64) >> 10);
+    // Top bit at 127: doubled when it is at 126, without a shift by a variable count.
+    const int top = static_cast<int>(p >> 127);
+    const u128 a = p + (p & (u128{0} - static_cast<unsigned>(1 - top)));
+    return {a, i + top + kBias};
 }
 
 }  // namespace numbers::detail

@@ -3,6 +3,7 @@
 // classification and exact operations that every user of the type needs.
 #pragma once
 
+#include <bit>
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
@@ -70,12 +71,17 @@ inline ExtendedFields FieldsOf(const Extended& x)
     std::memcpy(&f.SignExponent, reinterpret_cast<const char*>(&x) + sizeof f.Mantissa, sizeof f.SignExponent);
     return f;
 }
+// The padding of the 16-byte long double is set to 0 with the fields: a value
+// written byte by byte over one the compiler must first put in memory costs an x87
+// store more.
 inline Extended FromFields(ExtendedFields f)
 {
-    Extended x = 0.0L;
-    std::memcpy(&x, &f.Mantissa, sizeof f.Mantissa);
-    std::memcpy(reinterpret_cast<char*>(&x) + sizeof f.Mantissa, &f.SignExponent, sizeof f.SignExponent);
-    return x;
+    static_assert(sizeof(Extended) == 2 * sizeof(std::uint64_t));
+    struct Words {
+        std::uint64_t Mantissa;
+        std::uint64_t SignExponent;
+    };
+    return std::bit_cast<Extended>(Words{f.Mantissa, f.SignExponent});
 }
 
 inline Extended Abs(Extended x) { return std::fabs(x); }

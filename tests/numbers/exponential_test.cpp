@@ -250,9 +250,54 @@ TEST(Exp, HardCasesNeedTheExactPathAndMatchTheOracle)
 {
     oracle::MpfrExp oracle;
     for (const Extended x : kHardCases) {
+        EXPECT_FALSE(numbers::detail::ShortExp(x).has_value()) << numbers::HexText(x);
         EXPECT_FALSE(numbers::detail::FastExp(x).has_value()) << numbers::HexText(x);
         EXPECT_TRUE(numbers::SameBits(numbers::Exp(x), oracle(x))) << numbers::HexText(x);
     }
+}
+
+// Where the short path's error peaks: r next to 0 and next to its largest (x beside
+// n ln 2 / 1024 + 2^-20, where the reduction's floor turns, on either side), the
+// largest arguments, where the reduction's terms are largest, and every binade down to
+// 2^-65, where |x| 2^74 is shifted right; both signs.
+std::vector<Extended> ShortPathStressArguments()
+{
+    std::mt19937_64 random(1024);
+    std::vector<Extended> arguments;
+    const Extended step = 0xb.17217f7d1cf79acp-13L;  // ln 2 / 1024
+    for (int n = 0; n < 20000 / kScale; ++n) {
+        const auto k = static_cast<std::int64_t>(random() % (1 << 25)) - (1 << 24);  // |x| up to 2^13.5
+        const std::int64_t ks[] = {k, (k & ~std::int64_t{1023}) | 1023, n % 4096 - 2048};
+        for (const std::int64_t kk : ks) {
+            for (const Extended offset : {0x1p-20L - 0x1p-34L, 0x1p-20L + 0x1p-34L, 1.0L - 0x1p-34L}) {
+                arguments.push_back((static_cast<Extended>(kk) + offset) * step);
+            }
+        }
+        const Extended x = numbers::Ldexp(RandomMantissa(random), static_cast<int>(random() % 79) - 65);
+        arguments.push_back(x);
+        arguments.push_back(-x);
+    }
+    return arguments;
+}
+
+TEST(ShortExp, StaysWithinItsErrorBoundAndRoundsAsTheExactPath)
+{
+    long handedOn = 0;
+    for (const Extended x : ShortPathStressArguments()) {
+        if (numbers::Abs(x) < 0x1p-65L || numbers::Abs(x) >= 0x1p14L) {
+            continue;
+        }
+        // The fast path lies within kFastErr of e^x, so the short one within its bound
+        // lies within kShortErr - kFastErr of the fast one.
+        ASSERT_LT(numbers::detail::ShortPathDeviation(x), numbers::detail::kShortErr - numbers::detail::kFastErr)
+            << numbers::HexText(x);
+        if (const auto result = numbers::detail::ShortExp(x)) {
+            ASSERT_TRUE(numbers::SameBits(*result, numbers::detail::ExactExp(x))) << numbers::HexText(x);
+        } else {
+            ++handedOn;
+        }
+    }
+    EXPECT_GT(handedOn, 0);  // the test does reach the arguments the short path hands on
 }
 
 TEST(ExactExp, MatchesTheOracleAlone)
