@@ -318,6 +318,27 @@ bool ChangesFit(const Extended* rates, int rateCount, const Extended* values, in
 
 enum class PairOutcome { Done, FloatingPointError, Unfit };
 
+// The input weights of the listed inputs to hidden neurons first..first+N-1, each
+// changed by its neuron's rate: the inputs are cells, 1 where set, and x * 1 is x bit
+// for bit, so the change is the rate itself, added without a product. The N rates
+// stay in registers while each input's weights, side by side in its row, are changed.
+template <int N>
+void InputChanges(const Extended* hiddenRate, const int* active, int activeCount, int first)
+{
+    using network::FromPair;
+    using network::SetPair;
+    Extended change[N];
+    for (int j = 0; j < N; ++j) {
+        change[j] = hiddenRate[first + j];
+    }
+    for (int i = 0; i < activeCount; ++i) {
+        network::WeightPair* row = &Working.Input[active[i]][first];
+        for (int j = 0; j < N; ++j) {
+            SetPair(row[j], change[j] + FromPair(row[j]));
+        }
+    }
+}
+
 // The changed output weights of hidden neurons first..first+N-1, from Working's current
 // set into its spare one, and those neurons' hidden rates (LearningRate x their error
 // signals), whose sums need the changed weights. N neurons side by side: each output's
@@ -363,11 +384,9 @@ void OutputChanges(const Extended* rate, const Extended* outputDelta, int first,
 // are finite doubles.
 PairOutcome PairBackpropagate(Word d, const int* active, int activeCount)
 {
-    using network::FromPair;
     using network::Hidden;
     using network::LearningRate;
     using network::Outputs;
-    using network::SetPair;
 
     Extended outputDelta[OutputCount + 1];
     Extended rate[OutputCount + 1];
@@ -387,8 +406,7 @@ PairOutcome PairBackpropagate(Word d, const int* active, int activeCount)
     if (h == HiddenCount) {
         OutputChanges<1>(rate, outputDelta, h, hiddenRate);
     }
-    // The input weights. The inputs are cells, 1 where set, and x * 1 is x bit for
-    // bit: each change is the hidden neuron's rate itself, added without a product.
+    // The input weights' changes are the hidden rates themselves (see InputChanges).
     const Extended one = 1.0L;
     if (!ChangesFit(hiddenRate + 1, HiddenCount, &one, 1)) {
         return PairOutcome::Unfit;
@@ -397,13 +415,8 @@ PairOutcome PairBackpropagate(Word d, const int* active, int activeCount)
         return PairOutcome::FloatingPointError;
     }
     Working.TakeSpareOutput();
-    for (int h = 1; h <= HiddenCount; ++h) {
-        const Extended change = hiddenRate[h];
-        for (int i = 0; i < activeCount; ++i) {
-            network::WeightPair& w = Working.Input[active[i]][h];
-            SetPair(w, change + FromPair(w));
-        }
-    }
+    InputChanges<6>(hiddenRate, active, activeCount, 1);
+    InputChanges<5>(hiddenRate, active, activeCount, 7);
     assert(!numbers::fpcheck::Raised());
     CanonicalBehind = true;
     return PairOutcome::Done;
