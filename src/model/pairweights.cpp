@@ -54,9 +54,10 @@ bool PairWeights::Load()
             take(InputWeights[h][k], Input[k][h]);
         }
     }
+    OutputRows& output = outputs_[current_];
     for (int o = 1; o <= OutputCount; ++o) {
         for (int h = 1; h <= HiddenCount; ++h) {
-            take(OutputWeights[o][h], Output[h][o]);
+            take(OutputWeights[o][h], output[h][o]);
         }
     }
     Bound = bound;
@@ -72,7 +73,7 @@ void PairWeights::Store() const
     }
     for (int o = 1; o <= OutputCount; ++o) {
         for (int h = 1; h <= HiddenCount; ++h) {
-            OutputWeights[o][h] = FromPair(Output[h][o]);
+            OutputWeights[o][h] = FromPair(Output()[h][o]);
         }
     }
 }
@@ -129,8 +130,8 @@ void PairForwardPass(const PairWeights& weights, const Extended* inputs, const i
         Activations<6, false>(weights.Input, inputs, active, activeCount, 1, hidden);
         Activations<5, false>(weights.Input, inputs, active, activeCount, 7, hidden);
     }
-    Activations<5, false>(weights.Output, hidden, kAllHidden, HiddenCount, 1, outputs);
-    Activations<5, false>(weights.Output, hidden, kAllHidden, HiddenCount, 6, outputs);
+    Activations<5, false>(weights.Output(), hidden, kAllHidden, HiddenCount, 1, outputs);
+    Activations<5, false>(weights.Output(), hidden, kAllHidden, HiddenCount, 6, outputs);
 }
 
 }  // namespace network

@@ -42,16 +42,27 @@ bool PairsExact();
 struct PairWeights {
     // Input[k][h] = InputWeights[h][k]: the eleven weights of one input side by side.
     WeightPair Input[InputCount + 1][HiddenCount + 1];
-    // Output[h][o] = OutputWeights[o][h].
-    WeightPair Output[HiddenCount + 1][OutputCount + 1];
     // An upper bound on the magnitude of every weight held.
     Extended Bound = 0.0L;
+
+    // Output()[h][o] = OutputWeights[o][h]. Two sets are kept, one of them current: a
+    // training step writes the changed output weights into the spare set and makes it
+    // current once the step can no longer be refused, so that a refused step has
+    // nothing to put back.
+    using OutputRows = WeightPair[HiddenCount + 1][OutputCount + 1];
+    const OutputRows& Output() const { return outputs_[current_]; }
+    OutputRows& SpareOutput() { return outputs_[1 - current_]; }
+    void TakeSpareOutput() { current_ = 1 - current_; }
 
     // Takes the weights from InputWeights and OutputWeights. Returns false, keeping
     // nothing usable, when a weight cannot be held exactly (or pairs are not exact here).
     bool Load();
     // Writes the weights back into InputWeights and OutputWeights.
     void Store() const;
+
+private:
+    OutputRows outputs_[2];
+    int current_ = 0;
 };
 
 // Stores w into the pair p: w rounded to double, then the difference (exact). On the

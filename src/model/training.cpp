@@ -134,8 +134,6 @@ network::PairWeights Working;
 bool WorkingHeld = false;      // Working holds the current weights
 bool CanonicalBehind = false;  // InputWeights and OutputWeights lag behind Working
 int LoadRetryIn = 0;           // steps until weights that did not fit are tried again
-network::WeightPair SavedOutputPairs[HiddenCount + 1][OutputCount + 1];
-network::WeightPair SavedInputPairs[InputCount + 1][HiddenCount + 1];
 
 // Takes the weights into Working when they fit it; after a failure only every so many
 // steps, since trying costs as much as a few steps.
@@ -320,17 +318,75 @@ bool ChangesFit(const Extended* rates, int rateCount, const Extended* values, in
 
 enum class PairOutcome { Done, FloatingPointError, Unfit };
 
+// The input weights of the listed inputs to hidden neurons first..first+N-1, each
+// changed by its neuron's rate: the inputs are cells, 1 where set, and x * 1 is x bit
+// for bit, so the change is the rate itself, added without a product. The N rates
+// stay in registers while each input's weights, side by side in its row, are changed.
+template <int N>
+void InputChanges(const Extended* hiddenRate, const int* active, int activeCount, int first)
+{
+    using network::FromPair;
+    using network::SetPair;
+    Extended change[N];
+    for (int j = 0; j < N; ++j) {
+        change[j] = hiddenRate[first + j];
+    }
+    for (int i = 0; i < activeCount; ++i) {
+        network::WeightPair* row = &Working.Input[active[i]][first];
+        for (int j = 0; j < N; ++j) {
+            SetPair(row[j], change[j] + FromPair(row[j]));
+        }
+    }
+}
+
+// The changed output weights of hidden neurons first..first+N-1, from Working's current
+// set into its spare one, and those neurons' hidden rates (LearningRate x their error
+// signals), whose sums need the changed weights. N neurons side by side: each output's
+// rate and error signal is read once for them, and their sums are independent chains,
+// each still in ascending order of the outputs.
+template <int N>
+void OutputChanges(const Extended* rate, const Extended* outputDelta, int first, Extended* hiddenRate)
+{
+    using network::FromPair;
+    using network::SetPair;
+    const network::PairWeights::OutputRows& from = Working.Output();
+    network::PairWeights::OutputRows& to = Working.SpareOutput();
+    Extended hidden[N];
+    Extended s[N];
+    for (int j = 0; j < N; ++j) {
+        hidden[j] = network::Hidden[first + j];
+        s[j] = 0.0L;
+    }
+    for (int o = 1; o <= OutputCount; ++o) {
+        const Extended r = rate[o];
+        const Extended delta = outputDelta[o];
+        for (int j = 0; j < N; ++j) {
+            const Extended w = r * hidden[j] + FromPair(from[first + j][o]);
+            SetPair(to[first + j][o], w);
+            s[j] = delta * w + s[j];
+        }
+    }
+    for (int j = 0; j < N; ++j) {
+        hiddenRate[first + j] = network::LearningRate * (s[j] * ((1.0L - hidden[j]) * hidden[j]));
+    }
+}
+
 // Backpropagate on the pairs of Working: the same changes, every weight the same
 // bits. Unfit, with nothing changed, when a change would not stay exact; then the
 // 80-bit weights must take this step. The output weight changes and the hidden error
 // sums that need the changed weights are made in one pass.
+//
+// Nothing needs putting back when the step is refused: the changed output weights go
+// into Working's spare set, which becomes current only after the last test, and the
+// input weights change after it. Those changes cannot raise an error flag: each is a
+// finite number (ChangesFit read it as a normal number or 0) added to a weight below
+// kPairLimit, the sum stays below kPairLimit (ChangesFit again), and a pair's halves
+// are finite doubles.
 PairOutcome PairBackpropagate(Word d, const int* active, int activeCount)
 {
-    using network::FromPair;
     using network::Hidden;
     using network::LearningRate;
     using network::Outputs;
-    using network::SetPair;
 
     Extended outputDelta[OutputCount + 1];
     Extended rate[OutputCount + 1];
@@ -342,43 +398,26 @@ PairOutcome PairBackpropagate(Word d, const int* active, int activeCount)
     if (!ChangesFit(rate + 1, OutputCount, Hidden + 1, HiddenCount)) {
         return PairOutcome::Unfit;
     }
-    std::memcpy(SavedOutputPairs, Working.Output, sizeof SavedOutputPairs);
     Extended hiddenRate[HiddenCount + 1];
-    for (int h = 1; h <= HiddenCount; ++h) {
-        const Extended hidden = Hidden[h];
-        network::WeightPair* row = Working.Output[h];
-        Extended s = 0.0L;
-        for (int o = 1; o <= OutputCount; ++o) {
-            const Extended w = rate[o] * hidden + FromPair(row[o]);
-            SetPair(row[o], w);
-            s = outputDelta[o] * w + s;
-        }
-        hiddenRate[h] = LearningRate * (s * ((1.0L - hidden) * hidden));
+    int h = 1;
+    for (; h + 1 <= HiddenCount; h += 2) {
+        OutputChanges<2>(rate, outputDelta, h, hiddenRate);
     }
-    // The input weights. The inputs are cells, 1 where set, and x * 1 is x bit for
-    // bit: each change is the hidden neuron's rate itself, added without a product.
+    if (h == HiddenCount) {
+        OutputChanges<1>(rate, outputDelta, h, hiddenRate);
+    }
+    // The input weights' changes are the hidden rates themselves (see InputChanges).
     const Extended one = 1.0L;
     if (!ChangesFit(hiddenRate + 1, HiddenCount, &one, 1)) {
-        std::memcpy(Working.Output, SavedOutputPairs, sizeof SavedOutputPairs);
         return PairOutcome::Unfit;
     }
-    for (int i = 0; i < activeCount; ++i) {
-        std::memcpy(SavedInputPairs[active[i]], Working.Input[active[i]], sizeof SavedInputPairs[0]);
-    }
-    for (int h = 1; h <= HiddenCount; ++h) {
-        const Extended change = hiddenRate[h];
-        for (int i = 0; i < activeCount; ++i) {
-            network::WeightPair& w = Working.Input[active[i]][h];
-            SetPair(w, change + FromPair(w));
-        }
-    }
     if (numbers::fpcheck::Raised()) {
-        std::memcpy(Working.Output, SavedOutputPairs, sizeof SavedOutputPairs);
-        for (int i = 0; i < activeCount; ++i) {
-            std::memcpy(Working.Input[active[i]], SavedInputPairs[active[i]], sizeof SavedInputPairs[0]);
-        }
         return PairOutcome::FloatingPointError;
     }
+    Working.TakeSpareOutput();
+    InputChanges<6>(hiddenRate, active, activeCount, 1);
+    InputChanges<5>(hiddenRate, active, activeCount, 7);
+    assert(!numbers::fpcheck::Raised());
     CanonicalBehind = true;
     return PairOutcome::Done;
 }

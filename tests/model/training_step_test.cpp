@@ -160,7 +160,12 @@ INSTANTIATE_TEST_SUITE_P(
                       ExactCase{"HugeWeight", false, 0.35L, 0x1p1001L},
                       // changes the pairs cannot hold: too small, too large
                       ExactCase{"TinyChanges", false, 0x1p-1020L, 0.0L, true},
-                      ExactCase{"HugeChanges", false, 0x1p990L}),
+                      ExactCase{"HugeChanges", false, 0x1p990L},
+                      // the largest weight 56 units of its last place below the pairs' limit:
+                      // the bound on the weights, raised by 16 units with each layer's changes,
+                      // reaches the limit with the input weights' changes of the second step,
+                      // after the output weights' changes and a whole step on the pairs
+                      ExactCase{"LimitReachedByTheInputChanges", false, 0.35L, 0x1p1000L - 56 * 0x1p936L}),
     [](const ::testing::TestParamInfo<ExactCase>& info) { return std::string(info.param.Name); });
 
 // Records, whenever the host draws, whether the network's weights are those of the
