@@ -456,7 +456,7 @@ int main(int argc, char** argv)
     for (const char* db : kDatabaseNames) {
         const std::string suffix = std::string("/") + db;
         reporter.Ratio("fast step" + suffix, "plain step" + suffix, "target 2.5");
-        reporter.Ratio("fast step" + suffix, "FANN" + suffix, "target 0.75");
+        reporter.Ratio("fast step" + suffix, "FANN" + suffix, "target 1, never below 0.8");
     }
     reporter.Absolute("default settings/10000", 2.5 * 8300, " (2.5 x the 8300 before the exact fast paths)");
     reporter.Absolute("network drawing/shipped", 2000, "");
