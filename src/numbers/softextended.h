@@ -288,6 +288,14 @@ private:
     {
         return Rounded(negative, exponent, static_cast<std::uint64_t>(value >> 64), static_cast<std::uint64_t>(value));
     }
+    static constexpr SoftExtended FromFields(bool negative, int exponent, std::uint64_t mantissa)
+    {
+        return FromBits(mantissa, static_cast<std::uint16_t>((negative ? 0x8000 : 0) | exponent));
+    }
+    // Add's common case on the fields of two normal numbers, the second's sign already
+    // turned for a subtraction; the rest goes to AddAny.
+    [[gnu::always_inline]] static SoftExtended AddNormal(bool signA, int e1, std::uint64_t m1, bool signB, int e2,
+                                                          std::uint64_t m2);
     // Rounded's subnormal results and overflow.
     static SoftExtended RoundedOutOfRange(bool negative, int exponent, std::uint64_t mantissa, std::uint64_t fraction);
     // Add and Multiply for any operands.
@@ -310,30 +318,32 @@ inline SoftExtended SoftExtended::Add(SoftExtended a, SoftExtended b, bool subtr
     if (!a.IsNormal() || !b.IsNormal()) [[unlikely]] {
         return AddAny(a, b, subtract);
     }
-    // x the larger magnitude, y the other, chosen by a mask.
-    const int e1 = a.Exponent();
-    const int e2 = b.Exponent();
-    const bool swap = (static_cast<Wide>(e2) << 64 | b.mantissa_) > (static_cast<Wide>(e1) << 64 | a.mantissa_);
-    const std::uint64_t mask = std::uint64_t{0} - swap;
-    const std::uint64_t mx = a.mantissa_ ^ ((a.mantissa_ ^ b.mantissa_) & mask);
-    const std::uint64_t my = b.mantissa_ ^ ((a.mantissa_ ^ b.mantissa_) & mask);
-    const int ex = e1 ^ ((e1 ^ e2) & static_cast<int>(mask));
-    const int distance = ex - (e1 ^ e2 ^ ex);
+    return AddNormal(a.SignBit(), a.Exponent(), a.mantissa_, b.SignBit() != subtract, b.Exponent(), b.mantissa_);
+}
+
+inline SoftExtended SoftExtended::AddNormal(bool signA, int e1, std::uint64_t m1, bool signB, int e2, std::uint64_t m2)
+{
+    // x the larger magnitude, y the other (selects the compiler makes without a branch).
+    const bool swap = (static_cast<Wide>(e2) << 64 | m2) > (static_cast<Wide>(e1) << 64 | m1);
+    const std::uint64_t mx = swap ? m2 : m1;
+    const std::uint64_t my = swap ? m1 : m2;
+    const int ex = swap ? e2 : e1;
+    const int distance = swap ? e2 - e1 : e1 - e2;
     if (distance > 63) [[unlikely]] {
-        return AddAny(a, b, subtract);
+        return AddAny(FromFields(signA, e1, m1), FromFields(signB, e2, m2), false);
     }
-    const bool signB = b.SignBit() != subtract;
-    const bool negative = swap ? signB : a.SignBit();
+    const bool negative = swap ? signB : signA;
     // x as mx * 2^63 and y as my * 2^(63 - distance), exact in 127 bits ((v >> 1) >> k
     // is the high word of v << (63 - k), also for k = 0); where the signs differ, x plus
-    // y's two's complement: its words inverted, and 1 more.
-    const Wide x = static_cast<Wide>(mx) << 63;
-    const std::uint64_t differ = std::uint64_t{0} - (a.SignBit() != signB);
+    // y's two's complement: its words inverted, and 1 more. x's low word has only its top
+    // bit, so that 1 goes in with an OR.
+    const std::uint64_t differ = std::uint64_t{0} - (signA != signB);
+    const Wide x = static_cast<Wide>(mx >> 1) << 64 | (mx << 63 | (differ & 1));
     const Wide y = static_cast<Wide>(((my >> 1) >> distance) ^ differ) << 64 | ((my << (63 - distance)) ^ differ);
-    const Wide sum = x + y + (differ & 1);  // below 2^128, and not negative
+    const Wide sum = x + y;  // below 2^128, and not negative
     const auto high = static_cast<std::uint64_t>(sum >> 64);
-    if (high == 0) [[unlikely]] {
-        return AddAny(a, b, subtract);  // an exact 0, or more than 64 bits cancelled
+    if (high == 0) [[unlikely]] {  // an exact 0, or more than 64 bits cancelled
+        return AddAny(FromFields(signA, e1, m1), FromFields(signB, e2, m2), false);
     }
     const int shift = __builtin_clzll(high);
     const auto low = static_cast<std::uint64_t>(sum);
