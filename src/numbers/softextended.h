@@ -121,17 +121,9 @@ public:
     static SoftExtended Rounded(bool negative, int exponent, std::uint64_t mantissa, std::uint64_t fraction)
     {
         if (exponent > 0) [[likely]] {
-            // Up when fraction + (half - 1 + the last bit) carries into the mantissa:
-            // fraction above one half, or one half with the last bit odd. Without a
-            // branch: on the network's values the direction is a coin toss.
-            const Wide rounded = (static_cast<Wide>(mantissa) << 64 | fraction) + ((kLeadingBit - 1) + (mantissa & 1));
-            mantissa = static_cast<std::uint64_t>(rounded >> 64);
-            if (mantissa == 0) [[unlikely]] {  // all ones rounded up: 2^64
-                mantissa = kLeadingBit;
-                ++exponent;
-            }
+            mantissa = RoundedUp(exponent, mantissa, fraction);
             if (exponent < kMaxExponent) [[likely]] {
-                return FromBits(mantissa, static_cast<std::uint16_t>((negative ? 0x8000 : 0) | exponent));
+                return FromFields(negative, exponent, mantissa);
             }
             return RoundedOutOfRange(negative, exponent, mantissa, 0);
         }
@@ -294,8 +286,24 @@ private:
     }
     // Add's common case on the fields of two normal numbers, the second's sign already
     // turned for a subtraction; the rest goes to AddAny.
-    [[gnu::always_inline]] static SoftExtended AddNormal(bool signA, int e1, std::uint64_t m1, bool signB, int e2,
-                                                          std::uint64_t m2);
+    [[gnu::always_inline]] static SoftExtended AddNormal(std::uint64_t signExponentA, std::uint64_t mantissaA,
+                                                          std::uint64_t signExponentB, std::uint64_t mantissaB);
+    // The mantissa rounded to nearest even by the fraction word below it (as Rounded
+    // has them), the exponent raised where all ones round up to 2^64. In 64-bit words
+    // (so in the hot loops, where GCC keeps an unsigned __int128 in memory).
+    static std::uint64_t RoundedUp(int& exponent, std::uint64_t mantissa, std::uint64_t fraction)
+    {
+        // Up when fraction + (half - 1 + the last bit) carries: fraction above one half,
+        // or one half with the last bit odd. Without a branch: on the network's values
+        // the direction is a coin toss.
+        std::uint64_t ignored;
+        mantissa += __builtin_add_overflow(fraction, (kLeadingBit - 1) + (mantissa & 1), &ignored);
+        if (mantissa == 0) [[unlikely]] {  // all ones rounded up: 2^64
+            mantissa = kLeadingBit;
+            ++exponent;
+        }
+        return mantissa;
+    }
     // Rounded's subnormal results and overflow.
     static SoftExtended RoundedOutOfRange(bool negative, int exponent, std::uint64_t mantissa, std::uint64_t fraction);
     // Add and Multiply for any operands.
@@ -318,37 +326,46 @@ inline SoftExtended SoftExtended::Add(SoftExtended a, SoftExtended b, bool subtr
     if (!a.IsNormal() || !b.IsNormal()) [[unlikely]] {
         return AddAny(a, b, subtract);
     }
-    return AddNormal(a.SignBit(), a.Exponent(), a.mantissa_, b.SignBit() != subtract, b.Exponent(), b.mantissa_);
+    return AddNormal(a.signExponent_, a.mantissa_, b.signExponent_ ^ (subtract ? 0x8000u : 0u), b.mantissa_);
 }
 
-inline SoftExtended SoftExtended::AddNormal(bool signA, int e1, std::uint64_t m1, bool signB, int e2, std::uint64_t m2)
+// In 64-bit words throughout, the signs as the words' bit 15, and the operands not
+// needed after x and y are chosen: GCC keeps 16-bit and unsigned __int128 values of a
+// loop like the network's sums in memory, and spills what stays live too long.
+inline SoftExtended SoftExtended::AddNormal(std::uint64_t signExponentA, std::uint64_t mantissaA,
+                                            std::uint64_t signExponentB, std::uint64_t mantissaB)
 {
-    // x the larger magnitude, y the other (selects the compiler makes without a branch).
-    const bool swap = (static_cast<Wide>(e2) << 64 | m2) > (static_cast<Wide>(e1) << 64 | m1);
-    const std::uint64_t mx = swap ? m2 : m1;
-    const std::uint64_t my = swap ? m1 : m2;
-    const int ex = swap ? e2 : e1;
-    const int distance = swap ? e2 - e1 : e1 - e2;
+    // x the larger magnitude, y the other, chosen by masks: GCC turns selects on this
+    // comparison into a branch, which the network's values would mispredict half the time.
+    const std::uint64_t e1 = signExponentA & kMaxExponent;
+    const std::uint64_t e2 = signExponentB & kMaxExponent;
+    const bool swap = (static_cast<Wide>(e2) << 64 | mantissaB) > (static_cast<Wide>(e1) << 64 | mantissaA);
+    const std::uint64_t mask = std::uint64_t{0} - swap;
+    const std::uint64_t mx = mantissaA ^ ((mantissaA ^ mantissaB) & mask);
+    const std::uint64_t my = mantissaB ^ ((mantissaA ^ mantissaB) & mask);
+    const std::uint64_t sx = signExponentA ^ ((signExponentA ^ signExponentB) & mask);
+    const std::uint64_t sy = signExponentA ^ signExponentB ^ sx;
+    const std::uint64_t ex = sx & kMaxExponent;
+    const std::uint64_t distance = ex - (sy & kMaxExponent);
+    // The sum is commutative, also in the cases AddAny takes: x + y is a + b.
     if (distance > 63) [[unlikely]] {
-        return AddAny(FromFields(signA, e1, m1), FromFields(signB, e2, m2), false);
+        return AddAny(FromBits(mx, static_cast<std::uint16_t>(sx)), FromBits(my, static_cast<std::uint16_t>(sy)), false);
     }
-    const bool negative = swap ? signB : signA;
     // x as mx * 2^63 and y as my * 2^(63 - distance), exact in 127 bits ((v >> 1) >> k
     // is the high word of v << (63 - k), also for k = 0); where the signs differ, x plus
     // y's two's complement: its words inverted, and 1 more. x's low word has only its top
-    // bit, so that 1 goes in with an OR.
-    const std::uint64_t differ = std::uint64_t{0} - (signA != signB);
-    const Wide x = static_cast<Wide>(mx >> 1) << 64 | (mx << 63 | (differ & 1));
-    const Wide y = static_cast<Wide>(((my >> 1) >> distance) ^ differ) << 64 | ((my << (63 - distance)) ^ differ);
-    const Wide sum = x + y;  // below 2^128, and not negative
-    const auto high = static_cast<std::uint64_t>(sum >> 64);
+    // bit, so that 1 goes in with an OR. The sum, below 2^128 and not negative, in two
+    // words.
+    const std::uint64_t differ = std::uint64_t{0} - ((sx ^ sy) >> 15);
+    std::uint64_t low;
+    const bool carry = __builtin_add_overflow(mx << 63 | (differ & 1), (my << (63 - distance)) ^ differ, &low);
+    const std::uint64_t high = (mx >> 1) + (((my >> 1) >> distance) ^ differ) + carry;
     if (high == 0) [[unlikely]] {  // an exact 0, or more than 64 bits cancelled
-        return AddAny(FromFields(signA, e1, m1), FromFields(signB, e2, m2), false);
+        return AddAny(FromBits(mx, static_cast<std::uint16_t>(sx)), FromBits(my, static_cast<std::uint16_t>(sy)), false);
     }
     const int shift = __builtin_clzll(high);
-    const auto low = static_cast<std::uint64_t>(sum);
     const std::uint64_t mantissa = high << shift | (low >> 1) >> (63 - shift);
-    return Rounded(negative, ex + 1 - shift, mantissa, low << shift);
+    return Rounded((sx & 0x8000) != 0, static_cast<int>(ex) + 1 - shift, mantissa, low << shift);
 }
 
 inline SoftExtended SoftExtended::Multiply(SoftExtended a, SoftExtended b)
