@@ -89,7 +89,7 @@ Unpacked Normalised(Soft x)
 
 SoftExtended SoftExtended::RoundedOutOfRange(bool negative, int exponent, std::uint64_t mantissa, std::uint64_t fraction)
 {
-    if (exponent > 0) {  // rounded already, and beyond the largest exponent
+    if (exponent > 0) {  // at or beyond the largest exponent, before or after rounding
         std::feraiseexcept(FE_OVERFLOW | FE_INEXACT);
         return Infinity(negative);
     }

@@ -120,13 +120,22 @@ public:
     // word holds the next bit on top and, below it, any non-zero bit further down.
     static SoftExtended Rounded(bool negative, int exponent, std::uint64_t mantissa, std::uint64_t fraction)
     {
-        if (exponent > 0) [[likely]] {
-            mantissa = RoundedUp(exponent, mantissa, fraction);
-            if (exponent < kMaxExponent) [[likely]] {
-                return FromFields(negative, exponent, mantissa);
+        if (static_cast<unsigned>(exponent - 1) < kMaxExponent - 1) [[likely]] {
+            // Up when fraction + (half - 1 + the last bit) carries: fraction above one
+            // half, or one half with the last bit odd. Without a branch: on the network's
+            // values the direction is a coin toss. In 64-bit words: GCC keeps an unsigned
+            // __int128 of the hot loops in memory.
+            std::uint64_t ignored;
+            mantissa += __builtin_add_overflow(fraction, (kLeadingBit - 1) + (mantissa & 1), &ignored);
+            if (mantissa == 0) [[unlikely]] {  // all ones rounded up: 2^64
+                mantissa = kLeadingBit;
+                if (++exponent == kMaxExponent) {
+                    return RoundedOutOfRange(negative, exponent, mantissa, 0);
+                }
             }
-            return RoundedOutOfRange(negative, exponent, mantissa, 0);
+            return FromFields(negative, exponent, mantissa);
         }
+        // Below the normal range, or beyond it before rounding.
         return RoundedOutOfRange(negative, exponent, mantissa, fraction);
     }
     // x * 2^n rounded once, as glibc's ldexpl gives it.
@@ -288,22 +297,6 @@ private:
     // turned for a subtraction; the rest goes to AddAny.
     [[gnu::always_inline]] static SoftExtended AddNormal(std::uint64_t signExponentA, std::uint64_t mantissaA,
                                                           std::uint64_t signExponentB, std::uint64_t mantissaB);
-    // The mantissa rounded to nearest even by the fraction word below it (as Rounded
-    // has them), the exponent raised where all ones round up to 2^64. In 64-bit words
-    // (so in the hot loops, where GCC keeps an unsigned __int128 in memory).
-    static std::uint64_t RoundedUp(int& exponent, std::uint64_t mantissa, std::uint64_t fraction)
-    {
-        // Up when fraction + (half - 1 + the last bit) carries: fraction above one half,
-        // or one half with the last bit odd. Without a branch: on the network's values
-        // the direction is a coin toss.
-        std::uint64_t ignored;
-        mantissa += __builtin_add_overflow(fraction, (kLeadingBit - 1) + (mantissa & 1), &ignored);
-        if (mantissa == 0) [[unlikely]] {  // all ones rounded up: 2^64
-            mantissa = kLeadingBit;
-            ++exponent;
-        }
-        return mantissa;
-    }
     // Rounded's subnormal results and overflow.
     static SoftExtended RoundedOutOfRange(bool negative, int exponent, std::uint64_t mantissa, std::uint64_t fraction);
     // Add and Multiply for any operands.
@@ -363,9 +356,10 @@ inline SoftExtended SoftExtended::AddNormal(std::uint64_t signExponentA, std::ui
     if (high == 0) [[unlikely]] {  // an exact 0, or more than 64 bits cancelled
         return AddAny(FromBits(mx, static_cast<std::uint16_t>(sx)), FromBits(my, static_cast<std::uint16_t>(sy)), false);
     }
-    const int shift = __builtin_clzll(high);
-    const std::uint64_t mantissa = high << shift | (low >> 1) >> (63 - shift);
-    return Rounded((sx & 0x8000) != 0, static_cast<int>(ex) + 1 - shift, mantissa, low << shift);
+    // The top bit's position (63 ^ the leading zeros, which x86 finds in one instruction).
+    const int top = 63 ^ __builtin_clzll(high);
+    const std::uint64_t mantissa = high << (63 - top) | (low >> 1) >> top;
+    return Rounded((sx & 0x8000) != 0, static_cast<int>(ex) - 62 + top, mantissa, low << (63 - top));
 }
 
 inline SoftExtended SoftExtended::Multiply(SoftExtended a, SoftExtended b)
