@@ -415,7 +415,8 @@ SoftExtended::operator long double() const
     if constexpr (LDBL_MANT_DIG == 64 && LDBL_MAX_EXP == 16384) {
         long double x = 0.0L;
         std::memcpy(&x, &mantissa_, sizeof mantissa_);
-        std::memcpy(reinterpret_cast<char*>(&x) + sizeof mantissa_, &signExponent_, sizeof signExponent_);
+        const std::uint16_t signExponent = SignExponent();
+        std::memcpy(reinterpret_cast<char*>(&x) + sizeof mantissa_, &signExponent, sizeof signExponent);
         return x;
     } else if constexpr (LDBL_MANT_DIG == DBL_MANT_DIG) {
         return static_cast<double>(*this);

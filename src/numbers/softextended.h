@@ -56,7 +56,7 @@ public:
         return x;
     }
     constexpr std::uint64_t Mantissa() const { return mantissa_; }
-    constexpr std::uint16_t SignExponent() const { return signExponent_; }
+    constexpr std::uint16_t SignExponent() const { return static_cast<std::uint16_t>(signExponent_); }
 
     explicit operator double() const;
     // Exact where long double holds every extended value (x87, binary128; on binary128 a
@@ -203,9 +203,10 @@ private:
         if constexpr (LDBL_MANT_DIG == 64 && LDBL_MAX_EXP == 16384) {
             if (!std::is_constant_evaluated()) {
                 SoftExtended r;
+                std::uint16_t signExponent;
                 std::memcpy(&r.mantissa_, &x, sizeof r.mantissa_);
-                std::memcpy(&r.signExponent_, reinterpret_cast<const char*>(&x) + sizeof r.mantissa_,
-                            sizeof r.signExponent_);
+                std::memcpy(&signExponent, reinterpret_cast<const char*>(&x) + sizeof r.mantissa_, sizeof signExponent);
+                r.signExponent_ = signExponent;
                 return r;
             }
         }
@@ -307,7 +308,11 @@ private:
     std::uint64_t ToUnsigned() const;
 
     std::uint64_t mantissa_ = 0;
-    std::uint16_t signExponent_ = 0;
+    // The 16-bit sign and exponent word in a 32-bit field: as a 16-bit field GCC writes
+    // and reads it in parts of registers, which costs the hot loops merges and spills;
+    // as a 64-bit one it moves the object through vector registers. The object's size
+    // is the x87's either way, 16 bytes.
+    std::uint32_t signExponent_ = 0;
 };
 
 // The common case inline: both operands normal numbers (the network's values nearly
