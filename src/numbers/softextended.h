@@ -299,10 +299,10 @@ private:
     [[gnu::always_inline]] static SoftExtended AddNormal(std::uint64_t signExponentA, std::uint64_t mantissaA,
                                                           std::uint64_t signExponentB, std::uint64_t mantissaB);
     // Rounded's subnormal results and overflow.
-    static SoftExtended RoundedOutOfRange(bool negative, int exponent, std::uint64_t mantissa, std::uint64_t fraction);
+    [[gnu::cold]] static SoftExtended RoundedOutOfRange(bool negative, int exponent, std::uint64_t mantissa, std::uint64_t fraction);
     // Add and Multiply for any operands.
-    static SoftExtended AddAny(SoftExtended a, SoftExtended b, bool subtract);
-    static SoftExtended MultiplyAny(SoftExtended a, SoftExtended b);
+    [[gnu::cold]] static SoftExtended AddAny(SoftExtended a, SoftExtended b, bool subtract);
+    [[gnu::cold]] static SoftExtended MultiplyAny(SoftExtended a, SoftExtended b);
     static void RaiseInvalid();
     std::int64_t ToSigned(int bits) const;
     std::uint64_t ToUnsigned() const;
