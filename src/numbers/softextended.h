@@ -121,22 +121,27 @@ public:
     static SoftExtended Rounded(bool negative, int exponent, std::uint64_t mantissa, std::uint64_t fraction)
     {
         if (static_cast<unsigned>(exponent - 1) < kMaxExponent - 1) [[likely]] {
-            // Up when fraction + (half - 1 + the last bit) carries: fraction above one
-            // half, or one half with the last bit odd. Without a branch: on the network's
-            // values the direction is a coin toss. In 64-bit words: GCC keeps an unsigned
-            // __int128 of the hot loops in memory.
-            std::uint64_t ignored;
-            mantissa += __builtin_add_overflow(fraction, (kLeadingBit - 1) + (mantissa & 1), &ignored);
-            if (mantissa == 0) [[unlikely]] {  // all ones rounded up: 2^64
-                mantissa = kLeadingBit;
-                if (++exponent == kMaxExponent) {
-                    return RoundedOutOfRange(negative, exponent, mantissa, 0);
-                }
-            }
-            return FromFields(negative, exponent, mantissa);
+            return RoundedInRange(negative, exponent, mantissa, fraction);
         }
         // Below the normal range, or beyond it before rounding.
         return RoundedOutOfRange(negative, exponent, mantissa, fraction);
+    }
+    // Rounded where the exponent lies in the normal range, 1 to 0x7ffe, before rounding.
+    static SoftExtended RoundedInRange(bool negative, int exponent, std::uint64_t mantissa, std::uint64_t fraction)
+    {
+        // Up when fraction + (half - 1 + the last bit) carries: fraction above one half, or
+        // one half with the last bit odd. Without a branch: on the network's values the
+        // direction is a coin toss. In 64-bit words: GCC keeps an unsigned __int128 of the
+        // hot loops in memory.
+        std::uint64_t ignored;
+        mantissa += __builtin_add_overflow(fraction, (kLeadingBit - 1) + (mantissa & 1), &ignored);
+        if (mantissa == 0) [[unlikely]] {  // all ones rounded up: 2^64
+            mantissa = kLeadingBit;
+            if (++exponent == kMaxExponent) {
+                return RoundedOutOfRange(negative, exponent, mantissa, 0);
+            }
+        }
+        return FromFields(negative, exponent, mantissa);
     }
     // x * 2^n rounded once, as glibc's ldexpl gives it.
     static SoftExtended Scale(SoftExtended x, int n);
@@ -155,6 +160,12 @@ public:
     constexpr bool IsFinite() const { return Exponent() != kMaxExponent && (Exponent() == 0 || (mantissa_ & kLeadingBit) != 0); }
     constexpr bool IsNaN() const { return !IsFinite() && !IsInf(); }
     constexpr bool IsZero() const { return Exponent() == 0 && mantissa_ == 0; }
+    // A normal number with an exponent field from 63 to 0x7ffd (magnitude from 2^-16320
+    // to below 2^16383): where Add's common case takes its operands.
+    constexpr bool IsInAddRange() const
+    {
+        return static_cast<unsigned>(Exponent() - 63) < kMaxExponent - 64 && (mantissa_ & kLeadingBit) != 0;
+    }
     // A normal number: exponent neither 0 nor the largest, leading bit set.
     constexpr bool IsNormal() const
     {
@@ -315,13 +326,14 @@ private:
     std::uint32_t signExponent_ = 0;
 };
 
-// The common case inline: both operands normal numbers (the network's values nearly
-// always are) whose exponents lie less than 64 apart, on a path where no branch depends
-// on the values. Everything else, and a difference that cancels the high word, takes
+// The common case inline: both operands normal numbers away from the ends of the range
+// (IsInAddRange: the network's values nearly always are) whose exponents lie less than
+// 64 apart, on a path where no branch depends on the values; the sum then needs no test
+// of the range. Everything else, and a difference that cancels the high word, takes
 // AddAny.
 inline SoftExtended SoftExtended::Add(SoftExtended a, SoftExtended b, bool subtract)
 {
-    if (!a.IsNormal() || !b.IsNormal()) [[unlikely]] {
+    if (!a.IsInAddRange() || !b.IsInAddRange()) [[unlikely]] {
         return AddAny(a, b, subtract);
     }
     return AddNormal(a.signExponent_, a.mantissa_, b.signExponent_ ^ (subtract ? 0x8000u : 0u), b.mantissa_);
@@ -364,7 +376,9 @@ inline SoftExtended SoftExtended::AddNormal(std::uint64_t signExponentA, std::ui
     // The top bit's position (63 ^ the leading zeros, which x86 finds in one instruction).
     const int top = 63 ^ __builtin_clzll(high);
     const std::uint64_t mantissa = high << (63 - top) | (low >> 1) >> top;
-    return Rounded((sx & 0x8000) != 0, static_cast<int>(ex) - 62 + top, mantissa, low << (63 - top));
+    // The sum's exponent, ex - 62 + top, lies in [ex - 62, ex + 1]: within the normal
+    // range for operands in Add's range.
+    return RoundedInRange((sx & 0x8000) != 0, static_cast<int>(ex) - 62 + top, mantissa, low << (63 - top));
 }
 
 inline SoftExtended SoftExtended::Multiply(SoftExtended a, SoftExtended b)
