@@ -166,6 +166,12 @@ public:
     {
         return static_cast<unsigned>(Exponent() - 63) < kMaxExponent - 64 && (mantissa_ & kLeadingBit) != 0;
     }
+    // A normal number with an exponent field from 0x2000 to 0x5ffe (magnitude from
+    // 2^-8191 to below 2^8192): where Multiply's common case takes its operands.
+    constexpr bool IsInMultiplyRange() const
+    {
+        return static_cast<unsigned>(Exponent() - 0x2000) < 0x3fff && (mantissa_ & kLeadingBit) != 0;
+    }
     // A normal number: exponent neither 0 nor the largest, leading bit set.
     constexpr bool IsNormal() const
     {
@@ -383,7 +389,7 @@ inline SoftExtended SoftExtended::AddNormal(std::uint64_t signExponentA, std::ui
 
 inline SoftExtended SoftExtended::Multiply(SoftExtended a, SoftExtended b)
 {
-    if (!a.IsNormal() || !b.IsNormal()) [[unlikely]] {
+    if (!a.IsInMultiplyRange() || !b.IsInMultiplyRange()) [[unlikely]] {
         return MultiplyAny(a, b);
     }
     const bool negative = a.SignBit() != b.SignBit();
@@ -394,7 +400,9 @@ inline SoftExtended SoftExtended::Multiply(SoftExtended a, SoftExtended b)
     const int under = static_cast<int>(~high >> 63);
     high = high << under | (low >> 63 & static_cast<std::uint64_t>(under));
     low <<= under;
-    return Rounded(negative, a.Exponent() + b.Exponent() - kBias + 1 - under, high, low);
+    // The exponent, ea + eb - kBias + 1 - under, lies in [1, 0x7ffe] for operands in
+    // Multiply's range.
+    return RoundedInRange(negative, a.Exponent() + b.Exponent() - kBias + 1 - under, high, low);
 }
 
 }  // namespace numbers

@@ -185,6 +185,50 @@ TEST(SoftExtended, AgreesWithTheX87OnRandomOperands)
     }
 }
 
+// Add's and Multiply's common cases take operands within ranges of exponents (63 to
+// 0x7ffd, 0x2000 to 0x5ffe) whose results need no test of the range: operand pairs at
+// and beside those ends, with results at the ends of the format's range, carries of the
+// rounding into a new exponent among them.
+TEST(SoftExtended, AgreesWithTheX87AtTheEndsOfTheCommonCases)
+{
+    const struct {
+        Operation op;
+        int exponentA;
+        int exponentB;
+    } pairs[] = {
+        {Operation::Add, 63, 63},         {Operation::Add, 62, 63},         {Operation::Subtract, 63, 63},
+        {Operation::Subtract, 62, 62},
+        {Operation::Subtract, 63, 62},    {Operation::Subtract, 64, 63},    {Operation::Add, 63, 126},
+        {Operation::Add, 0x7ffd, 0x7ffd}, {Operation::Add, 0x7ffe, 0x7ffd}, {Operation::Add, 0x7ffd, 0x7ffc},
+        {Operation::Subtract, 0x7ffd, 0x7ffe}, {Operation::Add, 0x7ffd, 0x7f9e},
+        {Operation::Multiply, 0x2000, 0x2000}, {Operation::Multiply, 0x1fff, 0x2000},
+        {Operation::Multiply, 0x2000, 0x1fff}, {Operation::Multiply, 0x2000, 0x2001},
+        {Operation::Multiply, 0x5ffe, 0x5ffe}, {Operation::Multiply, 0x5fff, 0x5ffe},
+        {Operation::Multiply, 0x5ffe, 0x5fff}, {Operation::Multiply, 0x5ffe, 0x5ffd},
+    };
+    constexpr std::uint64_t kLeading = std::uint64_t{1} << 63;
+    oracle::Random r{99};
+    for (const auto& pair : pairs) {
+        SCOPED_TRACE(std::string(oracle::Name(pair.op)) + " " + std::to_string(pair.exponentA) + " " +
+                     std::to_string(pair.exponentB));
+        long differences = 0;
+        for (int i = 0; i < 400; ++i) {
+            // Mantissas of every kind: all ones (which round up to a new exponent), and b
+            // next to a (whose difference cancels all but the last bits).
+            const std::uint64_t kinds[] = {r.Next() | kLeading, ~std::uint64_t{0}, kLeading, ~(r.Next() & 0xff)};
+            const oracle::Operand a{kinds[i % 4], static_cast<std::uint16_t>(pair.exponentA | (r.Next() & 0x8000))};
+            const std::uint64_t kindsB[] = {kinds[0], kinds[1], kinds[2], kinds[3], (a.Mantissa ^ (r.Next() & 7)) | kLeading};
+            const oracle::Operand b{kindsB[(i / 4) % 5],
+                                    static_cast<std::uint16_t>(pair.exponentB | (r.Next() & 0x8000))};
+            oracle::Outcome hard{};
+            oracle::Outcome soft{};
+            oracle::Run(pair.op, a, b, hard, soft);
+            differences += !(hard == soft);
+        }
+        EXPECT_EQ(differences, 0);
+    }
+}
+
 // The trainer's printf forms, HexText, FixedText and GeneralText, on Extended (either
 // type) as printf writes them for the x87's long double.
 TEST(ExtendedText, WritesAsPrintf)
