@@ -345,9 +345,10 @@ inline SoftExtended SoftExtended::Add(SoftExtended a, SoftExtended b, bool subtr
     return AddNormal(a.signExponent_, a.mantissa_, b.signExponent_ ^ (subtract ? 0x8000u : 0u), b.mantissa_);
 }
 
-// In 64-bit words throughout, the signs as the words' bit 15, and the operands not
-// needed after x and y are chosen: GCC keeps 16-bit and unsigned __int128 values of a
-// loop like the network's sums in memory, and spills what stays live too long.
+// In 64-bit words throughout, the signs as the words' bit 15, and the slow cases given
+// x and y, so that the operands are not kept live beside them: GCC keeps 16-bit and
+// unsigned __int128 values of a loop like the network's sums in memory, and spills what
+// stays live too long.
 inline SoftExtended SoftExtended::AddNormal(std::uint64_t signExponentA, std::uint64_t mantissaA,
                                             std::uint64_t signExponentB, std::uint64_t mantissaB)
 {
