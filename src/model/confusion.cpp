@@ -75,13 +75,13 @@ double Matrix::Percent() const
 Matrix ConfuseSamples(Word first, Word last, Extended limit)
 {
     Matrix matrix;
-    Extended inputs[network::InputCount + 1];
     Extended hidden[network::HiddenCount + 1];
     Extended outputs[network::OutputCount + 1];
     for (Word n = first; n <= last; ++n) {
         const samples::SampleRecord& sample = samples::SampleAt(n);
-        samples::LoadSample(sample, inputs);
-        network::ForwardPass(inputs, hidden, outputs);
+        int active[network::InputCount];
+        const int activeCount = samples::SetCells(sample, active);
+        network::CellForwardPass(active, activeCount, hidden, outputs);
         matrix.Add(Judge(sample.Digit, outputs, limit));
     }
     return matrix;

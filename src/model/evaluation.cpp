@@ -49,19 +49,17 @@ Sums Score(int digit, const Extended* outputs)
 
 void EvaluateRange(int first, int last)
 {
-    Extended inputs[network::InputCount + 1];
     Extended hidden[network::HiddenCount + 1];
     Extended outputs[OutputCount + 1];
     for (int n = first; n <= last; ++n) {
         const samples::SampleRecord& sample = samples::SampleAt(static_cast<Word>(n));
+        // The inputs would be the cells, 1 where set and 0 elsewhere.
+        int active[network::InputCount];
+        const int activeCount = samples::SetCells(sample, active);
         if (pairsHeld) {
-            // The inputs would be the cells, 1 where set and 0 elsewhere.
-            int active[network::InputCount];
-            const int activeCount = samples::SetCells(sample, active);
             network::PairForwardPass(pairs, nullptr, active, activeCount, true, hidden, outputs);
         } else {
-            samples::LoadSample(sample, inputs);
-            network::ForwardPass(inputs, hidden, outputs);
+            network::CellForwardPass(active, activeCount, hidden, outputs);
         }
         contributions[n] = Score(sample.Digit, outputs);
         if (verdicts != nullptr) {

@@ -86,18 +86,15 @@ bool OnlyOnes(const Extended* inputs, const int* active, int activeCount)
     return ones;
 }
 
-void ForwardPass(const Extended* inputs, Extended* hidden, Extended* outputs)
+namespace {
+
+// The forward pass over the listed inputs, the others exactly 0 (see ForwardPass); with
+// ones every listed input is exactly 1 and inputs is not read.
+void ForwardPassOver(const Extended* inputs, const int* active, int activeCount, bool ones, Extended* hidden,
+                     Extended* outputs)
 {
-    // Inputs that are exactly 0 are skipped, which changes no bit of any sum: their
-    // product with a weight (always finite) is +0 or -0; a sum that starts at +0 never
-    // becomes -0 (x + y is -0 only when both are -0); and adding +0 or -0 leaves every
-    // other value unchanged. The remaining terms are added in the same ascending order.
-    // Where they are all 1 (the set cells of a sample), each product is its weight bit
-    // for bit (the weights are finite numbers), and the weights are added as they are.
-    int active[InputCount];
-    const int activeCount = ActiveInputs(inputs, active);
     Extended sums[HiddenCount + 1];
-    if (OnlyOnes(inputs, active, activeCount)) {
+    if (ones) {
         AllSums<true>(InputWeights, inputs, active, activeCount, HiddenCount, sums);
     } else {
         AllSums(InputWeights, inputs, active, activeCount, HiddenCount, sums);
@@ -109,6 +106,26 @@ void ForwardPass(const Extended* inputs, Extended* hidden, Extended* outputs)
     for (int o = 1; o <= OutputCount; ++o) {
         outputs[o] = Sigmoid(sums[o]);
     }
+}
+
+}  // namespace
+
+void ForwardPass(const Extended* inputs, Extended* hidden, Extended* outputs)
+{
+    // Inputs that are exactly 0 are skipped, which changes no bit of any sum: their
+    // product with a weight (always finite) is +0 or -0; a sum that starts at +0 never
+    // becomes -0 (x + y is -0 only when both are -0); and adding +0 or -0 leaves every
+    // other value unchanged. The remaining terms are added in the same ascending order.
+    // Where they are all 1 (the set cells of a sample), each product is its weight bit
+    // for bit (the weights are finite numbers), and the weights are added as they are.
+    int active[InputCount];
+    const int activeCount = ActiveInputs(inputs, active);
+    ForwardPassOver(inputs, active, activeCount, OnlyOnes(inputs, active, activeCount), hidden, outputs);
+}
+
+void CellForwardPass(const int* active, int activeCount, Extended* hidden, Extended* outputs)
+{
+    ForwardPassOver(nullptr, active, activeCount, true, hidden, outputs);
 }
 
 void CalculateNeuralNetwork() { ForwardPass(Inputs, Hidden, Outputs); }

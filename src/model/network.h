@@ -45,6 +45,11 @@ void CalculateNeuralNetwork();
 // network's weights; several threads may run it at once while the weights stay.
 void ForwardPass(const Extended* inputs, Extended* hidden, Extended* outputs);
 
+// The same for a sample's cells, 1 at the listed inputs (ascending, as SetCells gives
+// them) and 0 elsewhere, without an array of inputs: the same bits as ForwardPass on
+// those inputs.
+void CellForwardPass(const int* active, int activeCount, Extended* hidden, Extended* outputs);
+
 // Writes the numbers of the inputs that are not exactly 0 into active (room for
 // InputCount), in ascending order, and returns how many there are.
 int ActiveInputs(const Extended* inputs, int* active);

@@ -199,8 +199,9 @@ void RestoreWeights(const int* active, int activeCount)
 }
 
 // The error signals and the weight changes for a sample with digit code d, after the
-// forward pass (parts 4 to 7 of Step). Returns false, with every weight as it was,
-// when the arithmetic raised a floating-point error.
+// forward pass (parts 4 to 7 of Step); active lists the sample's set cells, the inputs
+// that are not 0. Returns false, with every weight as it was, when the arithmetic
+// raised a floating-point error.
 //
 // Each weight gets exactly the value of the plain rule w := LearningRate x delta x
 // activation + w. LearningRate x delta is formed once per neuron: the same product
@@ -208,7 +209,7 @@ void RestoreWeights(const int* active, int activeCount)
 // changes no bit: the product is +0 or -0 (the factors are finite whenever no error
 // flag is raised), a weight is never -0 (it starts as +0 or non-zero, and x + y is -0
 // only when both are -0), and adding +0 or -0 leaves every other value unchanged.
-bool Backpropagate(Word d)
+bool Backpropagate(Word d, const int* active, int activeCount)
 {
     using network::Hidden;
     using network::InputWeights;
@@ -238,18 +239,14 @@ bool Backpropagate(Word d)
         const Extended hiddenDelta = s * ((1.0L - Hidden[h]) * Hidden[h]);
         hiddenRate[h] = LearningRate * hiddenDelta;
     }
-    // Where the inputs are all 1 (a sample's set cells), each change hiddenRate x 1 is the
-    // rate bit for bit, added without the product: a rate that is not a finite number has
-    // raised an error flag, and then every weight is put back below.
-    int active[InputCount];
-    const int activeCount = network::ActiveInputs(network::Inputs, active);
-    const bool ones = network::OnlyOnes(network::Inputs, active, activeCount);
+    // The inputs are the set cells, all 1: each change hiddenRate x 1 is the rate bit for
+    // bit, added without the product (a rate that is not a finite number has raised an
+    // error flag, and then every weight is put back below).
     for (int i = 0; i < activeCount; ++i) {
         const int k = active[i];
-        const Extended input = network::Inputs[k];
         for (int h = 1; h <= HiddenCount; ++h) {
             CopyWeight(SavedInputWeights[h][k], InputWeights[h][k]);
-            InputWeights[h][k] = (ones ? hiddenRate[h] : hiddenRate[h] * input) + InputWeights[h][k];
+            InputWeights[h][k] = hiddenRate[h] + InputWeights[h][k];
         }
     }
     if (numbers::fpcheck::Raised()) {
@@ -432,7 +429,7 @@ bool ChangeWeights(Word d, const int* active, int activeCount)
     }
     PublishWeights();
     WorkingHeld = false;
-    return Backpropagate(d);
+    return Backpropagate(d, active, activeCount);
 }
 
 // The bars of the weights as they are, kept in the learning curve too, and from the
@@ -484,7 +481,7 @@ bool Step(TrainingHost& host, Word& stepCounter, int& missCount)
         network::PairForwardPass(Working, network::Inputs, active, activeCount, true, network::Hidden,
                                  network::Outputs);
     } else {
-        network::CalculateNeuralNetwork();
+        network::CellForwardPass(active, activeCount, network::Hidden, network::Outputs);
     }
     // 3. The step's result; it enters the ring once the weights have changed without error.
     const Word d = samples::SampleAt(CurrentSample).Digit;
