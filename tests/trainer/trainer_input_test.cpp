@@ -38,6 +38,11 @@ TEST_F(TrainerInput, AFileThatIsNoSampleDatabaseIsRefused)
             EXPECT_EQ(r.Out, "");
         }
     }
+    // A name with a control byte is told with the byte escaped, as in every other message.
+    const std::string escaped = File("nul\x1b.dcd", std::string(100, '\0'));
+    const Result named = RunTrainer({escaped, "--steps", "10"});
+    EXPECT_EQ(named.Err.rfind("szamjegy-trainer: " + Path("nul\\x1b.dcd") + " is not a sample database", 0), 0u)
+        << named.Err;
     // Standard input that never ends: read up to the store's 10000 samples, then refused.
     ProgramProcess endless(Spawn{{"-c", "\"$0\" - --steps 10 < /dev/zero", SZ_TRAINER}, {}, StandardOutput::Pipe,
                                  std::nullopt},

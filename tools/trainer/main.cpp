@@ -188,7 +188,7 @@ samples::ReadOutcome ReadSamples(const trainer::Options& options)
         Fail("cannot read " + Visible(path) + ": " + error.code().message());
     }
     // The window's warning, as a refusal: there is no one to ask whether to go on.
-    const std::string named = path == "-" ? std::string("standard input") : path;
+    const std::string named = path == "-" ? std::string("standard input") : Visible(path);
     if (read.LooksBinary()) {
         Fail(named + " is not a sample database: " +
              (read.NulBytes > 0 ? "it holds NUL bytes" : "most of its characters do not belong in one") +

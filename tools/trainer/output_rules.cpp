@@ -21,7 +21,6 @@ using common::Visible;
 struct Named {
     std::string What;  // the option, "the sample file", ...
     std::string Path;
-    bool Output = true;
     std::string Text() const { return What + " " + Visible(Path); }
 };
 
@@ -43,9 +42,9 @@ bool IsPictureIn(const std::string& path, const std::string& folder)
 
 std::string RefusedOutputs(const Options& options)
 {
-    std::vector<Named> inputs{{"the sample file", options.File, false}};
+    std::vector<Named> inputs{{"the sample file", options.File}};
     if (!options.Load.empty()) {
-        inputs.push_back({"the network to load,", options.Load, false});
+        inputs.push_back({"the network to load,", options.Load});
     }
     std::vector<Named> outputs;
     for (const auto& [option, path] : {std::pair{"--dump", &options.Dump}, std::pair{"--save", &options.Save},

@@ -59,7 +59,7 @@ std::string CannotTake(const std::string& path)
     const std::string folder = place.Path.substr(0, place.Path.rfind('/') + 1);
     return access(folder.empty() ? "." : folder.c_str(), W_OK | X_OK) == 0
                ? ""
-               : "a link to " + place.Path + ", where no file can be made (" + std::strerror(errno) + ")";
+               : "a link to " + common::Visible(place.Path) + ", where no file can be made (" + std::strerror(errno) + ")";
 }
 
 // The folder that holds path, once path is made.
