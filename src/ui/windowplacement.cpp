@@ -50,6 +50,18 @@ void ChooseStartScale(int argc, char** argv)
     }
 }
 
+namespace {
+
+// The room the window manager's frame takes around a window, in the screen's pixels.
+QSize FrameRoom(const QScreen& screen)
+{
+    const double scale = screen.devicePixelRatio();
+    return {static_cast<int>(std::lround(kFrameAllowance.width() / scale)),
+            static_cast<int>(std::lround(kFrameAllowance.height() / scale))};
+}
+
+}  // namespace
+
 QPoint FramePosition(const QRect& available, QSize frame)
 {
     return available.topLeft() + QPoint(std::max(0, (available.width() - frame.width()) / 2),
@@ -62,10 +74,7 @@ void PlaceOnScreen(QWidget& window)
     if (screen == nullptr) {
         return;
     }
-    const double scale = screen->devicePixelRatio();
-    const QSize frame = window.size() + QSize(std::lround(kFrameAllowance.width() / scale),
-                                              std::lround(kFrameAllowance.height() / scale));
-    window.move(FramePosition(screen->availableGeometry(), frame));
+    window.move(FramePosition(screen->availableGeometry(), window.size() + FrameRoom(*screen)));
 }
 
 QRect PlaceBeside(const QRect& available, const QRect& beside, QSize wanted, QSize least, QSize frame, Side first)
@@ -86,7 +95,8 @@ QRect PlaceBeside(const QRect& available, const QRect& beside, QSize wanted, QSi
         }
     }
     if (below >= least.height()) {
-        return {std::max(available.left(), beside.left()), beside.bottom() + 1, width, std::min(height, below)};
+        const int x = std::clamp(beside.left(), available.left(), available.right() + 1 - frame.width() - width);
+        return {x, beside.bottom() + 1, width, std::min(height, below)};
     }
     return {available.right() + 1 - frame.width() - width, available.bottom() + 1 - frame.height() - height, width,
             height};
@@ -98,10 +108,8 @@ void PlaceBeside(QWidget& window, const QWidget& owner, QSize wanted, Side first
     if (screen == nullptr) {
         return;
     }
-    const double scale = screen->devicePixelRatio();
-    const QSize frame(std::lround(kFrameAllowance.width() / scale), std::lround(kFrameAllowance.height() / scale));
-    const QRect place =
-        PlaceBeside(screen->availableGeometry(), owner.frameGeometry(), wanted, window.minimumSizeHint(), frame, first);
+    const QRect place = PlaceBeside(screen->availableGeometry(), owner.frameGeometry(), wanted, window.minimumSizeHint(),
+                                    FrameRoom(*screen), first);
     window.resize(place.size());
     window.move(place.topLeft());
 }

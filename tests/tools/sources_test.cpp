@@ -274,10 +274,6 @@ TEST(ReadImage, WholePicturesAsOtherProgramsWriteThemAreTaken)
     }
 }
 
-// Whole files that leave pixels to the decoder's whim, that may have lost the end of
-// their last value, or that hold another format than make takes, are refused too:
-// Qt's RLE decoder leaves pixels skipped by a delta code or an early end of a row as
-// memory held them.
 // An 8-bit bitmap of 4 x 4 pixels with a palette of two colours (black, white) and the
 // given pixel values, row by row from the bottom.
 std::string EightBitBmp(const std::string& pixels)
@@ -308,6 +304,10 @@ std::string GifImage(char width, const std::string& data)
            data + std::string(1, '\0');
 }
 
+// Whole files that leave pixels to the decoder's whim, that may have lost the end of
+// their last value, or that hold another format than make takes, are refused too:
+// Qt's RLE decoder leaves pixels skipped by a delta code or an early end of a row as
+// memory held them.
 TEST(ReadImage, PicturesThatLeavePixelsUndefinedAreRefused)
 {
     // A progressive JPEG ended after its first scans, its end-of-image marker added.

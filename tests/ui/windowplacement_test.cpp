@@ -27,6 +27,8 @@ TEST(PlaceBeside, BesideTheMainWindowWhereThereIsRoom)
         {"LeftFirst", {0, 0, 1920, 1050}, {560, 200, 800, 600}, Side::Left, {0, 200, 552, 440}},
         {"LeftFirstWithoutRoomThere", {0, 0, 1920, 1050}, {100, 100, 800, 600}, Side::Left, {900, 100, 720, 440}},
         {"Below", {0, 0, 1024, 1200}, {100, 0, 800, 600}, Side::Right, {100, 600, 720, 440}},
+        {"BelowMovedInFromTheRightEdge", {0, 0, 1024, 1200}, {300, 0, 700, 600}, Side::Right,
+         {1024 - 8 - 720, 600, 720, 440}},
         {"NoRoomAnywhere", {0, 0, 1024, 768}, {100, 50, 800, 620}, Side::Left,
          {1024 - 8 - 720, 768 - 30 - 440, 720, 440}},
         {"RaisedToFitTheHeight", {0, 0, 1920, 1050}, {100, 700, 800, 300}, Side::Right,
