@@ -41,6 +41,9 @@ extern Word ErrorMinimum;    // miss count at which a run ends (0: all 101 are h
 inline constexpr Word HighestErrorMinimum = 100;
 extern std::int32_t DrawDelay;  // ms to pause after each network drawing
 extern Word RatioStep;       // steps between two redraws of the hit-ratio bars
+// The steps between two redraws of the bars as they come: RatioStep, and 65536 for 0,
+// where the step's 16-bit counter wraps before it meets 0.
+inline int BarsInterval() { return RatioStep == 0 ? 65536 : int{RatioStep}; }
 
 extern std::uint8_t MissRing[RingSize + 1];  // entries 1..101: 1 miss, 0 hit
 extern Word RingPos;                          // entry the next step writes

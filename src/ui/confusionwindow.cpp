@@ -507,7 +507,7 @@ void ConfusionWindow::UpdateState()
     if (text.isEmpty() && running) {
         text = BarsDown() ? QStringLiteral("Tanulás közben a táblázat a találati arányokkal együtt frissül, "
                                            "%1 lépésenként.")
-                                .arg(training::RatioStep == 0 ? 65536 : int{training::RatioStep})
+                                .arg(training::BarsInterval())
                           : QStringLiteral("A találati arányok kirajzolása ki van kapcsolva (Alt+3), ezért a "
                                            "táblázat csak a tanulás végén frissül.");
     } else if (text.isEmpty()) {

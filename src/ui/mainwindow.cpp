@@ -267,7 +267,6 @@ bool TForm1::TakeField(QLineEdit* edit, Convert convert, T& variable)
         ShowFieldError(edit, problem);
         return false;
     }
-    edit->setProperty("told", false);
     if (fieldErrorOf_ == edit) {
         CloseFieldError();
     }
@@ -300,24 +299,21 @@ void TForm1::TakeWordField(QLineEdit* edit, Word& variable)
 // it stays closed while the text stays bad and the field is not left.
 void TForm1::ShowFieldError(QLineEdit* edit, const QString& problem)
 {
-    if (fieldErrorOf_ != edit) {
+    const bool told = fieldErrorOf_ == edit;  // this field's box is open, or was closed by the user
+    if (!told) {
         CloseFieldError();
     }
     if (fieldErrorBox_) {
         fieldErrorBox_->setText(problem);
-    } else if (!edit->property("told").toBool()) {
+    } else if (!told) {
         fieldErrorBox_ = ShowErrorAside(this, problem);
     }
-    edit->setProperty("told", true);
     fieldErrorOf_ = edit;
 }
 
 void TForm1::CloseFieldError()
 {
-    if (fieldErrorOf_ != nullptr) {
-        fieldErrorOf_->setProperty("told", false);
-        fieldErrorOf_ = nullptr;
-    }
+    fieldErrorOf_ = nullptr;
     if (fieldErrorBox_) {
         fieldErrorBox_->close();  // deleted later
         fieldErrorBox_ = nullptr;

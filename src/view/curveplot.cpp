@@ -314,7 +314,7 @@ void DrawLearningCurve(QPainter& painter, QSize size, const Snapshot& snapshot, 
 QString LatestLevels(const Snapshot& snapshot)
 {
     const learningcurve::LevelPoint& l = *snapshot.LastLevels;
-    const std::uint64_t interval = training::RatioStep == 0 ? 65536 : training::RatioStep;
+    const auto interval = static_cast<std::uint64_t>(training::BarsInterval());
     QString text = QStringLiteral("Helyes kimenet átlaga");
     if (LastStep(snapshot) - l.Step > interval) {
         text += u' ' + After(l.Step);
