@@ -320,10 +320,8 @@ void ConfusionWindow::showEvent(QShowEvent* event)
     wanted_ = true;
     QWidget::showEvent(event);
     // Between runs the table of the weights as they are now, whatever was published
-    // while the window was closed.
-    if (!RunActive()) {
-        evaluation::EvaluateSamples(evaluation::Confusions::Publish);
-    }
+    // while the window was closed: Refresh evaluates them once.
+    stale_ = true;
     Refresh();
     UpdateState();
     poll_->start();

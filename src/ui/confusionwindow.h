@@ -103,7 +103,7 @@ private:
     bool relisting_ = false;  // the list is being made afresh for a refreshed table
     QTimer* poll_ = nullptr;
     bool placed_ = false;  // placed beside the main window at its first showing
-    bool stale_ = false;   // a run has ended since the table was made
+    bool stale_ = false;   // the weights may have changed since the table was made (a run, a hidden window)
     std::atomic<std::uint64_t> taken_{0};  // the serial of the table shown
     std::atomic<bool> wanted_{false};
 };
