@@ -402,11 +402,9 @@ void Check(const SavedNetwork& saved, const Lines& lines)
 }
 
 // The model takes the network: nothing of it changes before this.
-void Commit(const SavedNetwork& saved, const Lines& lines)
+void Commit(const SavedNetwork& saved)
 {
-    if (!rng::SetGeneratorState(saved.Generator)) {  // changes nothing when it fails
-        lines.Refuse(4, "not a random generator's state");
-    }
+    rng::SetGenerator(saved.Drawn);
     training::ResetTrainingStatistics();
     const Extended* from = saved.Weights;
     network::ForEachWeight([&from](Extended& weight, network::Layer, int, int) { weight = *from++; });
@@ -445,7 +443,7 @@ std::optional<RunParameters> LoadNetworkText(const std::string& text, const std:
     const Lines lines(text, path);
     const SavedNetwork saved = Parse(lines);
     Check(saved, lines);
-    Commit(saved, lines);
+    Commit(saved);
     return saved.Run;
 }
 

@@ -41,6 +41,8 @@ bool SetGeneratorState(const std::string& state)
     return true;
 }
 
+void SetGenerator(const std::mt19937_64& state) { generator = state; }
+
 std::uint32_t Random(std::uint32_t n)
 {
     assert(n >= 1);

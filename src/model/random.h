@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <random>
 #include <string>
 
 namespace rng {
@@ -18,6 +19,8 @@ void RandSeed(std::uint64_t seed);
 // SetGeneratorState returns false, the generator unchanged, for text that is not a state.
 std::string GeneratorState();
 bool SetGeneratorState(const std::string& state);
+// Takes the state of a generator read already.
+void SetGenerator(const std::mt19937_64& state);
 
 // A uniformly distributed integer r with 0 <= r < n; n must be at least 1.
 std::uint32_t Random(std::uint32_t n);
