@@ -81,7 +81,7 @@ int Campaign(long millions)
         if (!numbers::SameBits(ours, oracle(x)) && ++differences <= 10) {
             std::printf("differs at %La: %La against %La\n", x, ours, oracle(x));
         }
-        if (numbers::Abs(x) >= 0x1p-65L && numbers::Abs(x) < 0x1p14L && !numbers::detail::FastExp(x)) {
+        if (numbers::detail::InFastRange(numbers::FieldsOf(x)) && !numbers::detail::FastExp(x)) {
             ++exact;
         }
     }
@@ -118,7 +118,7 @@ int Search(long millions)
     const long total = millions * 1000000;
     for (long n = 0; n < total; ++n) {
         const Extended x = arguments.Next(static_cast<int>(n));
-        if (numbers::Abs(x) >= 0x1p-65L && numbers::Abs(x) < 0x1p14L && !numbers::detail::FastExp(x)) {
+        if (numbers::detail::InFastRange(numbers::FieldsOf(x)) && !numbers::detail::FastExp(x)) {
             handedOn.push_back(x);
         }
     }
@@ -157,7 +157,7 @@ int Bound(long millions)
                                     numbers::Ldexp(static_cast<Extended>(random() % 2048) - 1024.0L, -40);
             x = (static_cast<Extended>(k >> (random() % 25)) + offset) * step;
         }
-        if (numbers::Abs(x) < 0x1p-65L || numbers::Abs(x) >= 0x1p14L) {
+        if (!numbers::detail::InFastRange(numbers::FieldsOf(x))) {
             continue;
         }
         ++taken;

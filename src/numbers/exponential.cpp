@@ -26,8 +26,8 @@
 #include <bit>
 #include <cfenv>
 #include <cmath>
+#include <algorithm>
 #include <cstdint>
-#include <utility>
 #include <vector>
 
 namespace numbers {
@@ -378,14 +378,12 @@ std::uint64_t ShortPathDeviation(Extended x)
     const ExtendedFields f = FieldsOf(x);
     const FastApproximation a = ApproximateShort(f);
     const FastApproximation b = Approximate(f);
-    // Next to a power of two the two may put e^x in neighbouring binades.
-    u128 low = b.P >> (a.Biased - b.Biased == 1 ? 1 : 0);
-    u128 high = a.P >> (b.Biased - a.Biased == 1 ? 1 : 0);
-    const int scale = b.Biased - a.Biased == 1 ? 1 : 0;
-    if (low > high) {
-        std::swap(low, high);
-    }
-    const u128 deviation = (high - low) << scale;
+    // Next to a power of two the two may put e^x in neighbouring binades: both are taken
+    // to the higher one's units, and the difference back to the short one's.
+    const int up = a.Biased - b.Biased;  // -1, 0 or 1
+    const u128 fast = b.P >> (up > 0 ? 1 : 0);
+    const u128 short_ = a.P >> (up < 0 ? 1 : 0);
+    const u128 deviation = (std::max(fast, short_) - std::min(fast, short_)) << (up < 0 ? 1 : 0);
     return deviation >> 64 != 0 ? ~u64{0} : static_cast<u64>(deviation);
 }
 

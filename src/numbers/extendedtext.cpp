@@ -62,16 +62,6 @@ public:
         }
         return v;
     }
-    // Whether any bit below `count` is set.
-    bool AnyBelow(int count) const
-    {
-        for (int i = 0; i < count && i < 32 * static_cast<int>(limbs_.size()); ++i) {
-            if (Bit(i)) {
-                return true;
-            }
-        }
-        return false;
-    }
 
     void MultiplyAdd(std::uint32_t factor, std::uint32_t addend)
     {

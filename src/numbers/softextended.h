@@ -141,7 +141,7 @@ public:
                 return RoundedOutOfRange(negative, exponent, mantissa, 0);
             }
         }
-        return FromFields(negative, exponent, mantissa);
+        return Packed(negative, exponent, mantissa);
     }
     // x * 2^n rounded once, as glibc's ldexpl gives it.
     static SoftExtended Scale(SoftExtended x, int n);
@@ -189,7 +189,7 @@ private:
             m <<= 1;
             ++shift;
         }
-        return FromBits(m, static_cast<std::uint16_t>((negative ? 0x8000 : 0) | (kBias + 63 - shift)));
+        return Packed(negative, kBias + 63 - shift, m);
     }
 
     static constexpr SoftExtended FromDouble(double d)
@@ -307,7 +307,8 @@ private:
     {
         return Rounded(negative, exponent, static_cast<std::uint64_t>(value >> 64), static_cast<std::uint64_t>(value));
     }
-    static constexpr SoftExtended FromFields(bool negative, int exponent, std::uint64_t mantissa)
+    // The value of a sign, a biased exponent and a mantissa that make a valid encoding.
+    static constexpr SoftExtended Packed(bool negative, int exponent, std::uint64_t mantissa)
     {
         return FromBits(mantissa, static_cast<std::uint16_t>((negative ? 0x8000 : 0) | exponent));
     }

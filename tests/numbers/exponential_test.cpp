@@ -284,7 +284,7 @@ TEST(ShortExp, StaysWithinItsErrorBoundAndRoundsAsTheExactPath)
 {
     long handedOn = 0;
     for (const Extended x : ShortPathStressArguments()) {
-        if (numbers::Abs(x) < 0x1p-65L || numbers::Abs(x) >= 0x1p14L) {
+        if (!numbers::detail::InFastRange(numbers::FieldsOf(x))) {
             continue;
         }
         // The fast path lies within kFastErr of e^x, so the short one within its bound
@@ -350,9 +350,17 @@ TEST(ExpTables, EqualMpfr)
         mpfr_mul_2ui(v, v, 127, MPFR_RNDN);
         EXPECT_TRUE(words(numbers::detail::kTwoToJ[j])) << "2^(" << j << "/256)";
     }
+    for (int j = 0; j < 1024; ++j) {
+        mpfr_set_si_2exp(v, j, -10, MPFR_RNDN);
+        mpfr_exp2(v, v, MPFR_RNDN);
+        mpfr_mul_2ui(v, v, 126, MPFR_RNDN);
+        EXPECT_TRUE(words(numbers::detail::kTwoToJ1024[j])) << "2^(" << j << "/1024)";
+    }
     mpfr_const_log2(v, MPFR_RNDN);
     mpfr_mul_2ui(v, v, 126, MPFR_RNDN);
     EXPECT_TRUE(words(numbers::detail::kLn2Scaled)) << "ln 2";
+    mpfr_mul_2ui(v, v, 2, MPFR_RNDN);
+    EXPECT_TRUE(words(numbers::detail::kLn2Words)) << "ln 2 for the short path";
     mpz_clear(z);
     mpfr_clear(v);
 }
